@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building and testing the suite need.
+# As root it runs apt-get; as anyone else it prints the apt-get line and stops with status 1.
+set -eu
+
+packages=(
+  cmake g++ make pkg-config
+  libncurses-dev libtermkey-dev   # tallix's terminal front end
+  libgtest-dev                    # the tests
+  libbenchmark-dev                # bench/
+  tmux                            # end-to-end tests of tallix in a real terminal
+  clang libclang-rt-14-dev        # libFuzzer targets
+  coreutils                       # pr and cksum, the benchmarks' yardsticks
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "missing packages; install them with:" >&2
+  echo "  sudo apt-get install -y ${missing[*]}" >&2
+  exit 1
+fi
+
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq
+apt-get install -y -qq "${missing[@]}"
