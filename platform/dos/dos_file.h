@@ -2,6 +2,7 @@
 // devices (con, prn, aux, nul, lpt1-lpt3, com1-com3) used as whole file names.
 #pragma once
 
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 
@@ -11,8 +12,9 @@
 struct dos_file;
 
 // Opens a file or a DOS device by name with the standard modes: "r", "w", "a", each optionally
-// with "+" and then "t" or "b" ("w+t", "rb", "r+"...). Returns nullptr with errno set when the
-// file cannot be opened or the mode is not one of these.
+// with "+" and then "t" or "b" ("w+t", "rb", "r+"...; "rb+" too, as in C). Returns nullptr with
+// errno set when the file cannot be opened, or with EINVAL when the mode is not one of these. A
+// stream on a terminal shows each write at once, as the DOS console does.
 dos_file* dos_fopen(const char* name, const char* mode);
 
 // Reads at most n - 1 characters, up to and including a line feed, into buf and ends them with a
@@ -23,22 +25,33 @@ int dos_fgets(char* buf, int n, dos_file* f);
 // Writes n bytes (text mode translates the line feeds). Returns n, or -1 on a write error.
 long dos_fwrite(const void* data, size_t n, dos_file* f);
 int dos_fputc(int c, dos_file* f);  // the character, or -1
+// Formats as printf does, at any length; the count of characters formatted, or -1.
 int dos_fprintf(dos_file* f, const char* format, ...) __attribute__((format(printf, 2, 3)));
+int dos_vfprintf(dos_file* f, const char* format, va_list args)
+    __attribute__((format(printf, 2, 0)));
 
 int dos_fflush(dos_file* f);  // 0, or -1 when buffered output could not be written
 int dos_ferror(dos_file* f);  // non-zero once a read or write on f has failed
-// Flushes and closes; 0, or -1 when the flush or the close failed. The stream is gone either way.
+// Moves to a byte offset of the file (whence as lseek: SEEK_SET, SEEK_CUR, SEEK_END), after
+// writing out what is buffered; this is how a "+" stream turns from writing to reading. Offsets
+// count the bytes in the file, CR LF as two. 0, or -1 with errno set.
+int dos_fseek(dos_file* f, long offset, int whence);
+// Flushes and closes; 0, or -1 when the flush or the close failed or an earlier write on the
+// stream had failed (its text is lost all the same). The stream is gone either way.
 int dos_fclose(dos_file* f);
 
 // The standard output as DOS text (line feeds go out as CR LF). Closing it flushes it and
-// reports write errors; the descriptor itself stays open.
+// reports write errors; the descriptor itself stays open, and a later call gives a fresh stream.
+// What is left unclosed is written out when the program ends. It has its own buffer: output
+// through the C library's stdout does not mix with it in order.
 dos_file* dos_stdout();
 
 // Binary files: open read-only, read, size, close. No translation of any byte.
-int dos_open_read(const char* name);                  // a handle, or -1 with errno set
-long dos_read(int handle, void* buf, size_t n);       // count read, 0 at the end, -1 on failure
-int dos_file_size(int handle, uint32_t* size);        // 0, or -1 when the status can't be had
-int dos_close(int handle);                            // 0 or -1
+int dos_open_read(const char* name);             // a handle, or -1 with errno set
+long dos_read(int handle, void* buf, size_t n);  // count read, 0 at the end, -1 on failure
+// 0, or -1 when the status can't be had (EOVERFLOW for a file of 4 GiB or more).
+int dos_file_size(int handle, uint32_t* size);
+int dos_close(int handle);  // 0 or -1
 
 // The character-device table: DOS name (matched case-insensitively on the whole file name) and
 // the Linux path that it opens.
@@ -48,7 +61,8 @@ struct dos_device {
 };
 
 // Replaces the table (tests point the devices at files of their own); nullptr puts the built-in
-// table back. The table must outlive its use.
+// table back. The table must outlive its use. The devices of the built-in table are never
+// created when missing; the files of a substituted table are, as ordinary files would be.
 void dos_set_device_table(const dos_device* table, size_t count);
 // The Linux path for a file name that is a DOS device, or nullptr when it is not one.
 const char* dos_device_path(const char* name);

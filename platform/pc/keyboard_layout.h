@@ -7,8 +7,10 @@ namespace pc {
 
 // The keystroke word of an ASCII character typed on the main keyboard (1E61h for a, 1E41h for A,
 // 1C0Dh for Enter, 011Bh for Esc, 0E08h for Backspace, 0F09h for Tab, 3920h for Space, 1E01h for
-// Ctrl+A ...), and in *shift_bits the Shift bit (02h, left Shift) when the character needs Shift.
-// 0 for a byte that no key gives.
+// Ctrl+A ...), and in *shift_bits the Shift bit (02h, left Shift) when the character needs Shift,
+// or the Ctrl bit (04h) for a control character typed with Ctrl (01h-1Ah other than Backspace,
+// Tab and Enter; 1Ch-1Fh; 7Fh). A line feed types Enter (1C0Dh) like a carriage return.
+// 0 for a byte that no key gives (00h, 80h-FFh).
 uint16_t key_word_for_char(unsigned char c, uint8_t* shift_bits);
 
 // Named keys without a character: their words.

@@ -25,6 +25,8 @@ enum class MachineKind {
 void start(MachineKind kind, FrontEnd* front_end);
 MachineKind machine_kind();
 FrontEnd* front_end();
+// Attaches another front end, or none (nullptr: waits for a key answer Esc, nothing is shown).
+void set_front_end(FrontEnd* front_end);
 
 // ---- Real-mode memory: segment:offset as 20-bit addresses (1 MiB, wrapping like an 8086).
 uint8_t peekb(uint16_t segment, uint16_t offset);
@@ -68,6 +70,8 @@ inline uint16_t make_word(uint8_t hi, uint8_t lo) { return static_cast<uint16_t>
 // it in the buffer and returns the word with zero_flag clear, or zero_flag set when none waits.
 // Other vectors or functions leave the registers as they were.
 void int86(uint8_t vector, Regs& regs, bool* zero_flag = nullptr);
+// Every CX handed to 10h/01h since start, in order (the cursor shapes the program set).
+const uint16_t* cursor_shape_log(size_t* count);
 
 // The keyboard "interrupt": a key from the front end enters the BIOS buffer at the tail, and the
 // flag byte's Shift, Ctrl and Alt bits become shift_bits (bits 0-3), as the BIOS handler does.
@@ -83,6 +87,7 @@ struct PortAccess {
   uint16_t port;
   uint8_t value;
   bool write;
+  friend bool operator==(const PortAccess&, const PortAccess&) = default;
 };
 // Every access to 42h, 43h and 61h, in order (status-port reads are only counted, see below).
 const PortAccess* port_log(size_t* count);

@@ -15,6 +15,10 @@ class Headless : public FrontEnd {
  public:
   // Starts the machine with this front end attached.
   explicit Headless(MachineKind kind = MachineKind::vga_colour);
+  // Detaches itself from the machine, which then has no front end.
+  ~Headless() override;
+  Headless(const Headless&) = delete;
+  Headless& operator=(const Headless&) = delete;
 
   // Scripts a key that the user types while the program waits: wait_key hands them out in order.
   // poll_key never does, so a key is waiting at start only when a test puts it into the BIOS

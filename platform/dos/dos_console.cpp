@@ -1,0 +1,82 @@
+// The DOS console: one key without echo, and an unbuffered standard error stream.
+#include "platform/dos/dos_console.h"
+
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "platform/dos/dos_stream.h"
+
+namespace {
+
+// A signal that ends the program while a key is awaited must not leave the terminal raw: while
+// the terminal is raw, the signals that end a program by default put its settings back first.
+constexpr int ending_signals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
+constexpr int ending_count = sizeof ending_signals / sizeof ending_signals[0];
+
+struct termios cooked_settings;
+struct sigaction previous_actions[ending_count];
+bool replaced[ending_count];
+
+void restore_and_die(int sig) {
+  tcsetattr(STDIN_FILENO, TCSANOW, &cooked_settings);
+  raise(sig);  // the handler was reset on entry: once this returns, the default action follows
+}
+
+void guard_signals() {
+  struct sigaction guard = {};
+  guard.sa_handler = restore_and_die;
+  guard.sa_flags = SA_RESETHAND;
+  sigemptyset(&guard.sa_mask);
+  for (int i = 0; i < ending_count; ++i) {
+    replaced[i] = false;
+    if (sigaction(ending_signals[i], nullptr, &previous_actions[i]) != 0) continue;
+    if (previous_actions[i].sa_handler != SIG_DFL) continue;  // the program handles it itself
+    replaced[i] = sigaction(ending_signals[i], &guard, nullptr) == 0;
+  }
+}
+
+void unguard_signals() {
+  for (int i = 0; i < ending_count; ++i) {
+    if (replaced[i]) sigaction(ending_signals[i], &previous_actions[i], nullptr);
+  }
+}
+
+int read_one_byte() {
+  unsigned char byte = 0;
+  return dos_read_fd(STDIN_FILENO, &byte, 1) == 1 ? byte : DOS_NO_KEY;
+}
+
+int read_raw_key() {
+  struct termios raw = cooked_settings;
+  raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  guard_signals();
+  int key = DOS_NO_KEY;
+  if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0) {
+    key = read_one_byte();
+    tcsetattr(STDIN_FILENO, TCSANOW, &cooked_settings);
+  } else {
+    key = read_one_byte();
+  }
+  unguard_signals();
+  return key;
+}
+
+}  // namespace
+
+int dos_getch() {
+  dos_flush_stdout_stream();  // the question must be on the screen before the answer is awaited
+  fflush(stdout);
+  if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &cooked_settings) == 0) {
+    return read_raw_key();
+  }
+  return read_one_byte();
+}
+
+void dos_console_init() {
+  setvbuf(stderr, nullptr, _IONBF, 0);
+}

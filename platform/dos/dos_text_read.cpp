@@ -1,0 +1,139 @@
+// Reading streams: lines in DOS text (CR LF as one line feed, Ctrl-Z ends the text) or binary.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+
+#include "platform/dos/dos_stream.h"
+
+namespace {
+
+constexpr unsigned char ctrl_z = 26;
+
+// Output written so far goes out before reading, so that a "+" stream reads what it wrote.
+bool begin_reading(dos_file* f) {
+  if (!f->readable) {
+    errno = EBADF;
+    f->read_failed = true;
+    return false;
+  }
+  if (f->last_op == dos_last_op::writing && !dos_flush_output(f)) return false;
+  f->last_op = dos_last_op::reading;
+  return true;
+}
+
+// Reads more after the unread bytes, which move to the front (a CR waiting for its partner
+// stays). The count read; 0 at the end of the file or on a read error.
+size_t refill(dos_file* f) {
+  size_t keep = f->read_len - f->read_pos;
+  if (keep > 0 && f->read_pos > 0) memmove(f->in, f->in + f->read_pos, keep);
+  f->read_pos = 0;
+  f->read_len = keep;
+  ssize_t got = dos_read_fd(f->fd, f->in + keep, sizeof f->in - keep);
+  if (got < 0) {
+    f->read_failed = true;
+    return 0;
+  }
+  f->read_len += static_cast<size_t>(got);
+  return static_cast<size_t>(got);
+}
+
+inline bool is_text_special(unsigned char c) {
+  return c <= ctrl_z && (c == '\n' || c == '\r' || c == ctrl_z);
+}
+
+// How many bytes from p on need no translation. Sixteen bytes at a time are tested for any byte
+// below 27 (tabs included), and only such a block is looked at byte by byte: this keeps the line
+// reader near the C library's speed.
+size_t plain_prefix(const unsigned char* p, size_t span) {
+  constexpr uint64_t ones = 0x0101010101010101u;
+  constexpr uint64_t highs = 0x8080808080808080u;
+  size_t i = 0;
+  for (; i + 16 <= span; i += 16) {
+    uint64_t a, b;
+    memcpy(&a, p + i, 8);
+    memcpy(&b, p + i + 8, 8);
+    uint64_t small = ((a - ones * (ctrl_z + 1)) & ~a) | ((b - ones * (ctrl_z + 1)) & ~b);
+    if ((small & highs) == 0) continue;
+    for (size_t j = i; j < i + 16; ++j) {
+      if (is_text_special(p[j])) return j;
+    }
+  }
+  while (i < span && !is_text_special(p[i])) ++i;
+  return i;
+}
+
+// The CR at read_pos: with a line feed after it the pair reads as one line feed, else it stays.
+unsigned char take_carriage_return(dos_file* f) {
+  if (f->read_pos + 1 == f->read_len) refill(f);
+  bool pair = f->read_pos + 1 < f->read_len && f->in[f->read_pos + 1] == '\n';
+  f->read_pos += pair ? 2 : 1;
+  return pair ? '\n' : '\r';
+}
+
+int read_text_line(dos_file* f, unsigned char* dst, int limit) {
+  int count = 0;
+  while (count < limit && !f->at_ctrl_z) {
+    if (f->read_pos == f->read_len && refill(f) == 0) break;
+    const unsigned char* p = f->in + f->read_pos;
+    size_t span = std::min(f->read_len - f->read_pos, static_cast<size_t>(limit - count));
+    size_t plain = plain_prefix(p, span);
+    memcpy(dst + count, p, plain);
+    count += static_cast<int>(plain);
+    f->read_pos += plain;
+    if (plain == span) continue;
+    if (p[plain] == ctrl_z) {
+      f->at_ctrl_z = true;  // the Ctrl-Z stays unread: a write after it lands on it
+      break;
+    }
+    unsigned char c = '\n';
+    if (p[plain] == '\n') {
+      ++f->read_pos;
+    } else {
+      c = take_carriage_return(f);  // may refill: p is not used after this
+    }
+    dst[count++] = c;
+    if (c == '\n') break;
+  }
+  return count;
+}
+
+int read_binary_line(dos_file* f, unsigned char* dst, int limit) {
+  int count = 0;
+  while (count < limit) {
+    if (f->read_pos == f->read_len && refill(f) == 0) break;
+    const unsigned char* p = f->in + f->read_pos;
+    size_t span = std::min(f->read_len - f->read_pos, static_cast<size_t>(limit - count));
+    const void* lf = memchr(p, '\n', span);
+    size_t take =
+        lf != nullptr ? static_cast<size_t>(static_cast<const unsigned char*>(lf) - p) + 1 : span;
+    memcpy(dst + count, p, take);
+    count += static_cast<int>(take);
+    f->read_pos += take;
+    if (lf != nullptr) break;
+  }
+  return count;
+}
+
+}  // namespace
+
+int dos_fgets(char* buf, int n, dos_file* f) {
+  if (buf == nullptr || n < 1) return 0;
+  buf[0] = 0;
+  if (f == nullptr || n < 2 || !begin_reading(f)) return 0;
+  unsigned char* dst = reinterpret_cast<unsigned char*>(buf);
+  int count = f->text ? read_text_line(f, dst, n - 1) : read_binary_line(f, dst, n - 1);
+  buf[count] = 0;
+  return count;
+}
+
+// The descriptor is ahead of the reader by the bytes still buffered: give them back, so that a
+// write lands where reading stopped. A pipe cannot go back; its read-ahead is simply dropped.
+void dos_drop_input(dos_file* f) {
+  size_t unread = f->read_len - f->read_pos;
+  if (unread > 0) lseek(f->fd, -static_cast<off_t>(unread), SEEK_CUR);
+  f->read_pos = f->read_len = 0;
+  f->at_ctrl_z = false;
+}

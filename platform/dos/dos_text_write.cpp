@@ -1,0 +1,125 @@
+// Writing streams: every line feed goes out as CR LF in text mode; formatted output of any length.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/dos/dos_stream.h"
+
+namespace {
+
+// Reading stopped somewhere in the buffer: the write belongs there, not after the read-ahead.
+bool begin_writing(dos_file* f) {
+  if (!f->writable) {
+    errno = EBADF;
+    f->write_failed = true;
+    return false;
+  }
+  if (f->last_op == dos_last_op::reading) dos_drop_input(f);
+  f->last_op = dos_last_op::writing;
+  return true;
+}
+
+bool put_bytes(dos_file* f, const unsigned char* p, size_t n) {
+  if (n >= sizeof f->out) {  // a big block goes straight out instead of through the buffer
+    if (!dos_flush_output(f)) return false;
+    if (dos_write_fd(f->fd, p, n)) return true;
+    f->write_failed = true;
+    return false;
+  }
+  while (n > 0) {
+    if (f->out_len == sizeof f->out && !dos_flush_output(f)) return false;
+    size_t take = std::min(n, sizeof f->out - f->out_len);
+    memcpy(f->out + f->out_len, p, take);
+    f->out_len += take;
+    p += take;
+    n -= take;
+  }
+  return true;
+}
+
+bool put_text(dos_file* f, const unsigned char* p, size_t n) {
+  static const unsigned char crlf[2] = {'\r', '\n'};
+  while (n > 0) {
+    const void* lf = memchr(p, '\n', n);
+    size_t run = lf != nullptr ? static_cast<size_t>(static_cast<const unsigned char*>(lf) - p) : n;
+    if (!put_bytes(f, p, run)) return false;
+    if (lf == nullptr) break;
+    if (!put_bytes(f, crlf, 2)) return false;
+    p += run + 1;
+    n -= run + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool dos_flush_output(dos_file* f) {
+  if (f->out_len == 0) return true;
+  bool ok = dos_write_fd(f->fd, f->out, f->out_len);
+  f->out_len = 0;  // what could not be written is lost; the failure is kept for dos_fclose
+  if (!ok) f->write_failed = true;
+  return ok;
+}
+
+long dos_fwrite(const void* data, size_t n, dos_file* f) {
+  if (f == nullptr || (data == nullptr && n > 0)) {
+    errno = EINVAL;
+    return -1;
+  }
+  if (!begin_writing(f)) return -1;
+  const unsigned char* p = static_cast<const unsigned char*>(data);
+  bool ok = f->text ? put_text(f, p, n) : put_bytes(f, p, n);
+  if (ok && f->flush_each_write) ok = dos_flush_output(f);
+  return ok ? static_cast<long>(n) : -1;
+}
+
+int dos_fputc(int c, dos_file* f) {
+  unsigned char byte = static_cast<unsigned char>(c);
+  return dos_fwrite(&byte, 1, f) == 1 ? byte : -1;
+}
+
+int dos_vfprintf(dos_file* f, const char* format, va_list args) {
+  if (format == nullptr) {
+    errno = EINVAL;
+    return -1;
+  }
+  char small[512];
+  va_list again;
+  va_copy(again, args);
+  int len = vsnprintf(small, sizeof small, format, args);
+  char* big = nullptr;
+  if (len >= 0 && static_cast<size_t>(len) >= sizeof small) {
+    big = static_cast<char*>(malloc(static_cast<size_t>(len) + 1));
+    if (big != nullptr) {
+      vsnprintf(big, static_cast<size_t>(len) + 1, format, again);
+    } else {
+      errno = ENOMEM;
+      len = -1;
+    }
+  }
+  va_end(again);
+  long put = len >= 0 ? dos_fwrite(big != nullptr ? big : small, static_cast<size_t>(len), f) : -1;
+  free(big);
+  return put < 0 ? -1 : len;
+}
+
+int dos_fprintf(dos_file* f, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  int len = dos_vfprintf(f, format, args);
+  va_end(args);
+  return len;
+}
+
+int dos_fflush(dos_file* f) {
+  if (f == nullptr) {
+    errno = EINVAL;
+    return -1;
+  }
+  return dos_flush_output(f) ? 0 : -1;
+}

@@ -1,0 +1,140 @@
+// The one machine of the process: start-up, the interrupt flag, the x87 control word and the
+// emulated clock.
+#include "platform/pc/machine.h"
+
+#include <cstring>
+
+namespace pc {
+
+namespace detail {
+
+Machine& machine() {
+  static Machine the_machine;
+  return the_machine;
+}
+
+}  // namespace detail
+
+namespace {
+
+// A busy wait hands the front end the clock once per emulated millisecond: often enough for a
+// key flash to show, seldom enough to cost nothing.
+constexpr uint64_t kPaceEveryNs = 1000000;
+
+void set_up_bios_data_area(MachineKind kind) {
+  const bool mono = kind == MachineKind::mono;
+  pokeb(kBiosSegment, kBdaVideoMode, mono ? 7 : 3);
+  pokew(kBiosSegment, kBdaColumns, 80);
+  pokew(kBiosSegment, 0x4C, 4096);  // the size of a display page
+  pokew(kBiosSegment, kBdaCursorPos, 0);
+  pokew(kBiosSegment, kBdaCursorShape, 0x0607);
+  pokeb(kBiosSegment, 0x62, 0);  // active page
+  pokew(kBiosSegment, 0x63, mono ? 0x3B4 : 0x3D4);
+  pokeb(kBiosSegment, 0x84, 24);  // rows less one
+  pokeb(kBiosSegment, kBdaKeyboardFlags, 0);
+  pokew(kBiosSegment, kBdaBufferHead, kBdaBufferStart);
+  pokew(kBiosSegment, kBdaBufferTail, kBdaBufferStart);
+  pokew(kBiosSegment, 0x80, kBdaBufferStart);  // the bounds the BIOS keeps for itself
+  pokew(kBiosSegment, 0x82, kBdaBufferEnd);
+}
+
+void blank_text_page() {
+  const uint16_t page = text_page_offset();
+  for (uint16_t cell = 0; cell < kPageBytes; cell += 2) {
+    pokew(kVideoSegment, static_cast<uint16_t>(page + cell), 0x0720);
+  }
+}
+
+}  // namespace
+
+void start(MachineKind kind, FrontEnd* front_end) {
+  detail::Machine& m = detail::machine();
+  std::memset(m.memory, 0, sizeof m.memory);
+  m.kind = kind;
+  m.front_end = front_end;
+  m.interrupts = true;
+  m.held_keys.clear();
+  m.control87 = 0x1332;
+  m.port61 = 0x30;
+  m.speaker_on = false;
+  m.port_log.clear();
+  m.timer2_access = 0;
+  m.timer2_high_next = false;
+  m.timer2_low = 0;
+  m.timer2_divisor = 0;
+  m.status_reads = 0;
+  m.status_bit_seen = true;
+  m.retrace_starts = 0;
+  m.clock_ns = 0;
+  m.paced_at_ns = 0;
+  m.cursor_shapes.clear();
+  set_up_bios_data_area(kind);
+  blank_text_page();
+}
+
+MachineKind machine_kind() {
+  return detail::machine().kind;
+}
+FrontEnd* front_end() {
+  return detail::machine().front_end;
+}
+void set_front_end(FrontEnd* front_end) {
+  detail::machine().front_end = front_end;
+}
+
+uint16_t text_page_offset() {
+  return detail::machine().kind == MachineKind::mono ? kMonoPage : kColourPage;
+}
+
+void disable() {
+  detail::machine().interrupts = false;
+}
+
+void enable() {
+  detail::machine().interrupts = true;
+  detail::deliver_held_keys();
+}
+
+bool interrupts_enabled() {
+  return detail::machine().interrupts;
+}
+
+uint16_t save_flags() {
+  return detail::machine().interrupts ? 0x0202 : 0x0002;
+}
+
+void restore_flags(uint16_t flags) {
+  if (flags & 0x0200) {
+    enable();
+  } else {
+    disable();
+  }
+}
+
+uint16_t control87() {
+  return detail::machine().control87;
+}
+void set_control87(uint16_t word) {
+  detail::machine().control87 = word;
+}
+
+void busy_step() {
+  detail::Machine& m = detail::machine();
+  m.clock_ns += kBusyStepNs;
+  if (m.clock_ns - m.paced_at_ns >= kPaceEveryNs) {
+    m.paced_at_ns = m.clock_ns;
+    if (m.front_end) m.front_end->pace(m.clock_ns);
+  }
+}
+
+uint64_t clock_ns() {
+  return detail::machine().clock_ns;
+}
+
+const uint16_t* cursor_shape_log(size_t* count) {
+  const detail::Machine& m = detail::machine();
+  if (count) *count = m.cursor_shapes.size();
+  return m.cursor_shapes.data();
+}
+
+}  // namespace pc

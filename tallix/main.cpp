@@ -1,0 +1,40 @@
+// The program entry: find the adapter, take the colours from the screen, ask for a tool unless a
+// key is already waiting, run the chosen tool and leave the cursor in its usual shape.
+#include "platform/pc/pc.h"
+#include "tallix/colours.h"
+#include "tallix/screen.h"
+#include "tallix/tools.h"
+
+namespace {
+
+constexpr int16_t kCursorHidden = 4;
+constexpr int16_t kCursorUsual = 1;  // 0607h, whatever shape the cursor had before
+
+void run_menu_choice(uint16_t key) {
+  switch (key) {
+    case '@':
+    case 'a':
+      run_ascii_chart();
+      break;
+    case 'Y':
+    case 'c':
+      run_calculator();
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+int tallix_main() {
+  detect_adapter();
+  sample_colours();
+  apply_colour_rule();
+  if (peek_key() == 0) pc::con_printf("Press (c)alculator, (a)scii tables or esc:");
+  const uint16_t key = read_key();
+  set_cursor_shape(kCursorHidden);
+  run_menu_choice(key);
+  set_cursor_shape(kCursorUsual);
+  return 0;
+}

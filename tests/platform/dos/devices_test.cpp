@@ -1,0 +1,141 @@
+// The DOS device names: the built-in table, a substituted one, and names that are plain files.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "platform/dos/dos_file.h"
+#include "tests/platform/dos/temp_dir.h"
+
+namespace {
+
+struct name_case {
+  const char* name;
+  const char* path;  // nullptr: not a device
+};
+
+void PrintTo(const name_case& c, std::ostream* os) {
+  *os << ::testing::PrintToString(std::string(c.name));
+}
+
+class BuiltInDevice : public ::testing::TestWithParam<name_case> {};
+
+TEST_P(BuiltInDevice, MapsTheWholeNameIgnoringCase) {
+  const char* path = dos_device_path(GetParam().name);
+  if (GetParam().path == nullptr) {
+    EXPECT_EQ(path, nullptr) << GetParam().name;
+  } else {
+    ASSERT_NE(path, nullptr) << GetParam().name;
+    EXPECT_STREQ(path, GetParam().path);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, BuiltInDevice,
+    ::testing::Values(name_case{"prn", "/dev/lp0"}, name_case{"PRN", "/dev/lp0"},
+                      name_case{"lpt1", "/dev/lp0"}, name_case{"Lpt2", "/dev/lp1"},
+                      name_case{"LPT3", "/dev/lp2"}, name_case{"aux", "/dev/ttyS0"},
+                      name_case{"COM1", "/dev/ttyS0"}, name_case{"com2", "/dev/ttyS1"},
+                      name_case{"cOm3", "/dev/ttyS2"}, name_case{"con", "/dev/tty"},
+                      name_case{"NUL", "/dev/null"}, name_case{"prn.txt", nullptr},
+                      name_case{"dir/prn", nullptr}, name_case{"./nul", nullptr},
+                      name_case{"lpt4", nullptr}, name_case{"com", nullptr},
+                      name_case{"prn ", nullptr}, name_case{"", nullptr},
+                      name_case{"lpt", nullptr}));
+
+TEST(BuiltInDevice, NulSwallowsWritesAndReadsEmpty) {
+  dos_file* f = dos_fopen("Nul", "w");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(dos_fprintf(f, "gone\n"), 5);
+  EXPECT_EQ(dos_fclose(f), 0);
+  int h = dos_open_read("NUL");
+  ASSERT_GE(h, 0);
+  char buf[4];
+  EXPECT_EQ(dos_read(h, buf, sizeof buf), 0);
+  EXPECT_EQ(dos_close(h), 0);
+}
+
+TEST(BuiltInDevice, AMissingPrinterIsNotCreated) {
+  if (access("/dev/lp0", F_OK) == 0) GTEST_SKIP() << "this machine has a printer port";
+  errno = 0;
+  EXPECT_EQ(dos_fopen("prn", "w"), nullptr);
+  EXPECT_EQ(errno, ENOENT);
+  EXPECT_NE(access("/dev/lp0", F_OK), 0);
+}
+
+// Points the printer and the serial port at files of the test, and works in a scratch directory
+// so that bare names like "prn.txt" land there.
+class SubstitutedDevices : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    printer_ = dir_.file("printer");
+    serial_ = dir_.file("serial");
+    table_[0] = {"prn", printer_.c_str()};
+    table_[1] = {"lpt1", printer_.c_str()};
+    table_[2] = {"com1", serial_.c_str()};
+    dos_set_device_table(table_, 3);
+    char* cwd = getcwd(nullptr, 0);
+    old_cwd_ = cwd != nullptr ? cwd : "/";
+    free(cwd);
+    ASSERT_EQ(chdir(dir_.path().c_str()), 0);
+  }
+  void TearDown() override {
+    dos_set_device_table(nullptr, 0);
+    EXPECT_EQ(chdir(old_cwd_.c_str()), 0);
+  }
+
+  temp_dir dir_;
+  std::string printer_, serial_, old_cwd_;
+  dos_device table_[3];
+};
+
+TEST_F(SubstitutedDevices, TextGoesToTheDeviceFile) {
+  for (const char* name : {"LPT1", "prn", "Prn"}) {
+    dos_file* f = dos_fopen(name, "w");
+    ASSERT_NE(f, nullptr) << name;
+    dos_fprintf(f, "%s\n\f", name);
+    EXPECT_EQ(dos_fclose(f), 0);
+    EXPECT_EQ(take_bytes(printer_), std::string(name) + "\r\n\f");
+  }
+}
+
+TEST_F(SubstitutedDevices, NamesOutsideTheTableArePlainFiles) {
+  EXPECT_EQ(dos_device_path("lpt2"), nullptr) << "the built-in table is out of use";
+  for (const char* name : {"prn.txt", "lpt2", "./prn"}) {
+    dos_file* f = dos_fopen(name, "w");
+    ASSERT_NE(f, nullptr) << name;
+    dos_fprintf(f, "plain\n");
+    EXPECT_EQ(dos_fclose(f), 0);
+    EXPECT_EQ(take_bytes(dir_.file(name)), "plain\r\n") << name;
+  }
+  EXPECT_EQ(take_bytes(printer_), "") << "the printer got nothing";
+}
+
+TEST_F(SubstitutedDevices, BinaryAndTextReadsComeFromTheDeviceFile) {
+  put_bytes(serial_, "ATZ\r\nOK\x1A");
+  int h = dos_open_read("COM1");
+  ASSERT_GE(h, 0);
+  char buf[16];
+  EXPECT_EQ(dos_read(h, buf, sizeof buf), 8);
+  EXPECT_EQ(dos_close(h), 0);
+  dos_file* f = dos_fopen("com1", "rt");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(dos_fgets(buf, sizeof buf, f), 4);
+  EXPECT_EQ(dos_fgets(buf, sizeof buf, f), 2);
+  EXPECT_STREQ(buf, "OK");
+  EXPECT_EQ(dos_fclose(f), 0);
+}
+
+TEST_F(SubstitutedDevices, AnUnopenableDeviceKeepsErrno) {
+  static const dos_device broken[] = {{"prn", "/nonexistent/dir/printer"}};
+  dos_set_device_table(broken, 1);
+  errno = 0;
+  EXPECT_EQ(dos_fopen("PRN", "w"), nullptr);
+  EXPECT_EQ(errno, ENOENT);
+  errno = 0;
+  EXPECT_EQ(dos_open_read("prn"), -1);
+  EXPECT_EQ(errno, ENOENT);
+}
+
+}  // namespace

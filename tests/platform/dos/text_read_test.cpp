@@ -1,0 +1,115 @@
+// Reading DOS text: CR LF, lone CRs, Ctrl-Z, NUL bytes, long lines and the buffer's edges.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/dos/dos_file.h"
+#include "platform/dos/dos_stream.h"
+#include "tests/platform/dos/temp_dir.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+// Every line that dos_fgets gives with buffer size n until it gives 0.
+std::vector<std::string> read_lines(const std::string& path, const char* mode, int n) {
+  std::vector<std::string> lines;
+  dos_file* f = dos_fopen(path.c_str(), mode);
+  if (f == nullptr) return {"<cannot open>"};
+  std::vector<char> buf(static_cast<size_t>(n) + 1, '#');
+  for (int count; (count = dos_fgets(buf.data(), n, f)) > 0;) {
+    EXPECT_LE(count, n - 1);
+    EXPECT_EQ(buf[static_cast<size_t>(count)], 0) << "the line ends with a NUL";
+    lines.emplace_back(buf.data(), static_cast<size_t>(count));
+  }
+  EXPECT_EQ(dos_ferror(f), 0);
+  EXPECT_EQ(dos_fclose(f), 0);
+  return lines;
+}
+
+struct read_case {
+  const char* what;
+  std::string raw;
+  const char* mode;
+  int n;
+  std::vector<std::string> lines;
+};
+
+void PrintTo(const read_case& c, std::ostream* os) {
+  *os << c.what;
+}
+
+class TextRead : public ::testing::TestWithParam<read_case> {};
+
+TEST_P(TextRead, GivesTheLines) {
+  const read_case& c = GetParam();
+  temp_dir dir;
+  put_bytes(dir.file("in.txt"), c.raw);
+  EXPECT_EQ(read_lines(dir.file("in.txt"), c.mode, c.n), c.lines) << c.what;
+}
+
+const size_t edge = dos_file::buffer_size - 1;  // the last byte of the first buffer fill
+const std::string fill(edge, 'a');
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TextRead,
+    ::testing::Values(
+        read_case{"CR LF is one line feed", "one\r\ntwo\r\n", "r", 80, {"one\n", "two\n"}},
+        read_case{"a bare LF stays", "one\ntwo", "rt", 80, {"one\n", "two"}},
+        read_case{"a lone CR stays a CR", "a\rb\r\n", "r", 80, {"a\rb\n"}},
+        read_case{"CR CR LF keeps the first CR", "a\r\r\nb", "r", 80, {"a\r\n", "b"}},
+        read_case{"a CR at the end of the file stays", "end\r", "r", 80, {"end\r"}},
+        read_case{"LF CR: the CR begins the next line", "a\n\rb", "r", 80, {"a\n", "\rb"}},
+        read_case{"Ctrl-Z ends the text", "one\r\ntw\x1Ao\r\nthree\r\n", "r", 80, {"one\n", "tw"}},
+        read_case{"Ctrl-Z at the start: no text", "\x1A\r\nmore", "r", 80, {}},
+        read_case{"CR before Ctrl-Z stays", "a\r\x1A\n", "r", 80, {"a\r"}},
+        read_case{"NUL bytes survive", "a\0b\r\n\0\r\n"s, "r", 80, {"a\0b\n"s, "\0\n"s}},
+        read_case{
+            "a long line is split at n-1", "abcdefg\r\nh", "r", 4, {"abc", "def", "g\n", "h"}},
+        read_case{"CR LF right after a split", "abc\r\nd", "r", 4, {"abc", "\n", "d"}},
+        read_case{"n of 2 gives one char a call", "ab\r\n", "r", 2, {"a", "b", "\n"}},
+        read_case{
+            "binary keeps CR LF and Ctrl-Z", "a\r\nb\x1A\rc", "rb", 80, {"a\r\n", "b\x1A\rc"}},
+        read_case{"CR LF across the buffer's edge",
+                  fill + "\r\nxyz\r\n",
+                  "r",
+                  200000,
+                  {fill + "\n", "xyz\n"}},
+        read_case{"lone CR at the buffer's edge", fill + "\rb\r\n", "r", 200000, {fill + "\rb\n"}},
+        read_case{"CR at the edge is the last byte", fill + "\r", "r", 200000, {fill + "\r"}},
+        read_case{"Ctrl-Z after the buffer's edge", fill + "\r\x1A\n", "r", 200000, {fill + "\r"}},
+        read_case{"lines of many buffers",
+                  std::string(3 * edge, 'b') + "\r\n",
+                  "r",
+                  300000,
+                  {std::string(3 * edge, 'b') + "\n"}},
+        read_case{"an empty file", "", "r", 80, {}}));
+
+TEST(TextReadEnd, ReadsAfterCtrlZKeepGivingNothing) {
+  temp_dir dir;
+  put_bytes(dir.file("z.txt"),
+            "a\x1A"
+            "b\r\nc\r\n");
+  dos_file* f = dos_fopen(dir.file("z.txt").c_str(), "r");
+  ASSERT_NE(f, nullptr);
+  char buf[16];
+  EXPECT_EQ(dos_fgets(buf, sizeof buf, f), 1);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(dos_fgets(buf, sizeof buf, f), 0);
+  EXPECT_EQ(dos_fclose(f), 0);
+}
+
+TEST(TextReadEnd, TooSmallABufferGivesNothing) {
+  temp_dir dir;
+  put_bytes(dir.file("t.txt"), "abc\r\n");
+  dos_file* f = dos_fopen(dir.file("t.txt").c_str(), "r");
+  ASSERT_NE(f, nullptr);
+  char buf[4] = "xyz";
+  EXPECT_EQ(dos_fgets(buf, 1, f), 0);
+  EXPECT_EQ(buf[0], 0);
+  EXPECT_EQ(dos_fgets(buf, 0, f), 0);
+  EXPECT_EQ(dos_fgets(buf, sizeof buf, f), 3) << "nothing was consumed";
+  EXPECT_EQ(dos_fclose(f), 0);
+}
+
+}  // namespace
