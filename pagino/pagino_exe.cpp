@@ -1,0 +1,6 @@
+// pagino: prints text files page by page.
+#include "pagino/print.h"
+
+int main(int argc, char** argv) {
+  return pagino_main(argc, argv);
+}

@@ -1,0 +1,138 @@
+// The program entry: the parse, the choice of the output, the files in command-line order.
+#include <cerrno>
+#include <cstdio>
+
+#include "pagino/print.h"
+#include "platform/dos/dos_console.h"
+
+namespace {
+
+bool was_given(char letter) {
+  const args_entry* entry = gx_find(letter, args_table, ARGS_COUNT);
+  return entry != nullptr && entry->seen;
+}
+
+char fold_case(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool same_device_name(const char* name, const char* device) {
+  for (; *name != '\0' && *device != '\0'; ++name, ++device) {
+    if (fold_case(*name) != *device) return false;
+  }
+  return *name == '\0' && *device == '\0';
+}
+
+bool is_device_name(const char* name) {
+  for (const char* device : device_names) {
+    if (same_device_name(name, device)) return true;
+  }
+  return false;
+}
+
+// The question is due whenever the name exists, also when it can't be read: an unreadable but
+// writable file would otherwise be emptied unasked. Only "no such file" spares the question.
+bool output_exists(const char* name) {
+  dos_file* probe = dos_fopen(name, "r");
+  if (probe != nullptr) {
+    dos_fclose(probe);
+    return true;
+  }
+  return errno != ENOENT && errno != ENOTDIR;
+}
+
+bool overwrite_confirmed(const char* name) {
+  dos_file* console = dos_stdout();
+  dos_fprintf(console, "File '%s' exists. Overwrite ? (y/n)", name);
+  dos_fflush(console);
+  int key = dos_getch();  // no key at all (end of input) declines
+  dos_fprintf(console, "\n");
+  dos_fflush(console);
+  return key == 'y' || key == 'Y';
+}
+
+// Standard output, a device or a file; nullptr when the run must end with status 1.
+dos_file* open_output() {
+  if (out_name[0] == '\0' || !was_given('f')) return dos_stdout();
+  show_count = 1;
+  if (!is_device_name(out_name) && output_exists(out_name) && !overwrite_confirmed(out_name))
+    return nullptr;
+  dos_file* out = dos_fopen(out_name, "w+");
+  if (out == nullptr) {
+    dos_fprintf(dos_stdout(), "Can't open %s\n", out_name);
+    dos_fflush(dos_stdout());
+  }
+  return out;
+}
+
+// Prints every collected name; 1 when a file could not be read whole. A failing output stops
+// the run, since every further byte would be lost as well.
+int print_all(dos_file* out) {
+  int status = 0;
+  int names = gx_count < GX_MAX_ARGS ? gx_count : GX_MAX_ARGS;
+  for (int i = 0; i < names && !dos_ferror(out); ++i) {
+    if (print_file(gx_names[i], out) == 1) status = 1;
+  }
+  return status;
+}
+
+// Closes the output; 1 with a message when anything written to it was lost.
+int close_output(dos_file* out) {
+  bool to_stdout = out == dos_stdout();
+  bool failed = dos_ferror(out) != 0;
+  failed = dos_fclose(out) != 0 || failed;  // the standard output's descriptor stays open
+  if (!failed) return 0;
+  std::fprintf(stderr, "pagino: error writing %s\n", to_stdout ? "standard output" : out_name);
+  return 1;
+}
+
+// More arguments than the parser looks at: the rest were not printed, and the run says so.
+int report_ignored(int argc) {
+  if (argc <= GX_MAX_ARGS) return 0;
+  std::fprintf(stderr, "pagino: too many arguments: the last %d were ignored\n",
+               argc - GX_MAX_ARGS);
+  return 1;
+}
+
+// A command line that can't be used: the usage listing, unless help was asked for (then the
+// listing came during the parse and the run is a success).
+int refuse_command_line(int argc, char** argv) {
+  if (was_given('h')) return 0;
+  gx_usage(argc, argv, args_table, ARGS_COUNT);
+  return 1;
+}
+
+}  // namespace
+
+int pagino_main(int argc, char** argv) {
+  char default_program[] = "pagino";
+  char* no_arguments[] = {default_program, nullptr};
+  if (argc < 1 || argv == nullptr || argv[0] == nullptr) {
+    argc = 1;
+    argv = no_arguments;
+  }
+  dos_console_init();
+
+  gx_trailer = "input filename...";
+  gx_flags |= GX_NAMES;
+  int16_t matched = getxargs(argc, argv, args_table, ARGS_COUNT);
+  if (matched < 0 || gx_errors != 0 || gx_count < 1) return refuse_command_line(argc, argv);
+
+  if (no_format) {
+    page_length = 24;
+    left_margin = 0;
+    margin_lines = 0;
+  }
+  if (page_body() == 0) {
+    std::fprintf(stderr, "pagino: a page of %d lines with margins of %d leaves no lines to print\n",
+                 page_length, margin_lines);
+    return 1;
+  }
+
+  dos_file* out = open_output();
+  if (out == nullptr) return 1;
+  int status = print_all(out);
+  status |= close_output(out);
+  status |= report_ignored(argc);
+  return status;
+}

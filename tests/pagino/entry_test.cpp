@@ -1,0 +1,200 @@
+// The program entry: the command line's verdict, the output choice and every exit status.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "pagino/print.h"
+#include "platform/dos/dos_file.h"
+#include "tests/pagino/pagino_harness.h"
+
+namespace {
+
+const char* const usage_start = "usage: pagino [-h?ltmfsepa] input filename...\n";
+
+std::string question(const std::string& name) {
+  return dos_text("File '" + name + "' exists. Overwrite ? (y/n)\n");
+}
+
+bool starts_with(const std::string& text, const std::string& start) {
+  return text.compare(0, start.size(), start) == 0;
+}
+
+class Entry : public ::testing::Test {
+ protected:
+  void TearDown() override { dos_set_device_table(nullptr, 0); }
+  temp_dir dir;
+};
+
+struct refusal_case {
+  const char* what;
+  std::vector<std::string> args;
+  std::string messages;  // what comes before the listing
+};
+
+class EntryRefusals : public Entry, public ::testing::WithParamInterface<refusal_case> {};
+
+TEST_P(EntryRefusals, UsageAndStatusOne) {
+  captured_run run = run_pagino(GetParam().args);
+  EXPECT_EQ(run.status, 1) << GetParam().what;
+  EXPECT_EQ(run.out, "");
+  EXPECT_TRUE(starts_with(run.err, GetParam().messages + usage_start)) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EntryRefusals,
+    ::testing::Values(refusal_case{"no file named", {"-p"}, ""},
+                      refusal_case{"nothing at all", {}, ""},
+                      refusal_case{
+                          "unknown switch", {"-x", "file"}, "pagino: unknown switch: -x\n"},
+                      refusal_case{"integer out of range",
+                                   {"-l70000", "file"},
+                                   "pagino: value out of range (-32768 to 32767): -l70000\n"},
+                      refusal_case{"output name too long",
+                                   {"-f" + std::string(64, 'o'), "file"},
+                                   "pagino: value too long (at most 63 characters): -f" +
+                                       std::string(64, 'o') + "\n"}),
+    named_by_what());
+
+TEST_F(Entry, HelpAloneEndsWithStatusZeroAndOneListing) {
+  captured_run run = run_pagino({"-h", "-x"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(starts_with(run.err, usage_start));
+  EXPECT_EQ(run.err.find("usage:", 1), std::string::npos);
+  EXPECT_NE(run.err.find("pagino: unknown switch: -x\n"), std::string::npos);
+}
+
+TEST_F(Entry, HelpWithAFileListsThenPrints) {
+  captured_run run = run_pagino({"-?", dir.write("in", "x\n")});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(starts_with(run.err, usage_start));
+  EXPECT_EQ(run.out, dos_text("\n\nx\n\f"));
+}
+
+TEST_F(Entry, PageBodyOfZeroLinesIsRefusedBeforeAnyOutput) {
+  std::string out = dir.write("out", "kept");
+  captured_run run = run_pagino({"-l6", "-f" + out, dir.write("in", "x\n")}, "y");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "pagino: a page of 6 lines with margins of 3 leaves no lines to print\n");
+  EXPECT_EQ(read_file(out), "kept");
+}
+
+struct overwrite_case {
+  const char* keys;
+  int status;
+  bool overwritten;
+};
+
+class EntryOverwrite : public Entry, public ::testing::WithParamInterface<overwrite_case> {};
+
+TEST_P(EntryOverwrite, AsksBeforeAnExistingFile) {
+  std::string out = dir.write("out", "old");
+  captured_run run = run_pagino({"-f" + out, dir.write("in", "x\n")}, GetParam().keys);
+  EXPECT_EQ(run.status, GetParam().status);
+  EXPECT_EQ(run.out, question(out));
+  EXPECT_EQ(read_file(out), GetParam().overwritten ? dos_text("\n\nx\n\f") : "old");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EntryOverwrite,
+    ::testing::Values(overwrite_case{"y", 0, true}, overwrite_case{"Y", 0, true},
+                      overwrite_case{"n", 1, false}, overwrite_case{"q", 1, false},
+                      overwrite_case{"", 1, false}),
+    [](const auto& info) { return "key_" + test_name(info.param.keys); });  // no key: declined
+
+TEST_F(Entry, NewFileIsWrittenWithoutAQuestion) {
+  std::string out = dir.path("new");
+  captured_run run = run_pagino({"-f" + out, dir.write("in", "x\n")});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "\r    1");
+  EXPECT_EQ(read_file(out), dos_text("\n\nx\n\f"));
+}
+
+TEST_F(Entry, UnreadableFileIsStillAskedAbout) {
+  std::string out = dir.write("locked", "old");
+  chmod(out.c_str(), 0200);
+  captured_run run = run_pagino({"-f" + out, dir.write("in", "x\n")}, "n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, question(out));
+  chmod(out.c_str(), 0600);
+  EXPECT_EQ(read_file(out), "old");
+}
+
+TEST_F(Entry, NameThatExistsButCannotBeReadIsAskedAbout) {
+  std::string loop = dir.path("loop");
+  ASSERT_EQ(symlink(loop.c_str(), loop.c_str()), 0);
+  captured_run run = run_pagino({"-f" + loop, dir.write("in", "x\n")}, "y");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, question(loop) + dos_text("Can't open " + loop + "\n"));
+}
+
+TEST_F(Entry, OutputThatCannotBeOpened) {
+  std::string out = dir.path("no/such/dir");
+  captured_run run = run_pagino({"-f" + out, dir.write("in", "x\n")});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, dos_text("Can't open " + out + "\n"));
+  EXPECT_EQ(run.err, "");
+}
+
+TEST_F(Entry, DevicesGoStraightOutWithoutAQuestion) {
+  std::string printer = dir.write("printer", "old");
+  std::string serial = dir.write("serial", "old");
+  const dos_device devices[] = {
+      {"lpt1", printer.c_str()}, {"prn", printer.c_str()}, {"com1", serial.c_str()}};
+  dos_set_device_table(devices, 3);
+  for (const char* name : {"-fLPT1", "-fprn", "-fCom1"}) {
+    captured_run run = run_pagino({name, dir.write("in", "x\n")});
+    EXPECT_EQ(run.status, 0) << name;
+    EXPECT_EQ(run.out, "") << name;
+    EXPECT_EQ(run.err, "\r    1") << name;
+  }
+  EXPECT_EQ(read_file(printer), dos_text("\n\nx\n\f"));
+  EXPECT_EQ(read_file(serial), dos_text("\n\nx\n\f"));
+}
+
+TEST_F(Entry, NulIsNotInTheListAndIsAskedAbout) {
+  captured_run run = run_pagino({"-fnul", dir.write("in", "x\n")}, "n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, question("nul"));
+  run = run_pagino({"-fNUL", dir.write("in", "x\n")}, "y");
+  EXPECT_EQ(run.status, 0);
+}
+
+TEST_F(Entry, EmptyOutputNameMeansStandardOutputWithoutCounter) {
+  captured_run run = run_pagino({"-f", dir.write("in", "x\n")});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, dos_text("\n\nx\n\f"));
+  EXPECT_EQ(run.err, "");
+}
+
+TEST_F(Entry, FailedWriteIsReported) {
+  captured_run run = run_pagino({"-f/dev/full", dir.write("in", "x\n")}, "y");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "\r    1pagino: error writing /dev/full\n");
+}
+
+TEST_F(Entry, UnreadableInputIsReported) {
+  std::string subdir = dir.path("subdir");
+  mkdir(subdir.c_str(), 0700);
+  captured_run run = run_pagino({subdir, dir.write("in", "x\n")});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("pagino: error reading " + subdir + "\n"), std::string::npos);
+  EXPECT_NE(run.out.find(dos_text("\n\nx\n")), std::string::npos);  // the next file is printed
+}
+
+TEST_F(Entry, MoreFilesThanAreLookedAtPrintsSixtyThreeThenSaysSo) {
+  std::vector<std::string> args;
+  for (int i = 0; i < 70; ++i) args.push_back(dir.write("f" + std::to_string(i), "x\n"));
+  captured_run run = run_pagino(args);
+  EXPECT_EQ(run.status, 1);
+  std::string expected;
+  for (int i = 0; i < 63; ++i) expected += "\n\nx\n\f";
+  EXPECT_EQ(run.out, dos_text(expected));
+  EXPECT_EQ(run.err, "pagino: too many arguments: the last 7 were ignored\n");
+}
+
+}  // namespace

@@ -1,0 +1,187 @@
+// Pagination byte for byte: pages, margins, line ranges, form feeds, the pause.
+#include "pagino/print.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/pagino/pagino_harness.h"
+
+namespace {
+
+// "line <n>" for n in [from, to), one per line.
+std::string lines(int from, int to) {
+  std::string text;
+  for (int n = from; n < to; ++n) text += "line " + std::to_string(n) + "\n";
+  return text;
+}
+
+// A page with the default margins: two line feeds, the body, a form feed.
+std::string page(const std::string& body) {
+  return "\n\n" + body + "\f";
+}
+
+class Pagination : public ::testing::Test {
+ protected:
+  captured_run print(std::vector<std::string> switches, const std::vector<std::string>& contents,
+                     const std::string& keys = "") {
+    for (size_t i = 0; i < contents.size(); ++i)
+      switches.push_back(dir.write("in" + std::to_string(i), contents[i]));
+    return run_pagino(switches, keys);
+  }
+  temp_dir dir;
+};
+
+struct page_case {
+  const char* what;
+  std::vector<std::string> switches;
+  std::vector<std::string> files;
+  std::string expected;  // before the line feeds become CR LF
+};
+
+class PaginationCases : public Pagination, public ::testing::WithParamInterface<page_case> {};
+
+TEST_P(PaginationCases, ByteForByte) {
+  captured_run run = print(GetParam().switches, GetParam().files);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, dos_text(GetParam().expected)) << GetParam().what;
+  EXPECT_EQ(run.err, "");
+}
+
+const std::string long_line = std::string(255, 'a') + std::string(45, 'b') + "\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PaginationCases,
+    ::testing::Values(
+        page_case{
+            "sixty lines: one page, no second form feed", {}, {lines(0, 60)}, page(lines(0, 60))},
+        page_case{"sixty-one lines: a second page",
+                  {},
+                  {lines(0, 61)},
+                  page(lines(0, 60)) + page(lines(60, 61))},
+        page_case{"empty first file: one form feed", {}, {""}, "\f"},
+        page_case{"empty later file: nothing", {}, {lines(0, 3), ""}, page(lines(0, 3))},
+        page_case{"two files: each starts a page",
+                  {},
+                  {lines(0, 2), lines(0, 1)},
+                  page(lines(0, 2)) + page(lines(0, 1))},
+        page_case{"-s5 -e7", {"-s5", "-e7"}, {lines(0, 10)}, page(lines(5, 8))},
+        page_case{"-s10 -e5: no line, still the form feed", {"-s10", "-e5"}, {lines(0, 20)}, "\f"},
+        page_case{"negative end other than -1 prints nothing", {"-e-2"}, {lines(0, 5)}, "\f"},
+        page_case{"form-feed line starts a page and loses its text",
+                  {},
+                  {"a\n\fdropped\nb\n"},
+                  page("a\n") + page("b\n")},
+        page_case{"form-feed line is not numbered",
+                  {"-s1", "-e1"},
+                  {"a\n\fdropped\nb\nc\n"},
+                  "\f\n\nb\n\f"},
+        page_case{
+            "form-feed line in unformatted mode: nothing of it", {"-a"}, {"a\n\fx\nb\n"}, "a\nb\n"},
+        page_case{"300 characters read as two lines, margin between them",
+                  {"-l4", "-t1", "-m3"},
+                  {long_line},
+                  "   " + std::string(255, 'a') + "   " + std::string(45, 'b') + "\n\f"},
+        page_case{"-t1 -m0: closing form feed only when the last break was not one",
+                  {"-l5", "-t1"},
+                  {lines(0, 4), lines(0, 3), lines(0, 1)},
+                  lines(0, 3) + "\f" + lines(3, 4) + lines(0, 3) + "\f" + lines(0, 1)},
+        page_case{"-a -l70 -m8 -t5: pages of 24, no margins, no form feeds",
+                  {"-a", "-l70", "-m8", "-t5"},
+                  {lines(0, 30)},
+                  lines(0, 30)},
+        page_case{"left margin and top margin",
+                  {"-l8", "-t2", "-m2"},
+                  {lines(0, 5)},
+                  "\n  line 0\n  line 1\n  line 2\n  line 3\n\f\n  line 4\n\f"},
+        page_case{"negative page body breaks after its magnitude",
+                  {"-l4"},
+                  {lines(0, 3)},
+                  page(lines(0, 2)) + page(lines(2, 3))},
+        page_case{"a line holding NUL bytes is written whole",
+                  {},
+                  {std::string("a\0b\0\nc\n", 7)},
+                  page(std::string("a\0b\0\nc\n", 7))},
+        page_case{"a line without a line end gets none", {}, {"tail"}, page("tail")},
+        page_case{"input in DOS text: CR LF read as LF, Ctrl-Z ends it",
+                  {},
+                  {"x\r\ny\r\n\x1az\n"},
+                  page("x\ny\n")}),
+    named_by_what());
+
+TEST_F(Pagination, FileLongerThan32767LinesPrintsWhole) {
+  captured_run run = print({"-s32766"}, {lines(0, 32770)});
+  EXPECT_EQ(run.out, dos_text(page(lines(32766, 32770))));
+}
+
+TEST_F(Pagination, ProgressCounterOnANamedOutput) {
+  std::string out = dir.path("out");
+  captured_run run = print({"-s5", "-e7", "-f" + out}, {lines(0, 10)});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "\r    6\r    7\r    8");
+  EXPECT_EQ(read_file(out), dos_text(page(lines(5, 8))));
+}
+
+TEST_F(Pagination, UnknownFilesAreSkippedAndPatternsAreNotExpanded) {
+  dir.write("a.txt", "x\n");
+  captured_run run = print({dir.path("missing"), dir.path("*.txt")}, {lines(0, 1)});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, dos_text(page(lines(0, 1))));
+}
+
+const std::string prompt = "Q)uit C)ontinue: ";
+const std::string cleared = "                 \r";
+
+TEST_F(Pagination, PauseAtEveryBreakAndAtTheClose) {
+  captured_run run = print({"-p"}, {lines(0, 61)}, "cx");
+  EXPECT_EQ(run.out, dos_text(page(lines(0, 60)) + page(lines(60, 61))));
+  EXPECT_EQ(run.err, prompt + cleared + prompt + cleared);
+}
+
+TEST_F(Pagination, PauseContinuesWhenNoKeyCanBeHad) {
+  captured_run run = print({"-p"}, {lines(0, 61)}, "");
+  EXPECT_EQ(run.out, dos_text(page(lines(0, 60)) + page(lines(60, 61))));
+  EXPECT_EQ(run.err, prompt + cleared + prompt + cleared);
+}
+
+struct quit_case {
+  const char* what;
+  std::string keys;
+  std::string expected;
+  std::string err;
+};
+
+class PauseQuit : public Pagination, public ::testing::WithParamInterface<quit_case> {};
+
+// Q ends only the file being printed; the closing form feed is asked for again.
+TEST_P(PauseQuit, EndsTheFileOnly) {
+  captured_run run = print({"-p"}, {lines(0, 130), lines(0, 1)}, GetParam().keys);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, dos_text(GetParam().expected)) << GetParam().what;
+  EXPECT_EQ(run.err, GetParam().err) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PauseQuit,
+    ::testing::Values(quit_case{"Q at the break, then continue at the close", "Qcc",
+                                "\n\n" + lines(0, 60) + "\f" + page(lines(0, 1)),
+                                prompt + prompt + cleared + prompt + cleared},
+                      quit_case{"q at the break, q again at the close: no form feed", "qqc",
+                                "\n\n" + lines(0, 60) + page(lines(0, 1)),
+                                prompt + prompt + prompt + cleared}),
+    named_by_what());
+
+TEST_F(Pagination, UnformattedPausesEveryTwentyFourLines) {
+  captured_run run = print({"-a", "-p"}, {lines(0, 30)}, "cc");
+  EXPECT_EQ(run.out, dos_text(lines(0, 30)));
+  EXPECT_EQ(run.err, prompt + cleared);  // the last break was a form feed: no closing pause
+  run = print({"-a", "-p"}, {lines(0, 10)}, "c");
+  EXPECT_EQ(run.err, prompt + cleared);  // the closing one
+  run = print({"-a"}, {lines(0, 10)});
+  EXPECT_EQ(run.out, dos_text(lines(0, 10)));
+  EXPECT_EQ(run.err, "");
+}
+
+}  // namespace
