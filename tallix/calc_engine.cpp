@@ -1,4 +1,178 @@
-// Placeholder until the calculator lands.
+// The calculator: chain calculations from left to right, without precedence, until Esc or q.
+#include "tallix/calc_engine.h"
+
+#include <cmath>
+
+#include "platform/dos/dos_file.h"
+#include "platform/pc/pc.h"
+#include "tallix/calc_entry.h"
+#include "tallix/calc_face.h"
+#include "tallix/colours.h"
+#include "tallix/screen.h"
 #include "tallix/tools.h"
 
-int16_t run_calculator() { return 0; }
+double accumulator = 0;
+double operand = 0;
+
+namespace {
+
+constexpr uint8_t key_enter = 0x0D;
+constexpr uint8_t key_esc = 0x1B;
+constexpr uint8_t key_space = 0x20;
+constexpr uint16_t all_exceptions_masked = 0x3F;
+constexpr uint16_t run_time_control_word = 0x1332;
+constexpr uint8_t num_lock_bit = 0x20;
+constexpr uint8_t either_shift = 0x03;
+constexpr double two_to_63 = 9223372036854775808.0;
+
+// The one buffer in which every number is typed.
+char entry_text[entry_text_size];
+char display_text[display_text_size];
+
+uint32_t shifted_left(uint32_t value, uint32_t count) {
+  return count >= 32 ? 0 : value << count;
+}
+uint32_t shifted_right(uint32_t value, uint32_t count) {
+  return count >= 32 ? 0 : value >> count;
+}
+
+void show_operator(uint8_t key) {
+  put_repeat(operator_cell.column, operator_cell.row, 1, key, attr_status);
+}
+
+void clear_operator_cell() {
+  show_operator(' ');
+}
+
+// Space after a result: the mode steps (backward with Shift), and outside Dec the accumulator
+// becomes the whole 32-bit number that the new mode shows.
+void change_mode_of_result() {
+  int16_t step = shift_flags_test(either_shift) ? 3 : 1;
+  display_mode = static_cast<int16_t>((display_mode + step) % 4);
+  if (display_mode != mode_dec) accumulator = u32(accumulator);
+  show_mode_label();
+}
+
+// A new calculation: 0 is shown, and the first number is read into the accumulator. Returns the
+// key that ended the first number.
+uint8_t begin_calculation() {
+  operand = 0;
+  display_value(0, display_text);
+  clear_operator_cell();
+  uint8_t pending = static_cast<uint8_t>(edit_entry(entry_text, 0));
+  accumulator = parse_entry(entry_text);
+  return pending;
+}
+
+// Applies the pending key to the accumulator and shows the result.
+void apply_pending(uint8_t pending) {
+  if (pending == key_space) {
+    change_mode_of_result();
+  } else if (pending == 'p') {
+    write_paste(accumulator);
+    return;
+  } else {
+    accumulator = apply_operator(pending, accumulator, operand);
+  }
+  display_value(accumulator, display_text);
+}
+
+bool leaves(uint8_t key) {
+  return key == key_esc || key == 'q';
+}
+bool ends_calculation(uint8_t key) {
+  return leaves(key) || key == 'C' || key == 'c';
+}
+
+// The loop: each pass applies one pending key and finds the next one. Returns the key that left.
+uint8_t run_calculations() {
+  uint8_t pending = begin_calculation();
+  for (;;) {
+    if (ends_calculation(pending)) {
+      if (leaves(pending)) return pending;
+      pending = begin_calculation();
+      continue;
+    }
+    show_operator(pending);
+    uint8_t following = 0;
+    if (pending != key_space) {
+      following = static_cast<uint8_t>(edit_entry(entry_text, 1));
+      operand = parse_entry(entry_text);
+    }
+    apply_pending(pending);
+    operand = 0;
+    clear_operator_cell();
+    if (following != 0) {
+      pending = following;
+      continue;
+    }
+    pending = static_cast<uint8_t>(next_command());
+    if (pending == 0 || pending == key_enter) pending = begin_calculation();
+  }
+}
+
+}  // namespace
+
+uint32_t u32(double v) {
+  if (!(std::fabs(v) < two_to_63)) return 0;
+  double whole = std::trunc(v);
+  uint32_t low = static_cast<uint32_t>(static_cast<uint64_t>(std::fabs(whole)));
+  return whole < 0 ? 0u - low : low;
+}
+
+double apply_operator(uint8_t key, double a, double b) {
+  switch (key) {
+    case '+':
+      return b + a;
+    case '-':
+      return a - b;
+    case '*':
+      return b * a;
+    case '/':
+      if (b == 0) {
+        beep();
+        b = 1;
+      }
+      return a / b;
+    case '&':
+      return u32(a) & u32(b);
+    case '|':
+      return u32(a) | u32(b);
+    case 'x':
+      return u32(a) ^ u32(b);
+    case '<':
+      return shifted_left(u32(a), u32(b) & 0xFF);
+    case '>':
+      return shifted_right(u32(a), u32(b) & 0xFF);
+    case 'n':
+      return std::pow(a, b);
+    default:
+      return a;
+  }
+}
+
+void write_paste(double value) {
+  char text[display_text_size];
+  display_value(value, text);
+  dos_file* file = dos_fopen("paste.cal", "w+t");
+  if (file == nullptr) return;
+  dos_fprintf(file, "%s\n", text);
+  dos_fclose(file);
+}
+
+int16_t run_calculator() {
+  accumulator = 0;
+  operand = 0;
+  saved_screen saved = save_screen();
+  pc::set_control87(static_cast<uint16_t>(pc::control87() | all_exceptions_masked));
+  int16_t num_lock_was_on = shift_flags_test(num_lock_bit);
+  if (num_lock_was_on == 0) set_num_lock(1);
+  draw_face();
+  show_mode_label();
+  light_all_keys();
+  uint8_t last = run_calculations();
+  pc::set_control87(run_time_control_word);
+  restore_screen(saved);
+  set_num_lock(num_lock_was_on);
+  return last == key_esc ? 1 : 0;
+}

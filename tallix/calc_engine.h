@@ -1,0 +1,23 @@
+// The calculator's operation loop and its paste file.
+#pragma once
+
+#include <cstdint>
+
+// The running value and the second number of the operation being applied. run_calculator sets
+// both to 0 when it starts; they keep the last run's values afterwards, so that a test can read
+// the result of a run.
+extern double accumulator;
+extern double operand;
+
+// The integer view of a value for the bitwise and shift operators: truncated toward zero and
+// reduced modulo 2^32 (a negative value gives its two's complement). A magnitude of 2^63 or more,
+// an infinity and a NaN give 0.
+uint32_t u32(double v);
+
+// The result of applying an operator key (+ - * / & | x < > n) to a and b; a division by 0 sounds
+// the beep and divides by 1.
+double apply_operator(uint8_t key, double a, double b);
+
+// Shows the value and writes its display text as one line to "paste.cal" in the current
+// directory. A file that cannot be opened is passed over in silence.
+void write_paste(double value);

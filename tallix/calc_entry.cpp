@@ -1,0 +1,271 @@
+// The calculator's number entry: one line editor per number, the four display modes and the text
+// of a value in each of them.
+#include "tallix/calc_entry.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "tallix/calc_face.h"
+#include "tallix/colours.h"
+#include "tallix/screen.h"
+
+namespace {
+
+constexpr uint16_t key_backspace = 0x08;
+constexpr uint16_t key_enter = 0x0D;
+constexpr uint16_t key_esc = 0x1B;
+constexpr uint16_t key_space = 0x20;
+constexpr int cleared_entry_chars = 30;
+constexpr double two_to_63 = 9223372036854775808.0;
+
+// The count of characters that edit_entry has placed: the next accepted one goes at this index.
+int16_t entry_length = 0;
+
+const int16_t entry_limits[4] = {24, 8, 26, 26};
+
+int16_t text_length(const char* text) {
+  return static_cast<int16_t>(std::strlen(text));
+}
+
+// Blanks the display field, then writes the text so that its last character is in column 76.
+void show_in_field(const char* text) {
+  put_repeat(display_field.column, display_field.row, display_field.width, ' ', attr_status);
+  int16_t length = text_length(text);
+  if (length > 0) {
+    put_text(static_cast<int16_t>(display_field.column + display_field.width - length),
+             display_field.row, text, attr_status);
+  }
+}
+
+// Whether the key is a character that an entry takes in the current mode (A-F as 01h-06h).
+bool accepted_in_mode(uint16_t key) {
+  bool decimal_digit = key >= '0' && key <= '9';
+  switch (display_mode) {
+    case mode_dec:
+      return decimal_digit || key == '.';
+    case mode_hex:
+      return decimal_digit || (key >= 0x01 && key <= 0x06);
+    case mode_oct:
+      return key >= '0' && key <= '7';
+    default:
+      return key == '0' || key == '1';
+  }
+}
+
+// Stores one accepted character; at the mode's limit it replaces the last one.
+void store_character(char* entry_text, uint16_t key) {
+  if (display_mode == mode_hex && key <= 0x06) key = static_cast<uint16_t>(key - 0x01 + 'A');
+  if (display_mode == mode_hex && entry_length == 0 && key == '0') {
+    show_in_field(entry_text);
+    return;
+  }
+  if (entry_length >= entry_limits[display_mode]) entry_length = entry_limits[display_mode] - 1;
+  entry_text[entry_length++] = static_cast<char>(key);
+  entry_text[entry_length] = '\0';
+  show_in_field(entry_text);
+}
+
+void erase_last(char* entry_text) {
+  if (entry_length <= 0) return;
+  entry_text[--entry_length] = '\0';
+  show_in_field(entry_text);
+}
+
+void clear_entry(char* entry_text) {
+  if (entry_length <= 0) return;
+  std::memset(entry_text, 0, 27);
+  entry_length = 0;
+  show_in_field(entry_text);
+}
+
+// One step of the display mode: backward while a Shift key is down, else forward.
+void step_display_mode() {
+  int16_t step = shift_flags_test(0x03) ? 3 : 1;
+  display_mode = static_cast<int16_t>((display_mode + step) % 4);
+}
+
+// Space: the entry is converted into the next mode and stays the entry. In Dec the next digit
+// replaces the decimal point, so typing goes on with the whole-number part; a text too long to
+// continue is started afresh by the next digit.
+void change_mode(char* entry_text) {
+  double value = parse_entry(entry_text);
+  step_display_mode();
+  show_mode_label();
+  char shown[display_text_size];
+  display_value(value, shown);
+  std::strcpy(entry_text, shown);
+  entry_length = text_length(shown);
+  if (display_mode == mode_dec) {
+    entry_length = entry_length > 22 ? 0 : static_cast<int16_t>(entry_length - 5);
+    if (entry_length < 0) entry_length = 0;
+  } else if (entry_length > 8) {
+    entry_length = 0;
+  }
+}
+
+// S and s: the result replaces the entry text and is shown; the next digit starts a new number,
+// as on a pocket calculator after a function key.
+void apply_function(char* entry_text, uint16_t key) {
+  double value = parse_entry(entry_text);
+  value = key == 'S' ? value * value : std::sqrt(value);
+  char shown[display_text_size];
+  display_value(value, shown);
+  std::strcpy(entry_text, shown);
+  entry_length = 0;
+}
+
+bool ends_entry(uint16_t key) {
+  switch (key) {
+    case key_esc:
+    case '&':
+    case '*':
+    case '+':
+    case '-':
+    case '/':
+    case '<':
+    case '>':
+    case 'c':
+    case 'n':
+    case 'p':
+    case 'q':
+    case 'x':
+    case '|':
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool is_command_after_result(uint16_t key) {
+  return key == key_enter || key == key_space || key == 'C' || ends_entry(key);
+}
+
+// The next key that has a character code; function and cursor keys are dropped.
+uint16_t read_character_key() {
+  for (;;) {
+    uint16_t key = read_key();
+    if (key != 0 && key <= 0xFF) return key;
+  }
+}
+
+// Reads a whole number in the given base from the text's leading digits, wrapping modulo 2^32.
+uint32_t scan_unsigned(const char* text, uint32_t base) {
+  while (*text == ' ' || (*text >= '\t' && *text <= '\r')) ++text;
+  bool negative = *text == '-';
+  if (*text == '-' || *text == '+') ++text;
+  uint32_t value = 0;
+  for (;; ++text) {
+    char c = *text;
+    uint32_t digit = c >= '0' && c <= '9'   ? static_cast<uint32_t>(c - '0')
+                     : c >= 'A' && c <= 'F' ? static_cast<uint32_t>(c - 'A' + 10)
+                     : c >= 'a' && c <= 'f' ? static_cast<uint32_t>(c - 'a' + 10)
+                                            : base;
+    if (digit >= base) break;
+    value = value * base + digit;
+  }
+  return negative ? 0u - value : value;
+}
+
+uint32_t scan_binary(const char* text) {
+  uint32_t value = 0;
+  int16_t length = text_length(text);
+  for (int16_t position = 0; position < length && position < 32; ++position) {
+    if (text[length - 1 - position] == '1') value |= 1u << position;
+  }
+  return value;
+}
+
+// The 26 lowest bits, highest first, without leading zeros: 0 gives the empty text.
+void format_binary(uint32_t value, char* text) {
+  int16_t length = 0;
+  for (int bit = 25; bit >= 0; --bit) {
+    bool set = (value >> bit) & 1u;
+    if (set || length > 0) text[length++] = set ? '1' : '0';
+  }
+  text[length] = '\0';
+}
+
+// "%1.4f" of x, or "Overflow" when that would not fit the field: measured before it is formed.
+void format_decimal(double x, char* text) {
+  int length = std::snprintf(nullptr, 0, "%1.4f", x);
+  if (length < 0 || length > display_text_limit) {
+    std::strcpy(text, "Overflow");
+    return;
+  }
+  std::snprintf(text, display_text_size, "%1.4f", x);
+}
+
+}  // namespace
+
+uint32_t display_integer(double x) {
+  if (!(std::fabs(x) < two_to_63)) return 0;
+  double magnitude = std::fabs(std::trunc(x));
+  return static_cast<uint32_t>(static_cast<uint64_t>(magnitude));
+}
+
+void display_value(double x, char* text) {
+  uint32_t whole = display_integer(x);
+  switch (display_mode) {
+    case mode_dec:
+      format_decimal(x, text);
+      break;
+    case mode_hex:
+      std::snprintf(text, display_text_size, "%lX", static_cast<unsigned long>(whole));
+      break;
+    case mode_oct:
+      std::snprintf(text, display_text_size, "%lo", static_cast<unsigned long>(whole));
+      break;
+    default:
+      format_binary(whole, text);
+      break;
+  }
+  show_in_field(text);
+}
+
+double parse_entry(const char* text) {
+  switch (display_mode) {
+    case mode_dec:
+      return std::strtod(text, nullptr);
+    case mode_hex:
+      return scan_unsigned(text, 16);
+    case mode_oct:
+      return scan_unsigned(text, 8);
+    default:
+      return scan_binary(text);
+  }
+}
+
+uint16_t edit_entry(char* entry_text, int16_t second_number) {
+  std::memset(entry_text, 0, cleared_entry_chars);
+  entry_length = 0;
+  show_mode_label();
+  for (;;) {
+    uint16_t key = read_character_key();
+    if (key >= 'A' && key <= 'F') key = static_cast<uint16_t>(key - 'A' + 0x01);
+    flash_key(key);
+    if (accepted_in_mode(key)) {
+      store_character(entry_text, key);
+    } else if (key == key_backspace) {
+      erase_last(entry_text);
+    } else if (key == 'e') {
+      clear_entry(entry_text);
+    } else if (key == key_space) {
+      change_mode(entry_text);
+    } else if (key == 'S' || key == 's') {
+      apply_function(entry_text, key);
+    } else if (key == key_enter) {
+      if (second_number != 0) return 0;
+    } else if (ends_entry(key)) {
+      return key;
+    }
+  }
+}
+
+uint16_t next_command() {
+  uint16_t key = read_character_key();
+  if (is_command_after_result(key)) return key;
+  push_key(1, static_cast<uint8_t>(key), 0);
+  return 0;
+}

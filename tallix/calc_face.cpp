@@ -1,0 +1,115 @@
+// The calculator's face, key table and key highlighting.
+#include "tallix/calc_face.h"
+
+#include "platform/pc/pc.h"
+#include "tallix/colours.h"
+#include "tallix/screen.h"
+
+int16_t display_mode = mode_dec;
+
+// B0h light shade, B1h medium shade, DBh full block, 11h C4h D9h the Enter arrow, 11h C4h B4h the
+// Backspace arrow, F9h centred dot, FBh square root, FCh superscript n, FDh superscript 2. A hex
+// escape is closed by ending the literal wherever a hex digit follows it.
+const char face_rows[face_height][33] = {
+    " \xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1"
+    "\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1 ",
+    " \xB1\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB"
+    "\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xB1 ",
+    " \xB1\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB"
+    "\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xB1 ",
+    " \xB1\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB1\xB1\xB0\xB0\xB0\xB0\xB0\xB0"
+    "\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB1 ",
+    " \xB1\xB0 7 \xB0 8 \xB0 9 \xB0\xB1\xB1\xB0 & \xB0 x \xB0 + \xB0\xB1 ",
+    " \xB1\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB1\xB1\xB0\xB0\xB0\xB0\xB0\xB0"
+    "\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB1 ",
+    " \xB1\xB0 4 \xB0 5 \xB0 6 \xB0\xB1\xB1\xB0 | \xB0 \xFB \xB0 - \xB0\xB1 ",
+    " \xB1\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB1\xB1\xB0\xB0\xB0\xB0\xB0\xB0"
+    "\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB1 ",
+    " \xB1\xB0 1 \xB0 2 \xB0 3 \xB0\xB1\xB1\xB0 > \xB0 x\xFD\xB0 * \xB0\xB1 ",
+    " \xB1\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB1\xB1\xB0\xB0\xB0\xB0\xB0\xB0"
+    "\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB1 ",
+    " \xB1\xB0\xB0\xB0\xB0\xB0 0 \xB0 \xF9 \xB0\xB1\xB1\xB0 < \xB0 x\xFC\xB0 / \xB0\xB1 ",
+    " \xB1\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB1\xB1\xB0\xB0\xB0\xB0\xB0\xB0"
+    "\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB1 ",
+    " \xB1\xB0 A \xB0 B \xB0 C \xB0\xB1\xB1\xB0\x11\xC4\xD9\xB0\x11\xC4\xB4\xB0SPA\xB0\xB1 ",
+    " \xB1\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB1\xB1\xB0\xB0\xB0\xB0\xB0\xB0"
+    "\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB1 ",
+    " \xB1\xB0 D \xB0 E \xB0 F \xB0\xB1\xB1\xB0"
+    "CE \xB0 E \xB0"
+    "ESC\xB0\xB1 ",
+    " \xB1\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB1\xB1\xB0\xB0\xB0\xB0\xB0\xB0"
+    "\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB1 ",
+    " \xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1"
+    "\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1 ",
+};
+
+// Key classes: 0 digits 2-7, 1 hexadecimal digits A-F, 2 decimal point, 3 digits 0 and 1 and every
+// command key, 4 digits 8 and 9.
+const key_entry key_table[key_count] = {
+    {0x30, 55, 14, 3}, {0x31, 51, 12, 3}, {0x32, 55, 12, 0}, {0x33, 59, 12, 0}, {0x34, 51, 10, 0},
+    {0x35, 55, 10, 0}, {0x36, 59, 10, 0}, {0x37, 51, 8, 0},  {0x38, 55, 8, 4},  {0x39, 59, 8, 4},
+    {0x01, 51, 16, 1}, {0x02, 55, 16, 1}, {0x03, 59, 16, 1}, {0x04, 51, 18, 1}, {0x05, 55, 18, 1},
+    {0x06, 59, 18, 1}, {0x20, 74, 16, 3}, {0x0D, 66, 16, 3}, {0x2E, 59, 14, 2}, {0x26, 66, 8, 3},
+    {0x78, 70, 8, 3},  {0x7C, 66, 10, 3}, {0x2F, 74, 14, 3}, {0x2D, 74, 10, 3}, {0x2A, 74, 12, 3},
+    {0x2B, 74, 8, 3},  {0x3E, 66, 12, 3}, {0x65, 70, 18, 3}, {0x73, 70, 10, 3}, {0x08, 70, 16, 3},
+    {0x63, 66, 18, 3}, {0x1B, 74, 18, 3}, {0x53, 70, 12, 3}, {0x6E, 70, 14, 3}, {0x3C, 66, 14, 3},
+};
+
+const char mode_labels[4][4] = {"Dec", "Hex", "Oct", "Bin"};
+
+// The busy count of the flash: the cap stays dark for this many steps of a countdown loop.
+constexpr uint32_t flash_steps = 15000;
+
+void draw_face() {
+  for (int16_t i = 0; i < face_height; ++i) {
+    put_text(face_place.column, static_cast<int16_t>(face_place.row + i), face_rows[i],
+             attr_normal);
+  }
+}
+
+// Whether a key of the class can be used in the mode.
+static bool class_lit(int16_t key_class, int16_t mode) {
+  switch (key_class) {
+    case 0:
+      return mode != mode_bin;
+    case 1:
+      return mode == mode_hex;
+    case 2:
+      return mode == mode_dec;
+    case 4:
+      return mode == mode_dec || mode == mode_hex;
+    default:
+      return true;
+  }
+}
+
+int16_t key_colour(const key_entry* entry) {
+  return class_lit(entry->key_class, display_mode) ? attr_key : attr_normal;
+}
+
+void light_all_keys() {
+  for (const key_entry& entry : key_table) {
+    paint_attr(entry.column, entry.row, cap_width, key_colour(&entry));
+  }
+}
+
+static const key_entry* find_key(uint16_t key_code) {
+  for (const key_entry& entry : key_table) {
+    if ((entry.key_code & 0xFF) == (key_code & 0xFF)) return &entry;
+  }
+  return nullptr;
+}
+
+void flash_key(uint16_t key_code) {
+  const key_entry* entry = find_key(key_code);
+  if (entry == nullptr) return;
+  paint_attr(entry->column, entry->row, cap_width, attr_normal);
+  for (uint32_t step = 0; step < flash_steps; ++step) pc::busy_step();
+  paint_attr(entry->column, entry->row, cap_width, key_colour(entry));
+}
+
+void show_mode_label() {
+  put_text(mode_label_place.column, mode_label_place.row, mode_labels[display_mode & 3],
+           attr_status);
+  light_all_keys();
+}

@@ -1,0 +1,49 @@
+// The calculator's face: the picture of a pocket calculator over the right-hand part of the screen,
+// the key table with each key's cap, the rule that lights the caps, the flash of a typed key and
+// the display-mode label.
+#pragma once
+
+#include <cstdint>
+
+// The display mode, program-wide: it keeps its value from one entry to the next.
+enum : int16_t { mode_dec = 0, mode_hex = 1, mode_oct = 2, mode_bin = 3 };
+extern int16_t display_mode;
+
+// A place on the screen: its first cell and its width in cells.
+struct screen_place {
+  int16_t column;
+  int16_t row;
+  int16_t width;
+};
+constexpr screen_place face_place{48, 4, 32};  // 17 rows: 4-20
+constexpr int16_t face_height = 17;
+constexpr screen_place display_field{51, 5, 26};
+constexpr screen_place operator_cell{54, 6, 1};
+constexpr screen_place mode_label_place{58, 6, 3};
+
+// The picture, one code-page-437 string of 32 characters per screen row from row 4 on.
+extern const char face_rows[face_height][33];
+
+// One key that the calculator understands: the key code as the number entry sees it (upper-case
+// A-F as 01h-06h), the first cell of its cap, and the class that says in which modes it is lit.
+struct key_entry {
+  uint16_t key_code;
+  int16_t column;
+  int16_t row;
+  int16_t key_class;
+};
+constexpr int key_count = 35;
+constexpr int16_t cap_width = 3;
+extern const key_entry key_table[key_count];
+
+extern const char mode_labels[4][4];
+
+// The face in attr_normal, without key lighting.
+void draw_face();
+// attr_key when the entry's class is lit in the current display mode, else attr_normal.
+int16_t key_colour(const key_entry* entry);
+void light_all_keys();
+// Darkens the cap of the key (low 8 bits compared) for a short pause; nothing for other codes.
+void flash_key(uint16_t key_code);
+// The label of the current mode, then every cap lit for that mode.
+void show_mode_label();

@@ -1,0 +1,328 @@
+// The calculator's loop: chain calculations, the operators, the mode changes of a result, the
+// paste file, and leaving with the screen, Num Lock and the x87 control word put back.
+#include "tallix/calc_engine.h"
+
+#include <cmath>
+
+#include "tallix/tools.h"
+#include "tests/tallix/calc/calc_support.h"
+
+namespace {
+
+using namespace calc_test;
+
+struct RunCase {
+  const char* name;
+  int16_t mode;       // the display mode when the calculator starts
+  const char* keys;   // '~' Shift+Space, '#' F1; then the keys run out and Esc follows
+  const char* field;  // when the keys ran out
+  char operator_shown;
+  const char* label;
+  double accumulator;  // after the run
+  int beeps;
+};
+
+class CalcRun : public testing::TestWithParam<RunCase> {};
+
+TEST_P(CalcRun, ShowsTheResultAndPutsEverythingBack) {
+  const RunCase& c = GetParam();
+  InTempDir dir;
+  Machine m;
+  display_mode = c.mode;
+  m.script(c.keys);
+  EXPECT_EQ(run_calculator(), 1);
+  const std::string& page = m.page_at_end();
+  ASSERT_FALSE(page.empty()) << "the keys never ran out";
+  EXPECT_EQ(field_in(page), c.field);
+  EXPECT_EQ(operator_in(page), c.operator_shown);
+  EXPECT_EQ(label_in(page), c.label);
+  for (int column = 51; column <= 76; ++column) EXPECT_EQ(attr_in(page, column, 5), status_colour);
+  EXPECT_EQ(attr_in(page, 54, 6), status_colour);
+  EXPECT_EQ(accumulator, c.accumulator);
+  EXPECT_EQ(m.speaker_ons(), c.beeps);
+  EXPECT_EQ(m.cells_changed_outside(), 0);
+  EXPECT_EQ(m.page_bytes(), m.page_before());
+  EXPECT_TRUE(m.num_lock_at_end());
+  EXPECT_EQ(pc::peekb(pc::kBiosSegment, pc::kBdaKeyboardFlags) & pc::kNumLock, 0);
+  EXPECT_EQ(m.control87_at_end(), 0x133F);
+  EXPECT_EQ(pc::control87(), 0x1332);
+  EXPECT_FALSE(dir.exists("paste.cal"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, CalcRun,
+    testing::Values(
+        RunCase{"Sum", mode_dec, "7+5\r", "12.0000", ' ', "Dec", 12, 0},
+        RunCase{"ResultContinues", mode_dec, "7+5\r*2\r", "24.0000", ' ', "Dec", 24, 0},
+        RunCase{"DigitAfterResultStartsAnew", mode_dec, "7+5\r*2\r3", "3", ' ', "Dec", 3, 0},
+        RunCase{"NoPrecedence", mode_dec, "2+3*4\r", "20.0000", ' ', "Dec", 20, 0},
+        // Esc then ends the empty second number: 5 times 0.
+        RunCase{"OperatorShowsResult", mode_dec, "2+3*", "5.0000", '*', "Dec", 0, 0},
+        RunCase{"SecondNumberShowsFirst", mode_dec, "2+", "2", '+', "Dec", 2, 0},
+        RunCase{"Difference", mode_dec, "3-5\r", "-2.0000", ' ', "Dec", -2, 0},
+        RunCase{"Quotient", mode_dec, "10/4\r", "2.5000", ' ', "Dec", 2.5, 0},
+        RunCase{"DivideByZeroBeeps", mode_dec, "10/0\r", "10.0000", ' ', "Dec", 10, 1},
+        RunCase{"Power", mode_dec, "2n10\r", "1024.0000", ' ', "Dec", 1024, 0},
+        RunCase{"And", mode_dec, "6&3\r", "2.0000", ' ', "Dec", 2, 0},
+        RunCase{"Or", mode_dec, "6|3\r", "7.0000", ' ', "Dec", 7, 0},
+        RunCase{"ExclusiveOr", mode_dec, "6x3\r", "5.0000", ' ', "Dec", 5, 0},
+        RunCase{"NegativeInBitwise", mode_dec, "0-1\r&255\r", "255.0000", ' ', "Dec", 255, 0},
+        RunCase{"HexAnd", mode_hex, "FF&F\r", "F", ' ', "Hex", 15, 0},
+        RunCase{"HexShiftToTop", mode_hex, "1<1F\r", "80000000", ' ', "Hex", 2147483648.0, 0},
+        RunCase{"HexShiftFromTop", mode_hex, "80000000>1F\r", "1", ' ', "Hex", 1, 0},
+        RunCase{"HexShiftBy32", mode_hex, "1<20\r", "0", ' ', "Hex", 0, 0},
+        RunCase{"HexShiftRightBy32", mode_hex, "5>21\r", "0", ' ', "Hex", 0, 0},
+        RunCase{"HexShiftBy255", mode_hex, "5<FF\r", "0", ' ', "Hex", 0, 0},
+        RunCase{"HexShiftBy256IsBy0", mode_hex, "1<100\r", "1", ' ', "Hex", 1, 0},
+        RunCase{"HexShiftDropsTopBit", mode_hex, "FFFFFFFF<1\r", "FFFFFFFE", ' ', "Hex",
+                4294967294.0, 0},
+        RunCase{"HexNegativeShownAsMagnitude", mode_hex, "3-5\r", "2", ' ', "Hex", -2, 0},
+        RunCase{"SpaceTurnsResultToHex", mode_dec, "3-5\r ", "FFFFFFFE", ' ', "Hex", 4294967294.0,
+                0},
+        RunCase{"ShiftSpaceBackToDec", mode_dec, "3-5\r ~", "4294967294.0000", ' ', "Dec",
+                4294967294.0, 0},
+        RunCase{"FractionShown", mode_dec, "2.75+0\r", "2.7500", ' ', "Dec", 2.75, 0},
+        RunCase{"SpaceDropsFraction", mode_dec, "2.75+0\r ", "2", ' ', "Hex", 2, 0},
+        RunCase{"FractionStaysDropped", mode_dec, "2.75+0\r ~", "2.0000", ' ', "Dec", 2, 0},
+        RunCase{"ShiftSpaceToBin", mode_dec, "5+0\r~", "101", ' ', "Bin", 5, 0},
+        RunCase{"SpaceInFirstNumber", mode_dec, "255 +1\r", "100", ' ', "Hex", 256, 0},
+        RunCase{"OctSum", mode_oct, "7+1\r", "10", ' ', "Oct", 8, 0},
+        RunCase{"BinSum", mode_bin, "1+1\r", "10", ' ', "Bin", 2, 0},
+        RunCase{"EnterIgnoredInFirst", mode_dec, "\r\r5+1\r", "6.0000", ' ', "Dec", 6, 0},
+        RunCase{"EnterAfterResult", mode_dec, "7+5\r\r", "0.0000", ' ', "Dec", 0, 0},
+        RunCase{"EnterAfterResultHex", mode_hex, "7+5\r\r", "0", ' ', "Hex", 0, 0},
+        RunCase{"EnterAfterResultBin", mode_bin, "1+1\r\r", "", ' ', "Bin", 0, 0},
+        RunCase{"NewFirstNumber", mode_dec, "7+5\r\r4", "4", ' ', "Dec", 4, 0},
+        RunCase{"ShiftAfterResult", mode_dec, "7+5\r<2\r", "48.0000", ' ', "Dec", 48, 0},
+        RunCase{"SquareAfterResult", mode_dec, "7+5\rS", "0.0000", ' ', "Dec", 0, 0},
+        RunCase{"ClearAfterResult", mode_dec, "7+5\rc", "0.0000", ' ', "Dec", 0, 0},
+        RunCase{"UpperClearAfterResult", mode_dec, "7+5\rC", "0.0000", ' ', "Dec", 0, 0},
+        RunCase{"ClearEndsSecondNumber", mode_dec, "7+5c", "0.0000", ' ', "Dec", 0, 0},
+        RunCase{"UpperCIsNoCommandInEntry", mode_dec, "7+5C", "5", '+', "Dec", 12, 0},
+        RunCase{"FunctionKeyAfterResult", mode_dec, "7+5\r#*2\r", "24.0000", ' ', "Dec", 24, 0},
+        RunCase{"Overflow", mode_dec, "1099511627776*1099511627776\r", "Overflow", ' ', "Dec",
+                1208925819614629174706176.0, 0},
+        RunCase{"BackFromOverflow", mode_dec, "1099511627776*1099511627776\r/1099511627776\r",
+                "1099511627776.0000", ' ', "Dec", 1099511627776.0, 0},
+        RunCase{"BeyondDoubles", mode_dec,
+                "100000000000000000000000*100000000000000000000000*100000000000000000000000*"
+                "100000000000000000000000*100000000000000000000000*100000000000000000000000*"
+                "100000000000000000000000*100000000000000000000000*100000000000000000000000*"
+                "100000000000000000000000*100000000000000000000000*100000000000000000000000*"
+                "100000000000000000000000*100000000000000000000000\r",
+                "inf", ' ', "Dec", HUGE_VAL, 0}),
+    [](const testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
+
+// A power without a real result is shown as the function gives it, and nothing stops.
+TEST(CalcRun, PowerWithoutRealResult) {
+  Machine m;
+  m.script("0-8\rn.5\r");
+  EXPECT_EQ(run_calculator(), 1);
+  EXPECT_TRUE(std::isnan(accumulator));
+  EXPECT_NE(field_in(m.page_at_end()).find("nan"), std::string::npos);
+}
+
+// The face as the calculator starts: the picture, 0 shown, the label and the Dec caps lit.
+TEST(CalcRun, DrawsTheFaceAtTheStart) {
+  Machine m;
+  run_calculator();
+  const std::string& page = m.page_at_end();
+  for (int row = 4; row <= 20; ++row) {
+    for (int column = 48; column <= 79; ++column) {
+      bool status_cell = (row == 5 && column >= 51 && column <= 76) ||
+                         (row == 6 && (column == 54 || (column >= 58 && column <= 60)));
+      if (status_cell) continue;
+      EXPECT_EQ(char_in(page, column, row), static_cast<uint8_t>(face_rows[row - 4][column - 48]))
+          << column << "," << row;
+    }
+  }
+  EXPECT_EQ(field_in(page), "0.0000");
+  EXPECT_EQ(label_in(page), "Dec");
+  EXPECT_EQ(operator_in(page), ' ');
+  EXPECT_EQ(lit_keys_in(page).size(), 29u);
+}
+
+// An operator typed after a result is not flashed; one that ends an entry is.
+TEST(CalcRun, OperatorAfterResultIsNotFlashed) {
+  {
+    Machine m;
+    m.script("7+5\r+");
+    run_calculator();
+    EXPECT_EQ(m.flashed(), "7+5\r\x1b");
+  }
+  {
+    Machine m;
+    m.script("7+5+");
+    run_calculator();
+    EXPECT_EQ(m.flashed(), "7+5+\x1b");
+  }
+}
+
+struct LeaveCase {
+  const char* keys;
+  int16_t result;
+  double accumulator;
+};
+
+class CalcLeave : public testing::TestWithParam<LeaveCase> {};
+
+TEST_P(CalcLeave, LeavesWithEscOrQ) {
+  const LeaveCase& c = GetParam();
+  Machine m;
+  m.script(c.keys);
+  EXPECT_EQ(run_calculator(), c.result);
+  EXPECT_EQ(accumulator, c.accumulator);
+  EXPECT_EQ(m.keys_left(), 0u);
+  EXPECT_FALSE(m.ran_dry());
+  EXPECT_EQ(m.page_bytes(), m.page_before());
+  EXPECT_EQ(pc::control87(), 0x1332);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, CalcLeave,
+                         testing::Values(LeaveCase{"5+3\x1b", 1, 8}, LeaveCase{"5+3q", 0, 8},
+                                         LeaveCase{"\x1b", 1, 0}, LeaveCase{"q", 0, 0},
+                                         LeaveCase{"42q", 0, 42}, LeaveCase{"7+5\rq", 0, 12},
+                                         LeaveCase{"7+5\r\x1b", 1, 12}));
+
+TEST(CalcNumLock, OnAtTheStartStaysOn) {
+  Machine m;
+  pc::pokeb(pc::kBiosSegment, pc::kBdaKeyboardFlags, pc::kNumLock);
+  m.script("1");
+  run_calculator();
+  EXPECT_TRUE(m.num_lock_at_end());
+  EXPECT_EQ(pc::peekb(pc::kBiosSegment, pc::kBdaKeyboardFlags) & pc::kNumLock, pc::kNumLock);
+}
+
+TEST(CalcControlWord, MasksAllExceptionsKeepingTheRestThenSetsTheDefault) {
+  Machine m;
+  pc::set_control87(0x0272);
+  run_calculator();
+  EXPECT_EQ(m.control87_at_end(), 0x027F);
+  EXPECT_EQ(pc::control87(), 0x1332);
+}
+
+// The retrace-waiting adapters draw the same calculator.
+TEST(CalcAdapters, MonochromeAndCgaRunAlike) {
+  for (pc::MachineKind kind : {pc::MachineKind::mono, pc::MachineKind::cga_colour}) {
+    Machine m(kind);
+    m.script("7+5\r");
+    EXPECT_EQ(run_calculator(), 1);
+    EXPECT_EQ(field_in(m.page_at_end()), "12.0000");
+    EXPECT_EQ(m.page_bytes(), m.page_before());
+    EXPECT_EQ(m.cells_changed_outside(), 0);
+  }
+}
+
+// ---- paste.cal
+
+struct PasteCase {
+  const char* name;
+  int16_t mode;
+  const char* keys;
+  const char* field;  // when the keys ran out
+  const char* bytes;  // of the file
+  double accumulator;
+};
+
+class CalcPaste : public testing::TestWithParam<PasteCase> {};
+
+TEST_P(CalcPaste, WritesTheShownValueAsOneDosLine) {
+  const PasteCase& c = GetParam();
+  InTempDir dir;
+  {
+    std::ofstream old(std::filesystem::path(dir.path()) / "paste.cal", std::ios::binary);
+    old << "an older and much longer paste file\r\n";
+  }
+  Machine m;
+  display_mode = c.mode;
+  m.script(c.keys);
+  run_calculator();
+  EXPECT_EQ(dir.file("paste.cal"), c.bytes);
+  EXPECT_EQ(field_in(m.page_at_end()), c.field);
+  EXPECT_EQ(accumulator, c.accumulator);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, CalcPaste,
+    testing::Values(PasteCase{"Dec", mode_dec, "9p\r", "9.0000", "9.0000\r\n", 9},
+                    PasteCase{"DecResult", mode_dec, "7+5\rp\r", "12.0000", "12.0000\r\n", 12},
+                    PasteCase{"SecondNumberUnused", mode_dec, "9p5\r", "9.0000", "9.0000\r\n", 9},
+                    PasteCase{"Hex", mode_hex, "9p\r", "9", "9\r\n", 9},
+                    PasteCase{"HexLong", mode_hex, "FFFFFFFFp\r", "FFFFFFFF", "FFFFFFFF\r\n",
+                              4294967295.0},
+                    PasteCase{"Oct", mode_oct, "17p\r", "17", "17\r\n", 15},
+                    PasteCase{"Bin", mode_bin, "101p\r", "101", "101\r\n", 5},
+                    PasteCase{"BinZero", mode_bin, "p\r", "", "\r\n", 0},
+                    PasteCase{"Overflow", mode_dec, "1099511627776*1099511627776\rp\r", "Overflow",
+                              "Overflow\r\n", 1208925819614629174706176.0}),
+    [](const testing::TestParamInfo<PasteCase>& info) { return std::string(info.param.name); });
+
+TEST(CalcPaste, NothingWhenTheFileCannotBeOpened) {
+  InTempDir dir;
+  std::filesystem::create_directory(std::filesystem::path(dir.path()) / "paste.cal");
+  Machine m;
+  m.script("9p\r");
+  EXPECT_EQ(run_calculator(), 1);
+  EXPECT_EQ(field_in(m.page_at_end()), "9.0000");
+  EXPECT_EQ(m.speaker_ons(), 0);
+  EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(dir.path()) / "paste.cal"));
+}
+
+// ---- the integer view and the operators on their own
+
+struct ViewCase {
+  double value;
+  uint32_t expected;
+};
+
+class CalcIntegerView : public testing::TestWithParam<ViewCase> {};
+
+TEST_P(CalcIntegerView, TwosComplementOfTheTruncatedValue) {
+  EXPECT_EQ(u32(GetParam().value), GetParam().expected) << GetParam().value;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, CalcIntegerView,
+    testing::Values(ViewCase{0, 0}, ViewCase{-0.5, 0}, ViewCase{-1, 0xFFFFFFFF},
+                    ViewCase{-2.7, 0xFFFFFFFE}, ViewCase{4294967296.0, 0},
+                    ViewCase{4294967297.9, 1}, ViewCase{-4294967297.0, 0xFFFFFFFF},
+                    ViewCase{9223372036854774784.0, 0xFFFFFC00},
+                    ViewCase{-9223372036854774784.0, 0x400}, ViewCase{9223372036854775808.0, 0},
+                    ViewCase{-9223372036854775808.0, 0}, ViewCase{1e300, 0}, ViewCase{HUGE_VAL, 0},
+                    ViewCase{-HUGE_VAL, 0}, ViewCase{NAN, 0}));
+
+struct OperatorCase {
+  char key;
+  double a, b, result;
+};
+
+class CalcOperator : public testing::TestWithParam<OperatorCase> {};
+
+TEST_P(CalcOperator, Applies) {
+  const OperatorCase& c = GetParam();
+  Machine m;
+  EXPECT_EQ(apply_operator(static_cast<uint8_t>(c.key), c.a, c.b), c.result)
+      << c.key << " " << c.a << " " << c.b;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, CalcOperator,
+    testing::Values(OperatorCase{'<', 1, 31, 2147483648.0}, OperatorCase{'<', 3, 31, 2147483648.0},
+                    OperatorCase{'<', 1, 32, 0}, OperatorCase{'<', 1, 255, 0},
+                    OperatorCase{'<', 7, 256, 7}, OperatorCase{'<', 7, 0, 7},
+                    OperatorCase{'<', 7, NAN, 7}, OperatorCase{'<', 7, -1, 0},
+                    OperatorCase{'>', -1, 28, 15}, OperatorCase{'>', 1, 1e300, 1},
+                    OperatorCase{'&', NAN, 5, 0}, OperatorCase{'|', HUGE_VAL, 5, 5},
+                    OperatorCase{'x', -1, 0xF0, 0xFFFFFF0F}, OperatorCase{'n', 2, 0.5, M_SQRT2},
+                    OperatorCase{'n', 0, 0, 1}, OperatorCase{'/', -6, 0, -6},
+                    OperatorCase{'/', 1, HUGE_VAL, 0}));
+
+TEST(CalcOperator, DivideByZeroBeepsOnce) {
+  Machine m;
+  EXPECT_EQ(apply_operator('/', 5, -0.0), 5);
+  EXPECT_EQ(m.speaker_ons(), 1);
+  EXPECT_EQ(apply_operator('/', 5, 2), 2.5);
+  EXPECT_EQ(m.speaker_ons(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,271 @@
+// The number entry, the reading of an entry in each mode and the display of a value.
+#include "tallix/calc_entry.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "tests/tallix/calc/calc_support.h"
+
+namespace {
+
+using namespace calc_test;
+
+constexpr double nan_value = std::numeric_limits<double>::quiet_NaN();
+constexpr double inf_value = std::numeric_limits<double>::infinity();
+constexpr double two_to_63 = 9223372036854775808.0;
+
+// ---- display_integer
+
+struct IntegerCase {
+  double value;
+  uint32_t expected;
+};
+
+class CalcDisplayInteger : public testing::TestWithParam<IntegerCase> {};
+
+TEST_P(CalcDisplayInteger, TruncatesTakesMagnitudeAndKeepsLow32Bits) {
+  EXPECT_EQ(display_integer(GetParam().value), GetParam().expected) << GetParam().value;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, CalcDisplayInteger,
+    testing::Values(IntegerCase{0, 0}, IntegerCase{-0.0, 0}, IntegerCase{2.9, 2},
+                    IntegerCase{-2.7, 2}, IntegerCase{4294967295.0, 0xFFFFFFFF},
+                    IntegerCase{4294967296.0, 0}, IntegerCase{-4294967297.5, 1},
+                    IntegerCase{two_to_63 - 1024, 0xFFFFFC00},
+                    IntegerCase{-(two_to_63 - 1024), 0xFFFFFC00}, IntegerCase{two_to_63, 0},
+                    IntegerCase{-two_to_63, 0}, IntegerCase{1e300, 0}, IntegerCase{DBL_MAX, 0},
+                    IntegerCase{inf_value, 0}, IntegerCase{-inf_value, 0},
+                    IntegerCase{nan_value, 0}, IntegerCase{-nan_value, 0}));
+
+// ---- display_value
+
+struct DisplayCase {
+  int16_t mode;
+  double value;
+  const char* text;
+};
+
+class CalcDisplayValue : public testing::TestWithParam<DisplayCase> {};
+
+TEST_P(CalcDisplayValue, ShowsTheTextRightAlignedInTheField) {
+  const DisplayCase& c = GetParam();
+  Machine m;
+  m.write_text(51, 5, std::string(26, 'X'), 0x07);
+  display_mode = c.mode;
+  char text[display_text_size];
+  display_value(c.value, text);
+  EXPECT_STREQ(text, c.text);
+  std::string page = m.page_bytes();
+  std::string shown(26 - std::strlen(c.text), ' ');
+  shown += c.text;
+  for (int column = 51; column <= 76; ++column) {
+    EXPECT_EQ(char_in(page, column, 5), static_cast<uint8_t>(shown[column - 51]));
+    EXPECT_EQ(attr_in(page, column, 5), status_colour);
+  }
+  EXPECT_EQ(m.cells_changed_outside(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, CalcDisplayValue,
+    testing::Values(
+        DisplayCase{mode_dec, 0, "0.0000"}, DisplayCase{mode_dec, 2.5, "2.5000"},
+        DisplayCase{mode_dec, -3, "-3.0000"}, DisplayCase{mode_dec, 2.71828, "2.7183"},
+        DisplayCase{mode_dec, 1e20, "100000000000000000000.0000"},
+        DisplayCase{mode_dec, 1e21, "Overflow"}, DisplayCase{mode_dec, -1e20, "Overflow"},
+        DisplayCase{mode_dec, -1e19, "-10000000000000000000.0000"},
+        DisplayCase{mode_dec, DBL_MAX, "Overflow"}, DisplayCase{mode_dec, -DBL_MAX, "Overflow"},
+        DisplayCase{mode_dec, inf_value, "inf"}, DisplayCase{mode_dec, -inf_value, "-inf"},
+        DisplayCase{mode_hex, -2.7, "2"}, DisplayCase{mode_hex, 4294967295.0, "FFFFFFFF"},
+        DisplayCase{mode_hex, 4294967296.0, "0"}, DisplayCase{mode_hex, 0, "0"},
+        DisplayCase{mode_hex, nan_value, "0"}, DisplayCase{mode_hex, -inf_value, "0"},
+        DisplayCase{mode_oct, 8, "10"}, DisplayCase{mode_oct, 4294967295.0, "37777777777"},
+        DisplayCase{mode_oct, 0, "0"}, DisplayCase{mode_bin, 5, "101"},
+        DisplayCase{mode_bin, 0, ""}, DisplayCase{mode_bin, 67108864.0 + 5, "101"},
+        DisplayCase{mode_bin, 67108863.0, "11111111111111111111111111"},
+        DisplayCase{mode_bin, nan_value, ""}));
+
+TEST(CalcDisplayValue, NanInDecimalIsMeasuredLikeAnyText) {
+  Machine m;
+  char text[display_text_size];
+  display_value(nan_value, text);
+  EXPECT_NE(std::string(text).find("nan"), std::string::npos);
+  EXPECT_EQ(field_in(m.page_bytes()), text);
+}
+
+// ---- parse_entry
+
+struct ParseCase {
+  int16_t mode;
+  const char* text;
+  double value;
+};
+
+class CalcParseEntry : public testing::TestWithParam<ParseCase> {};
+
+TEST_P(CalcParseEntry, ReadsTheTextInTheMode) {
+  display_mode = GetParam().mode;
+  EXPECT_EQ(parse_entry(GetParam().text), GetParam().value) << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, CalcParseEntry,
+    testing::Values(ParseCase{mode_dec, "", 0}, ParseCase{mode_dec, "1.2.3", 1.2},
+                    ParseCase{mode_dec, "Overflow", 0}, ParseCase{mode_dec, "255.0000", 255},
+                    ParseCase{mode_dec, "0.1", 0.1}, ParseCase{mode_hex, "", 0},
+                    ParseCase{mode_hex, "FF", 255}, ParseCase{mode_hex, "FFFFFFFF", 4294967295.0},
+                    ParseCase{mode_hex, "B2D05E00", 3000000000.0}, ParseCase{mode_oct, "", 0},
+                    ParseCase{mode_oct, "777", 511},
+                    ParseCase{mode_oct, "37777777777", 4294967295.0},
+                    ParseCase{mode_oct, "40000000000", 0},  // 2^32 wraps round
+                    ParseCase{mode_oct, "777777777777", 4294967295.0},
+                    ParseCase{mode_oct, "77777777777777777777777777", 4294967295.0},
+                    ParseCase{mode_bin, "", 0}, ParseCase{mode_bin, "101", 5},
+                    ParseCase{mode_bin, "1x1", 5},
+                    ParseCase{mode_bin, "100000000000000000000000000000000", 0},
+                    ParseCase{mode_bin, "11111111111111111111111111111111", 4294967295.0}));
+
+// ---- edit_entry
+
+struct EntryCase {
+  const char* name;
+  int16_t mode;
+  int16_t second_number;
+  const char* keys;  // '~' Shift+Space, '#' F1; the script then runs out and Esc follows
+  uint16_t result;
+  const char* text;   // the entry when it ended
+  const char* field;  // the display field when the keys ran out
+  const char* label;
+};
+
+class CalcEditEntry : public testing::TestWithParam<EntryCase> {};
+
+// The face stands with 0 shown, as at the start of a calculation.
+TEST_P(CalcEditEntry, EditsConvertsAndEnds) {
+  const EntryCase& c = GetParam();
+  Machine m;
+  draw_face();
+  display_mode = c.mode;
+  char shown[display_text_size];
+  display_value(0, shown);
+  m.script(c.keys);
+  char entry[entry_text_size];
+  std::memset(entry, 'Z', sizeof entry);
+  uint16_t result = edit_entry(entry, c.second_number);
+  EXPECT_EQ(result, c.result);
+  EXPECT_STREQ(entry, c.text);
+  // Enter leaves before the keys run out: the page then is as the entry left it.
+  std::string page = m.page_at_end().empty() ? m.page_bytes() : m.page_at_end();
+  EXPECT_EQ(m.keys_left(), 0u);
+  EXPECT_EQ(field_in(page), c.field);
+  EXPECT_EQ(label_in(page), c.label);
+  EXPECT_EQ(m.cells_changed_outside(), 0);
+}
+
+constexpr uint16_t esc = 0x1B;
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, CalcEditEntry,
+    testing::Values(
+        EntryCase{"DecDigits", mode_dec, 0, "12.5", esc, "12.5", "12.5", "Dec"},
+        EntryCase{"DecLimit", mode_dec, 0, "1234567890123456789012345", esc,
+                  "123456789012345678901235", "123456789012345678901235", "Dec"},
+        EntryCase{"HexLimit", mode_hex, 0, "123456789", esc, "12345679", "12345679", "Hex"},
+        EntryCase{"OctLimit", mode_oct, 0, "123456712345671234567123456", esc,
+                  "12345671234567123456712346", "12345671234567123456712346", "Oct"},
+        EntryCase{"BinLimit", mode_bin, 0, "101010101010101010101010101", esc,
+                  "10101010101010101010101011", "10101010101010101010101011", "Bin"},
+        EntryCase{"HexLeadingZero", mode_hex, 0, "0", esc, "", "", "Hex"},
+        EntryCase{"HexZeroAfterDigit", mode_hex, 0, "A0", esc, "A0", "A0", "Hex"},
+        EntryCase{"HexCtrlLetters", mode_hex, 0,
+                  "\x01\x06"
+                  "b",
+                  esc, "AF", "AF", "Hex"},
+        EntryCase{"DecLetterIgnored", mode_dec, 0, "A", esc, "", "0.0000", "Dec"},
+        EntryCase{"DecCtrlLetterIgnored", mode_dec, 0, "7\x02", esc, "7", "7", "Dec"},
+        EntryCase{"OctEightIgnored", mode_oct, 0, "189", esc, "1", "1", "Oct"},
+        EntryCase{"BinTwoIgnored", mode_bin, 0, "120", esc, "10", "10", "Bin"},
+        EntryCase{"HexPointIgnored", mode_hex, 0, "1.2", esc, "12", "12", "Hex"},
+        EntryCase{"FunctionKeyDropped", mode_dec, 0, "#5", esc, "5", "5", "Dec"},
+        EntryCase{"BackspaceErases", mode_dec, 0, "123\b", esc, "12", "12", "Dec"},
+        EntryCase{"BackspaceOnEmpty", mode_dec, 0, "\b", esc, "", "0.0000", "Dec"},
+        EntryCase{"ClearEntry", mode_dec, 0, "123e", esc, "", "", "Dec"},
+        EntryCase{"ClearThenType", mode_dec, 0, "123e4", esc, "4", "4", "Dec"},
+        EntryCase{"ClearOnEmpty", mode_dec, 0, "e", esc, "", "0.0000", "Dec"},
+        EntryCase{"EnterIgnoredInFirst", mode_dec, 0, "\r5", esc, "5", "5", "Dec"},
+        EntryCase{"EnterEndsSecond", mode_dec, 1, "5\r", 0, "5", "5", "Dec"},
+        EntryCase{"EnterEndsEmptySecond", mode_dec, 1, "\r", 0, "", "0.0000", "Dec"},
+        EntryCase{"SpaceDecToHex", mode_dec, 0, "255 ", esc, "FF", "FF", "Hex"},
+        EntryCase{"SpaceThenDigit", mode_dec, 0, "255 1", esc, "FF1", "FF1", "Hex"},
+        EntryCase{"ShiftSpaceHexToDec", mode_hex, 0, "FF~", esc, "255.0000", "255.0000", "Dec"},
+        EntryCase{"ShiftSpaceThenDigit", mode_hex, 0, "FF~7", esc, "2557", "2557", "Dec"},
+        EntryCase{"SpaceOnTwoTo32", mode_dec, 0, "4294967296 ", esc, "0", "0", "Hex"},
+        EntryCase{"SpaceOnAllOnes", mode_dec, 0, "4294967295 ", esc, "FFFFFFFF", "FFFFFFFF", "Hex"},
+        EntryCase{"SpaceOnThreeBillion", mode_dec, 0, "3000000000 ", esc, "B2D05E00", "B2D05E00",
+                  "Hex"},
+        EntryCase{"SpaceOctToBin", mode_oct, 0, "777 ", esc, "111111111", "111111111", "Bin"},
+        EntryCase{"LongBinStartsAfresh", mode_oct, 0, "777 1", esc, "1", "1", "Bin"},
+        EntryCase{"SpaceBinWraps", mode_bin, 0, "101 ", esc, "5.0000", "5.0000", "Dec"},
+        EntryCase{"ShiftSpaceDecWraps", mode_dec, 0, "5~", esc, "101", "101", "Bin"},
+        EntryCase{"SpaceOnEmptyHex", mode_hex, 0, " ", esc, "0", "0", "Oct"},
+        EntryCase{"SquareDec", mode_dec, 0, "12S", esc, "144.0000", "144.0000", "Dec"},
+        EntryCase{"SquareHex", mode_hex, 0, "FFFFS", esc, "FFFE0001", "FFFE0001", "Hex"},
+        EntryCase{"RootHex", mode_hex, 0, "2s", esc, "1", "1", "Hex"},
+        EntryCase{"RootDec", mode_dec, 0, "2s", esc, "1.4142", "1.4142", "Dec"},
+        EntryCase{"SquareOfEmpty", mode_dec, 0, "S", esc, "0.0000", "0.0000", "Dec"},
+        EntryCase{"SquareOverflows", mode_dec, 0, "99999999999S", esc, "Overflow", "Overflow",
+                  "Dec"},
+        EntryCase{"DigitAfterSquareStartsAfresh", mode_dec, 0, "12S5", esc, "5", "5", "Dec"},
+        EntryCase{"UpperCIsADigitInHex", mode_hex, 0, "C", esc, "C", "C", "Hex"},
+        EntryCase{"UpperEIsADigitInHex", mode_hex, 0, "E", esc, "E", "E", "Hex"},
+        EntryCase{"UpperCIgnoredInDec", mode_dec, 0, "1C", esc, "1", "1", "Dec"}),
+    [](const testing::TestParamInfo<EntryCase>& info) { return std::string(info.param.name); });
+
+// Every key that ends an entry comes back as it is, whatever the entry holds.
+TEST(CalcEditEntry, OperatorAndCommandKeysEndTheEntry) {
+  for (char key : std::string("+-*/&|x<>cnpq\x1b")) {
+    Machine m;
+    draw_face();
+    m.script(std::string("42") + key);
+    char entry[entry_text_size];
+    EXPECT_EQ(edit_entry(entry, 1), static_cast<uint8_t>(key)) << key;
+    EXPECT_STREQ(entry, "42");
+    EXPECT_EQ(m.keys_left(), 0u);
+    EXPECT_FALSE(m.ran_dry()) << key;
+  }
+}
+
+// Every key that the entry reads is flashed, accepted or not; function keys are not.
+TEST(CalcEditEntry, FlashesEachKeyItReads) {
+  Machine m;
+  draw_face();
+  display_mode = mode_hex;
+  m.script("7A#\x02+");
+  char entry[entry_text_size];
+  EXPECT_EQ(edit_entry(entry, 1), '+');
+  EXPECT_EQ(m.flashed(), "7\x01\x02+");
+}
+
+// ---- next_command
+
+TEST(CalcNextCommand, ReturnsCommandKeys) {
+  for (char key : std::string("\r\x1b &*+-/<>Ccnpqx|")) {
+    Machine m;
+    m.script(std::string(1, key));
+    EXPECT_EQ(next_command(), static_cast<uint8_t>(key)) << key;
+    EXPECT_EQ(m.flashed(), "");
+  }
+}
+
+TEST(CalcNextCommand, PutsOtherKeysBackUnflashed) {
+  Machine m;
+  m.script("#7");
+  EXPECT_EQ(next_command(), 0);
+  EXPECT_EQ(m.flashed(), "");
+  EXPECT_EQ(peek_key(), 0x0037);
+  EXPECT_EQ(read_key(), '7');
+}
+
+}  // namespace
