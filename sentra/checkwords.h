@@ -1,0 +1,35 @@
+// The three check words taken over each executable: CRC-16/ARC and CRC-32 from 256-entry tables,
+// and CRC-16/MCRF4XX by a nibble-wise step that needs no table. The running registers belong to
+// the caller; the module keeps only the two tables.
+#pragma once
+
+#include <cstdint>
+
+extern uint16_t crc16_table[256];  // byte-wise remainders under the reflected polynomial 0xA001
+extern uint32_t crc32_table[256];  // byte-wise remainders under the reflected polynomial 0xEDB88320
+
+// Fills both tables in one loop; called once before any update.
+void build_crc_tables();
+
+// Advances the CRC-16/ARC and CRC-32 registers over count bytes; a count of 0 or less leaves
+// both as they are. The caller starts them at 0 and 0xFFFFFFFF and complements the CRC-32.
+void update_crc16_crc32(const uint8_t* block, int16_t count, uint16_t& crc16, uint32_t& crc32);
+
+// The CRC-16/MCRF4XX register from 0xFFFF over count bytes. A count of 0 gives 0xFFFF.
+uint16_t ccitt_first(const uint8_t* block, uint16_t count);
+
+// Advances a CRC-16/MCRF4XX register over count bytes. A count of 0 gives r back.
+uint16_t ccitt_next(uint16_t r, const uint8_t* block, uint16_t count);
+
+// The three registers of one file's pass, advanced together.
+struct check_words {
+  uint16_t crc16;  // CRC-16/ARC register, from 0
+  uint32_t crc32;  // CRC-32 register, from 0xFFFFFFFF
+  uint16_t ccitt;  // CRC-16/MCRF4XX register, from 0xFFFF
+};
+
+// One loop over the block that advances all three registers, byte by byte. The same results as
+// update_crc16_crc32 followed by ccitt_next over the block, at about the cost of the slowest of
+// the three alone: the three chains of dependent steps are independent of each other, so the
+// processor runs them side by side. A count of 0 or less leaves the registers as they are.
+void update_check_words(const uint8_t* block, int16_t count, check_words& words);

@@ -1,0 +1,58 @@
+// The checking run: the four executables of the suite, read once each, their check values
+// compared with the values built into the program, and the report on the standard error.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// One file of the run and the three check words taken over it.
+struct check_record {
+  const char* name;  // looked up in the current directory
+  uint16_t crc16;    // CRC-16/ARC over the file's bytes
+  uint16_t ccitt;    // CRC-16/MCRF4XX over the file's bytes; 0 when no block was read
+  uint32_t crc32;    // CRC-32 over the file's bytes, final complement applied
+  // 1 once the file was opened, its size was had and it was read to its end: only then can the
+  // words speak for the file, whatever value is expected of it.
+  uint16_t checked;
+};
+
+// One expected check value, hidden in four words: w0 ^ w3 is its high half, w1 ^ w2 its low half.
+struct expected_entry {
+  uint16_t w0;
+  uint16_t w1;
+  uint16_t w2;
+  uint16_t w3;
+};
+
+constexpr int CHECK_FILES = 4;
+
+extern check_record check_list[CHECK_FILES];  // brisk.exe, lumen.exe, tallix.exe, pagino.exe
+extern const expected_entry* expected_table;  // the run's CHECK_FILES entries, in check_list order
+extern uint16_t show_values;                  // set by "-d": the values join each file line
+extern const uint16_t read_size;              // 8191, the byte count asked for by every read
+extern uint8_t* read_buffer;                  // read_size bytes, held for the whole run
+
+// Where the run takes its read buffer: the heap. Whatever it gives must go back with std::free;
+// nullptr stands for a heap that has no room (tests make it so).
+extern void* (*read_buffer_source)(size_t size);
+
+// The percentage shown before a block: bytes done before it, of the file's size. Below 42949673
+// bytes done it is (done * 100) / size as a 32-bit unsigned quotient; beyond, the true quotient.
+// Never above 100 (a file that grows while it is read), and 0 for nothing done of nothing.
+unsigned long progress_percent(uint64_t done, uint32_t size);
+
+// (crc16 * 65536 + ccitt) XOR crc32.
+uint32_t check_value(const check_record& record);
+// (w0 ^ w3) * 65536 + (w1 ^ w2).
+uint32_t expected_value(const expected_entry& entry);
+
+// Reads the record's file once, showing the progress, and stores its three words. 0 when the
+// whole file was read; -1 when it could not be opened, its size not had, or a read failed.
+int check_file(check_record& record);
+
+// Shows the record's verdict against entry index of expected_table: 0 for ok, 1 for BAD.
+int compare_file(const check_record& record, int index);
+
+// The program: checks the four files against the table's values. 0, or 1 when the read buffer
+// can't be had.
+int sentra_main(int argc, char** argv, const expected_entry* table);

@@ -1,0 +1,161 @@
+#include "sentra/checkwords.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "tests/sentra/reference_crc.h"
+
+namespace {
+
+struct words {
+  uint16_t arc;
+  uint32_t crc32;  // complemented, as the caller stores it
+  uint16_t mcrf;
+};
+
+// The three words over a stream cut into blocks of the given sizes (the last size repeats), fed
+// as the checker feeds them: the table words through update_crc16_crc32, the nibble word through
+// ccitt_first on the first block and ccitt_next after.
+words words_in_blocks(const std::vector<uint8_t>& data, const std::vector<size_t>& sizes) {
+  uint16_t arc = 0;
+  uint32_t crc32 = 0xFFFFFFFF;
+  uint16_t mcrf = 0;
+  size_t at = 0;
+  for (size_t k = 0; at < data.size(); ++k) {
+    const size_t n = std::min(sizes[std::min(k, sizes.size() - 1)], data.size() - at);
+    update_crc16_crc32(data.data() + at, static_cast<int16_t>(n), arc, crc32);
+    mcrf = at == 0 ? ccitt_first(data.data() + at, static_cast<uint16_t>(n))
+                   : ccitt_next(mcrf, data.data() + at, static_cast<uint16_t>(n));
+    at += n;
+  }
+  return {arc, ~crc32, mcrf};
+}
+
+// The same through the one combined pass.
+words words_in_one_pass(const std::vector<uint8_t>& data, const std::vector<size_t>& sizes) {
+  check_words w = {0, 0xFFFFFFFF, 0xFFFF};
+  size_t at = 0;
+  for (size_t k = 0; at < data.size(); ++k) {
+    const size_t n = std::min(sizes[std::min(k, sizes.size() - 1)], data.size() - at);
+    update_check_words(data.data() + at, static_cast<int16_t>(n), w);
+    at += n;
+  }
+  return {w.crc16, ~w.crc32, w.ccitt};
+}
+
+class CheckWords : public ::testing::Test {
+ protected:
+  void SetUp() override { build_crc_tables(); }
+};
+
+TEST_F(CheckWords, TableEntriesAreTheStandardByteRemainders) {
+  EXPECT_EQ(crc16_table[0], 0x0000);
+  EXPECT_EQ(crc16_table[1], 0xC0C1);
+  EXPECT_EQ(crc16_table[128], 0xA001);
+  EXPECT_EQ(crc16_table[255], 0x4040);
+  EXPECT_EQ(crc32_table[0], 0x00000000u);
+  EXPECT_EQ(crc32_table[1], 0x77073096u);
+  EXPECT_EQ(crc32_table[128], 0xEDB88320u);
+  EXPECT_EQ(crc32_table[255], 0x2D02EF8Du);
+}
+
+struct catalogue_case {
+  const char* label;
+  std::vector<uint8_t> data;
+  uint16_t arc;
+  uint32_t crc32;
+  uint16_t mcrf;
+};
+
+TEST_F(CheckWords, CatalogueAndSingleByteValues) {
+  const std::string digits = "123456789";
+  const catalogue_case cases[] = {
+      {"digits 1-9", std::vector<uint8_t>(digits.begin(), digits.end()), 0xBB3D, 0xCBF43926,
+       0x6F91},
+      {"byte 00", {0x00}, 0x0000, 0xD202EF8D, 0x0F87},
+      {"byte FF", {0xFF}, 0x4040, 0xFF000000, 0x00FF},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const words w = words_in_blocks(c.data, {c.data.size()});
+    EXPECT_EQ(w.arc, c.arc);
+    EXPECT_EQ(w.crc32, c.crc32);
+    EXPECT_EQ(w.mcrf, c.mcrf);
+    // The reference agrees with the catalogue, so it can judge the streams below.
+    EXPECT_EQ(reference_crc(CRC16_ARC, c.data), c.arc);
+    EXPECT_EQ(reference_crc(CRC32, c.data), c.crc32);
+    EXPECT_EQ(reference_crc(CRC16_MCRF4XX, c.data), c.mcrf);
+  }
+}
+
+struct cut_case {
+  const char* label;
+  size_t length;
+  std::vector<size_t> sizes;
+};
+
+TEST_F(CheckWords, AnyCutIntoBlocksGivesTheReferenceWords) {
+  const cut_case cases[] = {
+      {"one block", 5000, {5000}},
+      {"1-byte blocks", 3000, {1}},
+      {"8191-byte blocks", 3 * 8191 + 17, {8191}},
+      {"uneven blocks", 20000, {7, 1, 8191, 300, 2, 4095, 13}},
+      {"a last block of 1", 8192, {8191}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::vector<uint8_t> data = sample_bytes(c.length, static_cast<uint32_t>(c.length));
+    const uint32_t arc = reference_crc(CRC16_ARC, data);
+    const uint32_t crc32 = reference_crc(CRC32, data);
+    const uint32_t mcrf = reference_crc(CRC16_MCRF4XX, data);
+    const words separate = words_in_blocks(data, c.sizes);
+    EXPECT_EQ(separate.arc, arc);
+    EXPECT_EQ(separate.crc32, crc32);
+    EXPECT_EQ(separate.mcrf, mcrf);
+    const words combined = words_in_one_pass(data, c.sizes);
+    EXPECT_EQ(combined.arc, arc);
+    EXPECT_EQ(combined.crc32, crc32);
+    EXPECT_EQ(combined.mcrf, mcrf);
+  }
+}
+
+TEST_F(CheckWords, EveryByteValueStepsLikeTheReference) {
+  // Each byte after a varied register: the nibble step and both tables for all 256 values.
+  std::vector<uint8_t> data;
+  for (int i = 0; i < 256; ++i) {
+    data.push_back(static_cast<uint8_t>(i));
+    data.push_back(static_cast<uint8_t>(255 - i));
+  }
+  const words w = words_in_blocks(data, {1});
+  EXPECT_EQ(w.arc, reference_crc(CRC16_ARC, data));
+  EXPECT_EQ(w.crc32, reference_crc(CRC32, data));
+  EXPECT_EQ(w.mcrf, reference_crc(CRC16_MCRF4XX, data));
+}
+
+TEST_F(CheckWords, CountsOfZeroOrLessLeaveTheRegisters) {
+  const uint8_t byte = 0x5A;
+  for (int16_t count : {0, -1, -32768}) {
+    uint16_t arc = 0x1234;
+    uint32_t crc32 = 0x89ABCDEF;
+    update_crc16_crc32(&byte, count, arc, crc32);
+    EXPECT_EQ(arc, 0x1234);
+    EXPECT_EQ(crc32, 0x89ABCDEFu);
+    check_words w = {0x1234, 0x89ABCDEF, 0x4321};
+    update_check_words(&byte, count, w);
+    EXPECT_EQ(w.crc16, 0x1234);
+    EXPECT_EQ(w.crc32, 0x89ABCDEFu);
+    EXPECT_EQ(w.ccitt, 0x4321);
+  }
+  EXPECT_EQ(ccitt_next(0x4321, &byte, 0), 0x4321);
+  EXPECT_EQ(ccitt_first(&byte, 0), 0xFFFF);
+}
+
+TEST_F(CheckWords, CcittNextFromFFFFIsCcittFirst) {
+  const std::vector<uint8_t> data = sample_bytes(777, 3);
+  EXPECT_EQ(ccitt_next(0xFFFF, data.data(), 777), ccitt_first(data.data(), 777));
+}
+
+}  // namespace

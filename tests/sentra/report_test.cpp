@@ -1,0 +1,279 @@
+// The checker's report, byte for byte, over files set up in a directory of the test's own.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "sentra/main.h"
+#include "tests/sentra/reference_crc.h"
+#include "tests/sentra/sentra_fixture.h"
+
+namespace {
+
+const char* const NAMES[CHECK_FILES] = {"brisk.exe", "lumen.exe", "tallix.exe", "pagino.exe"};
+const std::string BANNER = "v1.2 Checking for attached viruses/unauthorized modifications:\n";
+const std::string WARNING =
+    "\n         ***  W A R N I N G  ***\n Errors found in executables. Do not use.\n"
+    "Contact Halden or your distributor.\n";
+const std::string P0 = "\b\b\b\b%  0";
+const std::string P50 = "\b\b\b\b% 50";
+const std::string P99 = "\b\b\b\b% 99";
+const std::string P100 = "\b\b\b\b%100";
+const std::string OK = " ok\n";
+const std::string BAD = " BAD\n";
+
+constexpr int NO_FILE = -1;
+enum entry_kind { RIGHT, WRONG, ZERO };
+
+struct report_case {
+  const char* label;
+  std::vector<std::string> args;
+  int sizes[CHECK_FILES];  // NO_FILE: not there
+  entry_kind entries[CHECK_FILES];
+  std::string progress[CHECK_FILES];  // what follows "name ...     "
+  std::string verdict[CHECK_FILES];
+  bool values_shown;
+  std::string out;
+};
+
+std::string values_text(uint32_t computed, uint32_t expected) {
+  char text[32];
+  std::snprintf(text, sizeof text, " %08X (%08X)", computed, expected);
+  return text;
+}
+
+class Report : public SentraDir {
+ protected:
+  // Sets up the case's files and table, runs it and checks both streams and the status.
+  void check(const report_case& c) {
+    expected_entry table[CHECK_FILES];
+    std::string err = BANNER;
+    bool any_bad = false;
+    for (int i = 0; i < CHECK_FILES; ++i) {
+      std::filesystem::remove(NAMES[i]);
+      uint32_t computed = 0;
+      if (c.sizes[i] != NO_FILE) {
+        const auto data = sample_bytes(static_cast<size_t>(c.sizes[i]), static_cast<uint32_t>(i));
+        write_file(NAMES[i], data);
+        computed = reference_check_value(data);
+      }
+      const uint32_t expected = c.entries[i] == RIGHT   ? computed
+                                : c.entries[i] == WRONG ? computed + 1
+                                                        : 0;
+      table[i] = c.entries[i] == ZERO ? expected_entry{0, 0, 0, 0} : entry_for(expected);
+      err += std::string(NAMES[i]) + " ...     " + c.progress[i];
+      if (c.values_shown) err += values_text(computed, expected);
+      err += c.verdict[i];
+      any_bad = any_bad || c.verdict[i] == BAD;
+    }
+    if (any_bad) err += WARNING;
+    const sentra_run run = run_sentra(c.args, table);
+    EXPECT_EQ(run.err, err);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.status, 0);
+  }
+};
+
+TEST_F(Report, EveryCaseByteForByte) {
+  const report_case short_files = {"all ok",
+                                   {},
+                                   {100, 2000, 5000, 8000},
+                                   {RIGHT, RIGHT, RIGHT, RIGHT},
+                                   {P0 + P100, P0 + P100, P0 + P100, P0 + P100},
+                                   {OK, OK, OK, OK},
+                                   false,
+                                   ""};
+  report_case one_bad = short_files;
+  one_bad.label = "one BAD";
+  one_bad.entries[2] = WRONG;
+  one_bad.verdict[2] = BAD;
+
+  const report_case mixed = {"-d",
+                             {"-d"},
+                             {NO_FILE, 0, 300, 8191},
+                             {ZERO, ZERO, RIGHT, WRONG},
+                             {"", P100, P0 + P100, P0 + P100},
+                             {BAD, OK, OK, BAD},
+                             true,
+                             "can't open file brisk.exe\n"};
+  report_case dd = mixed;
+  dd.label = "-dd";
+  dd.args = {"-dd"};
+  report_case dx = mixed;
+  dx.label = "-dx";
+  dx.args = {"-dx", "more"};
+  report_case upper = mixed;
+  upper.label = "-D";
+  upper.args = {"-D"};
+  upper.values_shown = false;
+  report_case second = mixed;
+  second.label = "-d second";
+  second.args = {"x", "-d"};
+  second.values_shown = false;
+
+  const report_case cases[] = {
+      short_files,
+      one_bad,
+      {"a missing file",
+       {},
+       {100, 2000, 5000, NO_FILE},
+       {RIGHT, RIGHT, RIGHT, ZERO},
+       {P0 + P100, P0 + P100, P0 + P100, ""},
+       {OK, OK, OK, BAD},
+       false,
+       "can't open file pagino.exe\n"},
+      {"an empty file",
+       {},
+       {100, 0, 5000, 8000},
+       {RIGHT, ZERO, RIGHT, RIGHT},
+       {P0 + P100, P100, P0 + P100, P0 + P100},
+       {OK, OK, OK, OK},
+       false,
+       ""},
+      {"block edges",
+       {},
+       {8191, 16382, 1, 8192},
+       {RIGHT, RIGHT, RIGHT, RIGHT},
+       {P0 + P100, P0 + P50 + P100, P0 + P100, P0 + P99 + P100},
+       {OK, OK, OK, OK},
+       false,
+       ""},
+      mixed,
+      dd,
+      dx,
+      upper,
+      second,
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    check(c);
+  }
+}
+
+TEST_F(Report, MissingFileUnderDShowsZerosAndIsBad) {
+  const expected_entry table[CHECK_FILES] = {};
+  const sentra_run run = run_sentra({"-d"}, table);
+  EXPECT_EQ(run.err, BANNER +
+                         "brisk.exe ...      00000000 (00000000) BAD\n"
+                         "lumen.exe ...      00000000 (00000000) BAD\n"
+                         "tallix.exe ...      00000000 (00000000) BAD\n"
+                         "pagino.exe ...      00000000 (00000000) BAD\n" +
+                         WARNING);
+  EXPECT_EQ(run.out,
+            "can't open file brisk.exe\ncan't open file lumen.exe\n"
+            "can't open file tallix.exe\ncan't open file pagino.exe\n");
+  EXPECT_EQ(run.status, 0);
+}
+
+TEST_F(Report, OnOneConsoleTheFileErrorEndsTheFileLine) {
+  const expected_entry table[CHECK_FILES] = {};
+  write_file("lumen.exe", {});
+  write_file("tallix.exe", {});
+  write_file("pagino.exe", {});
+  const sentra_run run = run_sentra({}, table, true);
+  EXPECT_EQ(run.err, BANNER + "brisk.exe ...     can't open file brisk.exe\n BAD\n" +
+                         "lumen.exe ...     " + P100 + OK + "tallix.exe ...     " + P100 + OK +
+                         "pagino.exe ...     " + P100 + OK + WARNING);
+}
+
+// The files that can't speak for themselves are BAD even where the table expects 0.
+TEST_F(Report, UncheckableFilesAreBadWhateverIsExpected) {
+  const expected_entry table[CHECK_FILES] = {};
+  write_file("brisk.exe", {});             // an empty file does match 0
+  ASSERT_EQ(mkdir("lumen.exe", 0755), 0);  // opens, has a size, but every read fails
+  {
+    // Over 4 GiB: no DOS size; sparse, so it costs no room.
+    const int fd = open("pagino.exe", O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, 5ll << 30), 0);
+    close(fd);
+  }
+  const sentra_run run = run_sentra({"-d"}, table);
+  const std::string zeros = " 00000000 (00000000)";
+  EXPECT_EQ(run.err, BANNER + "brisk.exe ...     " + P100 + zeros + OK + "lumen.exe ...     " +
+                         P100 + zeros + BAD + "tallix.exe ...     " + zeros + BAD +
+                         "pagino.exe ...     " + zeros + BAD + WARNING);
+  EXPECT_EQ(run.out, "can't open file tallix.exe\ncan't get status on pagino.exe\n");
+  EXPECT_EQ(run.status, 0);
+}
+
+// A pipe has no size while its blocks arrive: the percentage neither divides by zero nor goes
+// beyond 100, and the words are still those of all the bytes.
+TEST_F(Report, BlocksBeyondTheSizeShowAtMost100) {
+  ASSERT_EQ(mkfifo("tallix.exe", 0644), 0);
+  const auto data = sample_bytes(30000, 9);
+  std::thread writer([&data] {
+    const int fd = open("tallix.exe", O_WRONLY);
+    if (fd < 0) return;
+    for (size_t at = 0; at < data.size(); at += 1000) {
+      if (write(fd, data.data() + at, 1000) != 1000) break;
+    }
+    close(fd);
+  });
+  expected_entry table[CHECK_FILES] = {};
+  table[2] = entry_for(reference_check_value(data));
+  const sentra_run run = run_sentra({}, table);
+  writer.join();
+
+  const std::string head = "tallix.exe ...     ";
+  const size_t from = run.err.find(head);
+  const size_t to = run.err.find(OK, from);
+  ASSERT_NE(from, std::string::npos);
+  ASSERT_NE(to, std::string::npos) << run.err;
+  std::string progress = run.err.substr(from + head.size(), to - from - head.size());
+  ASSERT_EQ(progress.substr(0, P0.size()), P0);
+  progress.erase(0, P0.size());
+  ASSERT_FALSE(progress.empty());
+  for (size_t at = 0; at < progress.size(); at += P100.size()) {
+    EXPECT_EQ(progress.substr(at, P100.size()), P100) << "at " << at;
+  }
+}
+
+TEST_F(Report, NoReadBufferEndsTheRunWithOneLineAndStatus1) {
+  void* (*const heap)(size_t) = read_buffer_source;
+  read_buffer_source = [](size_t) -> void* { return nullptr; };
+  const expected_entry table[CHECK_FILES] = {};
+  const sentra_run run = run_sentra({}, table);
+  read_buffer_source = heap;
+  EXPECT_EQ(run.err, BANNER + "sentra: no memory for the read buffer\n");
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.status, 1);
+}
+
+struct percent_case {
+  uint64_t done;
+  uint32_t size;
+  unsigned long percent;
+};
+
+TEST(ProgressPercent, FollowsThe32BitQuotientThenTheTrueOneAndStopsAt100) {
+  const percent_case cases[] = {
+      {0, 0, 0},       // an empty pipe's first block
+      {8191, 0, 100},  // blocks where the size said none
+      {0, 16382, 0},
+      {8191, 16382, 50},
+      {8191, 8192, 99},
+      {42949672, 42949673, 99},  // the last done count whose 32-bit product is exact
+      {42949673, 50000000, 85},  // the 32-bit product would wrap to 4 and show 0
+      {4000000000u, 4294967295u, 93},
+      {100, 100, 100},  // a file that grew while it was read
+      {300, 100, 100},
+      {5000000000ull, 4294967295u, 100},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(progress_percent(c.done, c.size), c.percent) << c.done << " of " << c.size;
+  }
+  // Wherever the 32-bit product does not wrap, it is the 32-bit formula exactly.
+  for (uint32_t size = 1; size < 42949673u; size = size * 3 + 7) {
+    for (uint32_t done : {0u, size / 3, size / 2, size - 1}) {
+      EXPECT_EQ(progress_percent(done, size), (done * 100u) / size) << done << " of " << size;
+    }
+  }
+}
+
+}  // namespace
