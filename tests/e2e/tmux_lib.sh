@@ -14,7 +14,8 @@ tmx_start() {
   local workdir=${1:-$PWD}
   printf '%s\n' 'set -g extended-keys always' 'set -g default-terminal tmux-256color' \
     'set -g status off' 'set -g escape-time 0' > "$TMX_CONF"
-  tmx new-session -d -s e2e -x 80 -y 25 -c "$workdir" "env -i TERM=tmux-256color HOME=$workdir PATH=/usr/bin:/bin PS1='$ ' bash --norc --noprofile"
+  # The pane keeps TMUX and TMUX_PANE, so that a program in it can read the pane back.
+  tmx new-session -d -s e2e -x 80 -y 25 -c "$workdir" "env -i TMUX=\"\$TMUX\" TMUX_PANE=\"\$TMUX_PANE\" TERM=tmux-256color HOME=$workdir PATH=/usr/bin:/bin PS1='$ ' bash --norc --noprofile"
   trap tmx_stop EXIT
   tmx_wait_for '\$' 5 || fail "the shell did not start"
 }
@@ -28,11 +29,19 @@ tmx_screen() { tmx capture-pane -p -t e2e; }
 tmx_screen_attrs() { tmx capture-pane -p -e -N -t e2e; }
 tmx_dump() { echo "---- screen ----"; tmx_screen; echo "----------------"; }
 
+# Whether the screen matches an extended regular expression. The screen is read whole first: with
+# pipefail, grep -q quitting early would fail the pipe and hide the match.
+tmx_screen_has() {
+  local screen
+  screen=$(tmx_screen)
+  grep -Eq -- "$1" <<<"$screen"
+}
+
 # Waits until the screen matches an extended regular expression; fails after the timeout.
 tmx_wait_for() {
   local pattern=$1 seconds=${2:-5} i
   for ((i = 0; i < seconds * 20; i++)); do
-    if tmx_screen | grep -Eq -- "$pattern"; then return 0; fi
+    if tmx_screen_has "$pattern"; then return 0; fi
     sleep 0.05
   done
   return 1
@@ -42,7 +51,7 @@ tmx_wait_for() {
 tmx_wait_gone() {
   local pattern=$1 seconds=${2:-5} i
   for ((i = 0; i < seconds * 20; i++)); do
-    if ! tmx_screen | grep -Eq -- "$pattern"; then return 0; fi
+    if ! tmx_screen_has "$pattern"; then return 0; fi
     sleep 0.05
   done
   return 1
@@ -51,7 +60,29 @@ tmx_wait_gone() {
 # The tty modes of the pane, read by a command run in it: prints what `stty -a` said.
 tmx_stty() {
   local out="${TMPDIR:-/tmp}/e2e-stty-$$"
-  tmx_type_line "stty -a > $out 2>&1; echo STTY-DONE"
-  tmx_wait_for 'STTY-DONE$' 5 || fail "stty did not run"
+  # The quotes keep the typed line itself from matching what is waited for.
+  tmx_type_line "stty -a > $out 2>&1; echo STTY-\"\"DONE"
+  tmx_wait_for '^STTY-DONE$' 5 || fail "stty did not run"
   cat "$out"; rm -f "$out"
+}
+
+# One of the pane's formats, e.g. tmx_pane_format '#{alternate_on}'.
+tmx_pane_format() { tmx display-message -p -t e2e "$1"; }
+
+# The pid of the program that the pane's shell runs in the foreground (its only child).
+tmx_foreground_pid() {
+  local shell_pid
+  shell_pid=$(tmx_pane_format '#{pane_pid}')
+  local children pid
+  children=$(cat "/proc/$shell_pid/task/$shell_pid/children" 2>/dev/null || ps -o pid= --ppid "$shell_pid")
+  read -r pid _ <<<"$children"
+  echo "$pid"
+}
+
+# Fails unless the pane's tty is back in its usual modes: line editing and echo on.
+tmx_expect_sane_tty() {
+  local modes
+  modes=$(tmx_stty)
+  grep -Eq '(^|[^-])icanon' <<<"$modes" || fail "icanon is off after the program: $modes"
+  grep -Eq '(^|[^-])echo( |$)' <<<"$modes" || fail "echo is off after the program: $modes"
 }

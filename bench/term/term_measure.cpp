@@ -1,0 +1,182 @@
+// Measures the terminal front end. In process: the bytes the renderer sends for whole pages and
+// for a one-cell change. Through a pseudo-terminal: how long tallix takes to print its prompt,
+// how much CPU it uses while it waits five seconds for a key, and the bytes of its first drawing.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+
+#include "platform/term/renderer.h"
+
+namespace {
+
+using Page = std::array<uint8_t, tty::kPageBytes>;
+
+double now_ms() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+Page filled(uint8_t ch, uint8_t attr) {
+  Page page;
+  for (int i = 0; i < tty::kPageBytes; i += 2) {
+    page[i] = ch;
+    page[i + 1] = attr;
+  }
+  return page;
+}
+
+// A screen like a text program's: rows of words, a coloured status line, a framed box.
+Page typical_page() {
+  Page page = filled(' ', 0x07);
+  const char* text = "The quick brown fox jumps over the lazy dog; 0123456789 ";
+  for (int row = 1; row < 24; ++row) {
+    for (int column = 0; column < 70; ++column) {
+      page[(row * 80 + column) * 2] = static_cast<uint8_t>(text[(row * 7 + column) % 56]);
+    }
+  }
+  for (int column = 0; column < 80; ++column) page[column * 2 + 1] = 0x70;
+  for (int row = 5; row < 20; ++row) {
+    for (int column = 40; column < 70; ++column) {
+      page[(row * 80 + column) * 2] =
+          (row == 5 || row == 19 || column == 40 || column == 69) ? 0xB1 : ' ';
+      page[(row * 80 + column) * 2 + 1] = 0x1F;
+    }
+  }
+  return page;
+}
+
+Page random_page(unsigned seed) {
+  std::mt19937 random(seed);
+  Page page;
+  for (uint8_t& byte : page) byte = static_cast<uint8_t>(random());
+  return page;
+}
+
+void measure_renderer() {
+  const tty::CursorState hidden{0, 0, false};
+  const struct {
+    const char* name;
+    Page page;
+  } pages[] = {
+      {"blank page (07h)", filled(' ', 0x07)},
+      {"text page with status line and box", typical_page()},
+      {"random characters and attributes", random_page(1)},
+  };
+  std::printf("renderer, xterm-256color sequences:\n");
+  for (const auto& p : pages) {
+    tty::Renderer renderer(tty::ansi_caps(tty::Display::colour16));
+    const size_t full = renderer.render(p.page.data(), hidden).size();
+    Page changed = p.page;
+    changed[(12 * 80 + 40) * 2] ^= 0x01;
+    const size_t one = renderer.render(changed.data(), hidden).size();
+    std::printf("  %-40s full page %6zu bytes, one changed cell %3zu bytes\n", p.name, full, one);
+  }
+}
+
+// CPU time of a process in nanoseconds (scheduler statistics).
+long long cpu_ns(pid_t pid) {
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/%d/schedstat", static_cast<int>(pid));
+  FILE* file = std::fopen(path, "r");
+  long long ns = -1;
+  if (file) {
+    if (std::fscanf(file, "%lld", &ns) != 1) ns = -1;
+    std::fclose(file);
+  }
+  return ns;
+}
+
+// Reads what tallix writes, answering its cursor question, until `wanted` appears (or, with an
+// empty `wanted`, until it has been quiet for quiet_ms).
+bool read_until(int fd, const std::string& wanted, int quiet_ms, double deadline_ms,
+                std::string* seen) {
+  char buffer[8192];
+  while (now_ms() < deadline_ms) {
+    pollfd p{fd, POLLIN, 0};
+    const int ready = poll(&p, 1, wanted.empty() ? quiet_ms : 50);
+    if (ready == 0 && wanted.empty()) return true;
+    if (ready <= 0) continue;
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n <= 0) return false;
+    const size_t before = seen->size();
+    seen->append(buffer, static_cast<size_t>(n));
+    if (seen->find("\x1b[6n", before > 3 ? before - 3 : 0) != std::string::npos) {
+      [[maybe_unused]] const ssize_t w = write(fd, "\x1b[1;1R", 6);
+    }
+    if (!wanted.empty() && seen->find(wanted) != std::string::npos) return true;
+  }
+  return false;
+}
+
+void measure_program() {
+  winsize size{};
+  size.ws_col = 80;
+  size.ws_row = 25;
+  int master = -1;
+  const double started = now_ms();
+  const pid_t child = forkpty(&master, nullptr, nullptr, &size);
+  if (child < 0) {
+    std::perror("forkpty");
+    return;
+  }
+  if (child == 0) {
+    setenv("TERM", "xterm-256color", 1);
+    unsetenv("TMUX");
+    unsetenv("TMUX_PANE");
+    execl(TALLIX_EXE, "tallix", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  std::string seen;
+  if (!read_until(master, "esc:", 0, started + 5000, &seen)) {
+    std::printf("tallix: no prompt within 5 s\n");
+    kill(child, SIGTERM);
+    waitpid(child, nullptr, 0);
+    return;
+  }
+  const double prompt_ms = now_ms() - started;
+  const size_t prompt_bytes = seen.size();
+  const long long cpu_before = cpu_ns(child);
+  std::string idle;
+  read_until(master, "", 5000, now_ms() + 5000, &idle);
+  const long long cpu_after = cpu_ns(child);
+  std::string drawing;
+  [[maybe_unused]] ssize_t w = write(master, "c", 1);
+  read_until(master, "", 300, now_ms() + 3000, &drawing);
+  std::string flash;
+  w = write(master, "7", 1);
+  read_until(master, "", 300, now_ms() + 3000, &flash);
+  w = write(master, "\x1b", 1);
+  std::string rest;
+  read_until(master, "", 300, now_ms() + 3000, &rest);
+  int status = 0;
+  waitpid(child, &status, 0);
+  close(master);
+  std::printf("tallix in a pseudo-terminal (80x25, xterm-256color, no tmux):\n");
+  std::printf("  start-up to the prompt           %8.1f ms (%zu bytes sent)\n", prompt_ms,
+              prompt_bytes);
+  std::printf("  CPU while waiting 5 s for a key  %8.3f ms (%zu bytes sent)\n",
+              (cpu_after - cpu_before) / 1e6, idle.size());
+  std::printf("  first drawing (the calculator)   %8zu bytes\n", drawing.size());
+  std::printf("  the key 7 (flash and display)    %8zu bytes\n", flash.size());
+  std::printf("  leaving with Esc                 %8zu bytes, exit status %d\n", rest.size(),
+              WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+}
+
+}  // namespace
+
+int main() {
+  measure_renderer();
+  measure_program();
+  return 0;
+}

@@ -1,0 +1,247 @@
+// Terminal keys to BIOS keystroke words.
+#include "platform/term/key_decoder.h"
+
+#include <termkey.h>
+
+#include "platform/pc/keyboard_layout.h"
+#include "platform/pc/pc.h"
+#include "platform/term/cp437.h"
+
+namespace tty {
+
+namespace {
+
+// A lone Esc is told from the start of a sequence by this pause (libtermkey's default is 50 ms).
+constexpr int kEscapeWaitMs = 25;
+
+constexpr uint8_t kLetterScan[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
+                                     0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
+                                     0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+
+uint8_t shift_bits_of(int modifiers) {
+  uint8_t bits = 0;
+  if (modifiers & TERMKEY_KEYMOD_SHIFT) bits |= pc::kLeftShift;
+  if (modifiers & TERMKEY_KEYMOD_CTRL) bits |= pc::kCtrl;
+  if (modifiers & TERMKEY_KEYMOD_ALT) bits |= pc::kAlt;
+  return bits;
+}
+
+bool set(pc::KeyEvent* event, uint16_t word, uint8_t bits) {
+  *event = pc::KeyEvent{word, bits};
+  return true;
+}
+
+uint16_t word(uint8_t scan, uint8_t character) {
+  return static_cast<uint16_t>(scan << 8 | character);
+}
+
+bool character_key(long codepoint, int modifiers, pc::KeyEvent* event) {
+  const uint8_t bits = shift_bits_of(modifiers);
+  const bool is_letter =
+      (codepoint >= 'a' && codepoint <= 'z') || (codepoint >= 'A' && codepoint <= 'Z');
+  const int letter = is_letter ? static_cast<int>((codepoint | 0x20) - 'a') : -1;
+  if (modifiers & TERMKEY_KEYMOD_ALT) {
+    if (letter < 0) return false;
+    return set(event, word(kLetterScan[letter], 0), bits);
+  }
+  if (modifiers & TERMKEY_KEYMOD_CTRL) {
+    if (letter >= 0)
+      return set(event, word(kLetterScan[letter], static_cast<uint8_t>(letter + 1)), bits);
+    if (codepoint == '@' || codepoint == '2') return set(event, 0x0300, bits);
+    const unsigned char control = static_cast<unsigned char>(codepoint & 0x1F);
+    if (codepoint < 0x40 || codepoint > 0x7E || control < 0x1B) return false;
+    uint8_t layout_bits = 0;
+    const uint16_t w = pc::key_word_for_char(control, &layout_bits);
+    return w != 0 && set(event, w, bits);
+  }
+  if (codepoint >= 0x20 && codepoint < 0x7F) {
+    uint8_t layout_bits = 0;
+    const uint16_t w = pc::key_word_for_char(static_cast<unsigned char>(codepoint), &layout_bits);
+    return w != 0 && set(event, w, static_cast<uint8_t>(bits | layout_bits));
+  }
+  // A character beyond ASCII that code page 437 has comes as the PC's Alt+keypad entry gives it.
+  const int byte = codepoint > 0 ? cp437_from_unicode(static_cast<char32_t>(codepoint)) : -1;
+  if (byte < 0x80) return false;
+  return set(event, word(0, static_cast<uint8_t>(byte)), bits);
+}
+
+struct GreyKey {
+  TermKeySym sym;
+  uint16_t normal, ctrl;  // ctrl 0: the normal word with the Ctrl bit
+};
+
+constexpr GreyKey kGreyKeys[] = {
+    {TERMKEY_SYM_HOME, pc::kKeyHome, 0x7700},
+    {TERMKEY_SYM_FIND, pc::kKeyHome, 0x7700},
+    {TERMKEY_SYM_END, pc::kKeyEnd, 0x7500},
+    {TERMKEY_SYM_SELECT, pc::kKeyEnd, 0x7500},
+    {TERMKEY_SYM_UP, pc::kKeyUp, 0},
+    {TERMKEY_SYM_DOWN, pc::kKeyDown, 0},
+    {TERMKEY_SYM_LEFT, pc::kKeyLeft, 0x7300},
+    {TERMKEY_SYM_RIGHT, pc::kKeyRight, 0x7400},
+    {TERMKEY_SYM_PAGEUP, pc::kKeyPgUp, 0x8400},
+    {TERMKEY_SYM_PAGEDOWN, pc::kKeyPgDn, 0x7600},
+    {TERMKEY_SYM_INSERT, pc::kKeyIns, 0},
+    {TERMKEY_SYM_DELETE, pc::kKeyDel, 0},
+};
+
+struct PadKey {
+  TermKeySym sym;
+  uint8_t scan;
+  char digit;  // what the key types with Num Lock
+};
+
+constexpr PadKey kPadKeys[] = {
+    {TERMKEY_SYM_KP0, 0x52, '0'},
+    {TERMKEY_SYM_KP1, 0x4F, '1'},
+    {TERMKEY_SYM_KP2, 0x50, '2'},
+    {TERMKEY_SYM_KP3, 0x51, '3'},
+    {TERMKEY_SYM_KP4, 0x4B, '4'},
+    {TERMKEY_SYM_KP5, 0x4C, '5'},
+    {TERMKEY_SYM_KP6, 0x4D, '6'},
+    {TERMKEY_SYM_KP7, 0x47, '7'},
+    {TERMKEY_SYM_KP8, 0x48, '8'},
+    {TERMKEY_SYM_KP9, 0x49, '9'},
+    {TERMKEY_SYM_KPPERIOD, 0x53, '.'},
+    {TERMKEY_SYM_BEGIN, 0x4C, '5'},  // keypad 5 as xterm sends it without application mode
+};
+
+struct SignPadKey {
+  TermKeySym sym;
+  uint16_t word;
+};
+
+constexpr SignPadKey kSignPadKeys[] = {
+    {TERMKEY_SYM_KPENTER, pc::kKeyEnter}, {TERMKEY_SYM_KPPLUS, 0x4E2B},
+    {TERMKEY_SYM_KPMINUS, 0x4A2D},        {TERMKEY_SYM_KPMULT, 0x372A},
+    {TERMKEY_SYM_KPDIV, 0x352F},          {TERMKEY_SYM_KPCOMMA, 0x332C},
+    {TERMKEY_SYM_KPEQUALS, 0x0D3D},
+};
+
+// The keypad's digits and point: characters with Num Lock (Shift turns it round for the key),
+// cursor keys without it; keypad 5 then gives the read-keystroke service nothing.
+bool pad_key(const PadKey& key, bool num_lock, int modifiers, pc::KeyEvent* event) {
+  const uint8_t bits = shift_bits_of(modifiers);
+  const bool shifted = (modifiers & TERMKEY_KEYMOD_SHIFT) != 0;
+  if (num_lock != shifted) return set(event, word(key.scan, static_cast<uint8_t>(key.digit)), bits);
+  if (key.scan == 0x4C) return false;
+  return set(event, word(key.scan, 0), bits);
+}
+
+bool symbol_key(TermKeySym sym, int modifiers, bool num_lock, pc::KeyEvent* event) {
+  const uint8_t bits = shift_bits_of(modifiers);
+  const bool ctrl = (modifiers & TERMKEY_KEYMOD_CTRL) != 0;
+  switch (sym) {
+    case TERMKEY_SYM_BACKSPACE:
+    case TERMKEY_SYM_DEL:
+      return set(event, ctrl ? 0x0E7F : pc::kKeyBackspace, bits);
+    case TERMKEY_SYM_TAB:
+      return set(event, (modifiers & TERMKEY_KEYMOD_SHIFT) ? 0x0F00 : pc::kKeyTab, bits);
+    case TERMKEY_SYM_ENTER:
+      return set(event, ctrl ? 0x1C0A : pc::kKeyEnter, bits);
+    case TERMKEY_SYM_ESCAPE:
+      return set(event, pc::kKeyEsc, bits);
+    case TERMKEY_SYM_SPACE:
+      return set(event, pc::kKeySpace, bits);
+    default:
+      break;
+  }
+  for (const GreyKey& key : kGreyKeys) {
+    if (key.sym == sym) return set(event, ctrl && key.ctrl ? key.ctrl : key.normal, bits);
+  }
+  for (const PadKey& key : kPadKeys) {
+    if (key.sym == sym) return pad_key(key, num_lock, modifiers, event);
+  }
+  for (const SignPadKey& key : kSignPadKeys) {
+    if (key.sym == sym) return set(event, key.word, bits);
+  }
+  return false;
+}
+
+// F1-F10, and with Shift, Ctrl or Alt their other rows of words. Terminfo names the modified
+// function keys F13 and up, twelve to each set of modifiers.
+bool function_key(int number, int modifiers, pc::KeyEvent* event) {
+  static constexpr int kSetModifiers[] = {0,
+                                          TERMKEY_KEYMOD_SHIFT,
+                                          TERMKEY_KEYMOD_CTRL,
+                                          TERMKEY_KEYMOD_CTRL | TERMKEY_KEYMOD_SHIFT,
+                                          TERMKEY_KEYMOD_ALT,
+                                          TERMKEY_KEYMOD_ALT | TERMKEY_KEYMOD_SHIFT};
+  if (number < 1 || number > 72) return false;
+  modifiers |= kSetModifiers[(number - 1) / 12];
+  number = (number - 1) % 12 + 1;
+  if (number > 10) return false;
+  uint8_t first = 0x3B;
+  if (modifiers & TERMKEY_KEYMOD_ALT) {
+    first = 0x68;
+  } else if (modifiers & TERMKEY_KEYMOD_CTRL) {
+    first = 0x5E;
+  } else if (modifiers & TERMKEY_KEYMOD_SHIFT) {
+    first = 0x54;
+  }
+  return set(event, word(static_cast<uint8_t>(first + number - 1), 0), shift_bits_of(modifiers));
+}
+
+}  // namespace
+
+bool bios_key(const TermKeyKey& key, bool num_lock, pc::KeyEvent* event) {
+  // Modifier bits beyond Shift, Alt and Ctrl: not a key but a late cursor report (CSI row;col R
+  // reads as F3 with the column as its modifiers).
+  constexpr int kKnownModifiers = TERMKEY_KEYMOD_SHIFT | TERMKEY_KEYMOD_ALT | TERMKEY_KEYMOD_CTRL;
+  if (key.modifiers & ~kKnownModifiers) return false;
+  switch (key.type) {
+    case TERMKEY_TYPE_UNICODE:
+      return character_key(key.code.codepoint, key.modifiers, event);
+    case TERMKEY_TYPE_KEYSYM:
+      return symbol_key(key.code.sym, key.modifiers, num_lock, event);
+    case TERMKEY_TYPE_FUNCTION:
+      return function_key(key.code.number, key.modifiers, event);
+    default:
+      return false;
+  }
+}
+
+KeyDecoder::KeyDecoder(const char* terminal_type) {
+  termkey_ = termkey_new_abstract(terminal_type ? terminal_type : "xterm",
+                                  TERMKEY_FLAG_UTF8 | TERMKEY_FLAG_NOTERMIOS);
+  if (termkey_) termkey_set_waittime(termkey_, kEscapeWaitMs);
+}
+
+KeyDecoder::~KeyDecoder() {
+  if (termkey_) termkey_destroy(termkey_);
+}
+
+void KeyDecoder::push(const char* bytes, size_t length) {
+  pending_.append(bytes, length);
+  top_up();
+}
+
+void KeyDecoder::top_up() {
+  if (!termkey_ || pending_.empty()) return;
+  const size_t taken = termkey_push_bytes(termkey_, pending_.data(), pending_.size());
+  if (taken != static_cast<size_t>(-1)) pending_.erase(0, taken);
+}
+
+KeyDecoder::Result KeyDecoder::next(bool num_lock, bool force, pc::KeyEvent* event) {
+  if (!termkey_) return Result::none;
+  for (;;) {
+    top_up();
+    TermKeyKey key;
+    const TermKeyResult result =
+        force ? termkey_getkey_force(termkey_, &key) : termkey_getkey(termkey_, &key);
+    if (result == TERMKEY_RES_AGAIN) return Result::again;
+    if (result != TERMKEY_RES_KEY) return Result::none;
+    if (bios_key(key, num_lock, event)) return Result::key;
+  }
+}
+
+int KeyDecoder::wait_ms() const {
+  return termkey_ ? termkey_get_waittime(termkey_) : 0;
+}
+
+bool KeyDecoder::has_pending() const {
+  return !pending_.empty() ||
+         (termkey_ && termkey_get_buffer_remaining(termkey_) < termkey_get_buffer_size(termkey_));
+}
+
+}  // namespace tty

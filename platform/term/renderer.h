@@ -1,0 +1,75 @@
+// Draws the 80x25 text page at the terminal's top left with as few bytes as it can: it remembers
+// what the terminal shows and sends only the cells that differ, the SGR changes between them and
+// the cursor moves.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/term/attributes.h"
+
+namespace tty {
+
+constexpr int kColumns = 80, kRows = 25, kCells = kColumns * kRows;
+constexpr int kPageBytes = kCells * 2;
+
+struct RendererCaps {
+  Display display = Display::colour16;
+  // The sequence that moves the cursor to a 0-based row and column.
+  std::function<std::string(int row, int column)> move_to;
+  std::string hide_cursor;  // civis
+  std::string show_cursor;  // cnorm
+  // Erasing to the end of the row (el), and whether the erased cells take the current background
+  // (bce); without it only cells in the terminal's own colours are erased so.
+  std::string erase_line;
+  bool erase_uses_background = false;
+};
+
+// The ANSI sequences, for tests and for terminals whose terminfo lacks a capability.
+RendererCaps ansi_caps(Display display);
+
+struct CursorState {
+  int row = 0, column = 0;
+  bool visible = true;
+};
+
+class Renderer {
+ public:
+  explicit Renderer(RendererCaps caps);
+
+  // The bytes that make the terminal show `page` (character and attribute per cell, 4000 bytes)
+  // and the cursor; empty when it already does. What was sent counts as shown from then on.
+  std::string render(const uint8_t* page, const CursorState& cursor);
+  // The terminal's screen is unknown (new, cleared or resized): the next render draws every cell.
+  void forget_screen();
+  // The terminal's attributes and cursor position are unknown (something else wrote to it).
+  void forget_position();
+  // The cursor's visibility is unknown.
+  void forget_cursor();
+
+ private:
+  struct Cell {
+    uint8_t ch = 0, attr = 0;
+    bool operator==(const Cell&) const = default;
+  };
+
+  void draw_row(const uint8_t* page, int row, std::string& out);
+  bool erase_rest(const uint8_t* page, int row, int column, std::string& out);
+  size_t cell_cost(const Cell& cell) const;
+  void put_cell(int row, int column, const Cell& cell, std::string& out);
+  void move(int row, int column, std::string& out);
+  Look look_for(const Cell& cell) const;
+  bool blank(const Cell& cell) const;
+
+  RendererCaps caps_;
+  std::array<Cell, kCells> shown_{};
+  bool screen_known_ = false;
+  std::optional<Look> look_;     // the terminal's current attributes
+  int row_ = -1, column_ = -1;   // the terminal's cursor, -1 when unknown
+  std::optional<bool> visible_;  // the terminal's cursor visibility
+};
+
+}  // namespace tty

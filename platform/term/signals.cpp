@@ -1,0 +1,193 @@
+// The signal handlers that give the terminal back.
+#include "platform/term/signals.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace tty {
+
+namespace {
+
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+// Read by the handlers; changed only while the handled signals are blocked.
+TerminalModes g_modes;
+int g_wake_fd = -1;
+std::string g_leave, g_enter;
+bool g_installed = false;
+volatile sig_atomic_t g_resized = 0, g_resumed = 0;
+
+struct sigaction g_previous[NSIG];
+
+void write_all(int fd, const char* data, size_t length) {
+  while (length > 0) {
+    const ssize_t n = write(fd, data, length);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    data += n;
+    length -= static_cast<size_t>(n);
+  }
+}
+
+void wake() {
+  const int saved_errno = errno;
+  const char byte = 1;
+  if (g_wake_fd >= 0) {
+    [[maybe_unused]] const ssize_t n = write(g_wake_fd, &byte, 1);
+  }
+  errno = saved_errno;
+}
+
+void give_back() {
+  write_all(g_modes.out_fd, g_leave.data(), g_leave.size());
+  tcsetattr(g_modes.in_fd, TCSANOW, &g_modes.found);
+}
+
+void take_over() {
+  const termios modes = program_modes(g_modes.found);
+  tcsetattr(g_modes.in_fd, TCSANOW, &modes);
+  write_all(g_modes.out_fd, g_enter.data(), g_enter.size());
+}
+
+void unblock(int signal_number) {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal_number);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+void on_ending_signal(int signal_number) {
+  give_back();
+  signal(signal_number, SIG_DFL);
+  unblock(signal_number);
+  raise(signal_number);
+  _exit(128 + signal_number);  // only if the signal did not end the program
+}
+
+void install(int signal_number, void (*handler)(int));
+
+void on_stop(int) {
+  const int saved_errno = errno;
+  give_back();
+  signal(SIGTSTP, SIG_DFL);
+  unblock(SIGTSTP);
+  raise(SIGTSTP);
+  // Continued: the shell has put its own modes back; they are the ones to restore at the end.
+  install(SIGTSTP, on_stop);
+  tcgetattr(g_modes.in_fd, &g_modes.found);
+  take_over();
+  g_resumed = 1;
+  wake();
+  errno = saved_errno;
+}
+
+void on_continue(int) {
+  g_resumed = 1;
+  wake();
+}
+
+void on_resize(int) {
+  g_resized = 1;
+  wake();
+}
+
+sigset_t handled_set() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int s : kEndingSignals) sigaddset(&set, s);
+  sigaddset(&set, SIGTSTP);
+  sigaddset(&set, SIGCONT);
+  sigaddset(&set, SIGWINCH);
+  return set;
+}
+
+void install(int signal_number, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  action.sa_mask = handled_set();
+  action.sa_flags = SA_RESTART;
+  sigaction(signal_number, &action, nullptr);
+}
+
+void install_saving(int signal_number, void (*handler)(int)) {
+  sigaction(signal_number, nullptr, &g_previous[signal_number]);
+  // A signal the shell had ignored (a background start with nohup) stays ignored.
+  if (g_previous[signal_number].sa_handler == SIG_IGN && signal_number != SIGWINCH &&
+      signal_number != SIGCONT) {
+    return;
+  }
+  install(signal_number, handler);
+}
+
+}  // namespace
+
+termios program_modes(const termios& found) {
+  termios modes = found;
+  modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
+  modes.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP);
+  modes.c_cc[VMIN] = 1;
+  modes.c_cc[VTIME] = 0;
+  return modes;
+}
+
+termios found_modes() {
+  SignalBlock block;
+  return g_modes.found;
+}
+
+void install_signal_handlers(const TerminalModes& modes, int wake_fd) {
+  SignalBlock block;
+  g_modes = modes;
+  g_wake_fd = wake_fd;
+  g_resized = 0;
+  g_resumed = 0;
+  for (const int s : kEndingSignals) install_saving(s, on_ending_signal);
+  install_saving(SIGTSTP, on_stop);
+  install_saving(SIGCONT, on_continue);
+  install_saving(SIGWINCH, on_resize);
+  g_installed = true;
+}
+
+void remove_signal_handlers() {
+  SignalBlock block;
+  if (!g_installed) return;
+  for (const int s : kEndingSignals) sigaction(s, &g_previous[s], nullptr);
+  sigaction(SIGTSTP, &g_previous[SIGTSTP], nullptr);
+  sigaction(SIGCONT, &g_previous[SIGCONT], nullptr);
+  sigaction(SIGWINCH, &g_previous[SIGWINCH], nullptr);
+  g_installed = false;
+  g_wake_fd = -1;
+  g_leave.clear();
+  g_enter.clear();
+}
+
+void set_terminal_sequences(const std::string& leave, const std::string& enter) {
+  SignalBlock block;
+  g_leave = leave;
+  g_enter = enter;
+}
+
+bool take_resized() {
+  const bool was = g_resized != 0;
+  g_resized = 0;
+  return was;
+}
+
+bool take_resumed() {
+  const bool was = g_resumed != 0;
+  g_resumed = 0;
+  return was;
+}
+
+SignalBlock::SignalBlock() {
+  const sigset_t set = handled_set();
+  sigprocmask(SIG_BLOCK, &set, &old_);
+}
+
+SignalBlock::~SignalBlock() {
+  sigprocmask(SIG_SETMASK, &old_, nullptr);
+}
+
+}  // namespace tty

@@ -1,0 +1,50 @@
+// Every way out leaves the terminal as it was found: on SIGINT, SIGTERM, SIGHUP and SIGQUIT the
+// handler puts the terminal back and the signal then ends the program as it would have; SIGTSTP
+// puts it back, stops, and takes it over again on SIGCONT; SIGWINCH is noted for a redraw. The
+// handlers only write prepared bytes and set the tty modes, both safe inside a signal handler.
+#pragma once
+
+#include <termios.h>
+
+#include <string>
+
+namespace tty {
+
+struct TerminalModes {
+  int in_fd = 0, out_fd = 1;
+  termios found{};  // the modes as the program found them
+};
+
+// Installs the handlers. Until remove_signal_handlers, a handled signal restores `modes.found`
+// on in_fd after writing the current leave bytes to out_fd. wake_fd gets a byte for every
+// resize and every resume, so that a wait for input wakes up.
+void install_signal_handlers(const TerminalModes& modes, int wake_fd);
+void remove_signal_handlers();
+
+// The bytes that give the terminal back (leave) and take it over again after a stop (enter),
+// for the current state. Set them whenever that state changes.
+void set_terminal_sequences(const std::string& leave, const std::string& enter);
+
+// The program's own tty modes (raw input, signals kept) made from the modes found.
+termios program_modes(const termios& found);
+// The modes found, as they stand now (a resume may have brought new ones).
+termios found_modes();
+
+// A resize or a resume happened since the last call.
+bool take_resized();
+bool take_resumed();
+
+// Keeps the handled signals out while the program writes to the terminal or changes what the
+// handlers would write, so that a handler never cuts a sequence in half.
+class SignalBlock {
+ public:
+  SignalBlock();
+  ~SignalBlock();
+  SignalBlock(const SignalBlock&) = delete;
+  SignalBlock& operator=(const SignalBlock&) = delete;
+
+ private:
+  sigset_t old_;
+};
+
+}  // namespace tty

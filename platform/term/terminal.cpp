@@ -1,0 +1,384 @@
+// The terminal front end.
+#include "platform/term/terminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "platform/pc/keyboard_layout.h"
+#include "platform/term/cp437.h"
+#include "platform/term/signals.h"
+
+namespace tty {
+
+namespace {
+
+// xterm's modifyOtherKeys, level 2: Shift+Space and the like come as CSI 27;2;32~ (tmux: CSI
+// 32;2u).
+const char kModifiedKeysOn[] = "\x1b[>4;2m";
+const char kModifiedKeysOff[] = "\x1b[>4m";
+const char kAskCursor[] = "\x1b[6n";
+// A terminal that has not answered the cursor question by then will not.
+constexpr int kCursorAnswerMs = 200;
+// Real time ahead of the emulated clock by more than this is not made up by a later busy wait.
+constexpr uint64_t kPaceSlackNs = 20'000'000;
+
+uint64_t monotonic_ns() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<uint64_t>(ts.tv_sec) * 1'000'000'000u + static_cast<uint64_t>(ts.tv_nsec);
+}
+
+void write_all(int fd, const char* data, size_t length) {
+  while (length > 0) {
+    const ssize_t n = write(fd, data, length);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) {
+      pollfd out{fd, POLLOUT, 0};
+      poll(&out, 1, 100);
+      continue;
+    }
+    if (n <= 0) return;
+    data += n;
+    length -= static_cast<size_t>(n);
+  }
+}
+
+Display display_for(pc::MachineKind kind, int colours) {
+  if (kind == pc::MachineKind::mono) return Display::mono;
+  return colours >= 16 ? Display::colour16 : Display::colour8;
+}
+
+// The terminal's own sequences for drawing the page with its row 0 on the terminal's row `top`.
+RendererCaps renderer_caps(const Capabilities& caps, pc::MachineKind kind, int top) {
+  RendererCaps render = ansi_caps(display_for(kind, caps.colours));
+  render.move_to = [top](int row, int column) { return cursor_to(row + top, column); };
+  if (!caps.hide_cursor.empty()) render.hide_cursor = caps.hide_cursor;
+  if (!caps.show_cursor.empty()) render.show_cursor = caps.show_cursor;
+  render.erase_line = caps.erase_line;
+  render.erase_uses_background = caps.background_erase;
+  return render;
+}
+
+// The console's teletype acts on these; every other byte is a glyph.
+bool teletype_control(unsigned char byte) {
+  return byte == '\r' || byte == '\n' || byte == '\b' || byte == '\a';
+}
+
+}  // namespace
+
+Terminal::~Terminal() {
+  close();
+}
+
+bool Terminal::check_terminal(std::string* why) {
+  winsize size{};
+  if (!isatty(in_fd_) || !isatty(out_fd_) || ioctl(out_fd_, TIOCGWINSZ, &size) != 0) {
+    *why = "standard input and output must be a terminal";
+    return false;
+  }
+  if (size.ws_col < kColumns || size.ws_row < kRows) {
+    *why = "the terminal has " + std::to_string(size.ws_col) + " columns and " +
+           std::to_string(size.ws_row) + " rows; 80 by 25 are needed";
+    return false;
+  }
+  return load_terminfo(std::getenv("TERM"), out_fd_, &caps_, why);
+}
+
+bool Terminal::open(pc::MachineKind kind, std::string* why) {
+  if (open_) return true;
+  kind_ = kind;
+  if (!check_terminal(why)) return false;
+  termios found{};
+  if (tcgetattr(in_fd_, &found) != 0 || pipe2(wake_fds_, O_NONBLOCK | O_CLOEXEC) != 0) {
+    *why = "the terminal's modes cannot be read";
+    unload_terminfo();
+    return false;
+  }
+  renderer_ = std::make_unique<Renderer>(renderer_caps(caps_, kind, 0));
+  const char* type = std::getenv("TERM");
+  keys_ = std::make_unique<KeyDecoder>(type);
+  if (!keys_->ok()) keys_ = std::make_unique<KeyDecoder>("xterm");
+  install_signal_handlers(TerminalModes{in_fd_, out_fd_, found}, wake_fds_[1]);
+  take_over();
+  seed_screen();
+  return true;
+}
+
+// Raw input (the signal keys still act), modified-key reports and the keypad's own sequences.
+void Terminal::take_over() {
+  SignalBlock block;
+  const termios modes = program_modes(found_modes());
+  tcsetattr(in_fd_, TCSANOW, &modes);  // not TCSAFLUSH: keys typed ahead stay
+  open_ = true;
+  update_sequences();
+  send(kModifiedKeysOn + caps_.keypad_on);
+}
+
+void Terminal::seed_screen() {
+  const bool mono = kind_ == pc::MachineKind::mono;
+  const char* tmux = std::getenv("TMUX");
+  const char* pane = std::getenv("TMUX_PANE");
+  if (tmux && *tmux && pane && *pane && read_tmux_pane(pane, mono, &seed_, nullptr)) return;
+  if (read_linux_console(in_fd_, &seed_)) return;
+  ask_cursor_position();
+}
+
+// Whatever comes before or after the answer was typed ahead and stays for the program.
+void Terminal::ask_cursor_position() {
+  send(kAskCursor);
+  std::string answer;
+  const uint64_t deadline = monotonic_ns() + kCursorAnswerMs * 1'000'000ull;
+  int row = 0, column = 0;
+  bool found = false;
+  while (!found) {
+    const uint64_t now = monotonic_ns();
+    if (now >= deadline) break;
+    pollfd in{in_fd_, POLLIN, 0};
+    const int ready = poll(&in, 1, static_cast<int>((deadline - now) / 1'000'000 + 1));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) break;
+    char buffer[256];
+    const ssize_t n = read(in_fd_, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    answer.append(buffer, static_cast<size_t>(n));
+    found = take_cursor_report(answer, &row, &column);
+  }
+  if (found) {
+    seed_.cursor_row = row < kRows ? row : kRows - 1;
+    seed_.cursor_column = column < kColumns ? column : kColumns - 1;
+  }
+  keys_->push(answer.data(), answer.size());
+}
+
+void Terminal::start_machine() {
+  pc::start(kind_, this);
+  const uint16_t offset = pc::text_page_offset();
+  for (int i = 0; i < kPageBytes; ++i) {
+    pc::pokeb(pc::kVideoSegment, static_cast<uint16_t>(offset + i), seed_.page[i]);
+  }
+  pc::pokew(pc::kBiosSegment, pc::kBdaCursorPos,
+            pc::make_word(static_cast<uint8_t>(seed_.cursor_row),
+                          static_cast<uint8_t>(seed_.cursor_column)));
+  base_ = page();
+  base_cursor_ = cursor();
+}
+
+std::string Terminal::leave_sequence() const {
+  std::string leave;
+  if (drawing_) {
+    leave += caps_.reset_attributes;
+    leave += caps_.enter_alternate.empty() ? restore_page_ : caps_.leave_alternate;
+    leave += caps_.show_cursor.empty() ? std::string("\x1b[?25h") : caps_.show_cursor;
+  }
+  return leave + caps_.keypad_off + kModifiedKeysOff;
+}
+
+void Terminal::update_sequences() {
+  std::string enter = kModifiedKeysOn + caps_.keypad_on;
+  if (drawing_) enter += caps_.enter_alternate;
+  set_terminal_sequences(leave_sequence(), enter);
+}
+
+void Terminal::close() {
+  if (!open_) return;
+  {
+    SignalBlock block;
+    send(leave_sequence());
+    const termios found = found_modes();
+    tcsetattr(in_fd_, TCSADRAIN, &found);
+    open_ = false;
+  }
+  remove_signal_handlers();
+  for (int& fd : wake_fds_) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+  }
+  unload_terminfo();
+  if (pc::front_end() == this) pc::set_front_end(nullptr);
+}
+
+void Terminal::send(const std::string& bytes) {
+  if (bytes.empty()) return;
+  SignalBlock block;
+  write_all(out_fd_, bytes.data(), bytes.size());
+  bytes_sent_ += bytes.size();
+}
+
+std::array<uint8_t, kPageBytes> Terminal::page() const {
+  std::array<uint8_t, kPageBytes> bytes;
+  const uint16_t offset = pc::text_page_offset();
+  for (int i = 0; i < kPageBytes; ++i) {
+    bytes[i] = pc::peekb(pc::kVideoSegment, static_cast<uint16_t>(offset + i));
+  }
+  return bytes;
+}
+
+CursorState Terminal::cursor() const {
+  const uint16_t position = pc::peekw(pc::kBiosSegment, pc::kBdaCursorPos);
+  CursorState state;
+  state.row = pc::high(position) < kRows ? pc::high(position) : kRows - 1;
+  state.column = pc::low(position) < kColumns ? pc::low(position) : kColumns - 1;
+  // Bit 5 of the start line hides the cursor.
+  state.visible = (pc::high(pc::peekw(pc::kBiosSegment, pc::kBdaCursorShape)) & 0x20) == 0;
+  return state;
+}
+
+bool Terminal::num_lock() const {
+  return (pc::peekb(pc::kBiosSegment, pc::kBdaKeyboardFlags) & pc::kNumLock) != 0;
+}
+
+// The user's screen stays as it is until a tool draws; the drawing goes to the alternate screen.
+void Terminal::present() {
+  handle_events();
+  if (!open_) return;
+  const std::array<uint8_t, kPageBytes> now = page();
+  if (!drawing_) {
+    if (now == base_) return;
+    start_drawing();
+  }
+  send(renderer_->render(now.data(), cursor()));
+}
+
+void Terminal::start_drawing() {
+  SignalBlock block;
+  drawing_ = true;
+  if (caps_.enter_alternate.empty()) {
+    // No alternate screen: leaving draws the user's screen again, where it was read from.
+    Renderer restore(renderer_caps(caps_, kind_, seed_.top_row));
+    restore_page_ = restore.render(base_.data(), base_cursor_) + caps_.reset_attributes;
+  } else {
+    send(caps_.enter_alternate);
+  }
+  renderer_->forget_screen();
+  renderer_->forget_cursor();
+  update_sequences();
+}
+
+void Terminal::handle_events() {
+  char drain[64];
+  while (wake_fds_[0] >= 0 && read(wake_fds_[0], drain, sizeof drain) > 0) {
+  }
+  if (take_resumed()) {
+    pacing_ = false;
+    renderer_->forget_screen();
+    renderer_->forget_cursor();
+  }
+  if (take_resized() && drawing_) {
+    send(caps_.erase_screen);
+    renderer_->forget_screen();
+  }
+}
+
+// Reads what the terminal has, waiting up to timeout_ms (-1: as long as it takes) for it.
+Terminal::Input Terminal::wait_input(int timeout_ms) {
+  pollfd fds[2] = {{in_fd_, POLLIN, 0}, {wake_fds_[0], POLLIN, 0}};
+  const int ready = poll(fds, 2, timeout_ms);
+  if (ready < 0) return errno == EINTR ? Input::woken : Input::end;
+  if (ready == 0) return Input::timeout;
+  if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+    char buffer[4096];
+    const ssize_t n = read(in_fd_, buffer, sizeof buffer);
+    if (n > 0) {
+      keys_->push(buffer, static_cast<size_t>(n));
+      return Input::bytes;
+    }
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return Input::woken;
+    end_of_input_ = true;
+    return Input::end;
+  }
+  return Input::woken;
+}
+
+// The next whole key from what was read. A byte that may begin a longer sequence (Esc) waits a
+// moment for the rest, then counts as it stands.
+bool Terminal::take_key(pc::KeyEvent* key) {
+  for (;;) {
+    const KeyDecoder::Result result = keys_->next(num_lock(), false, key);
+    if (result == KeyDecoder::Result::key) return true;
+    if (result == KeyDecoder::Result::none) return false;
+    const Input input = wait_input(keys_->wait_ms());
+    if (input == Input::timeout || input == Input::end) {
+      return keys_->next(num_lock(), true, key) == KeyDecoder::Result::key;
+    }
+  }
+}
+
+bool Terminal::poll_key(pc::KeyEvent& key) {
+  if (!open_) return false;
+  while (wait_input(0) == Input::bytes) {
+  }
+  return take_key(&key);
+}
+
+pc::KeyEvent Terminal::wait_key() {
+  const pc::KeyEvent esc{pc::kKeyEsc, 0};
+  if (!open_) return esc;
+  pacing_ = false;
+  present();
+  pc::KeyEvent key{};
+  for (;;) {
+    if (take_key(&key)) return key;
+    if (end_of_input_) return esc;
+    switch (wait_input(-1)) {
+      case Input::woken:
+        present();
+        break;
+      case Input::end:
+        if (take_key(&key)) return key;
+        return esc;
+      default:
+        break;
+    }
+  }
+}
+
+// Real time follows the emulated clock from the first step of a busy wait on.
+void Terminal::pace(uint64_t clock_ns) {
+  if (!open_) return;
+  present();
+  uint64_t now = monotonic_ns();
+  const uint64_t target = pace_real_ns_ + (clock_ns - pace_clock_ns_);
+  if (!pacing_ || clock_ns < pace_clock_ns_ || now > target + kPaceSlackNs) {
+    pacing_ = true;
+    pace_clock_ns_ = clock_ns;
+    pace_real_ns_ = now;
+    return;
+  }
+  while (now < target) {
+    const uint64_t left = target - now;
+    timespec pause{static_cast<time_t>(left / 1'000'000'000u),
+                   static_cast<long>(left % 1'000'000'000u)};
+    if (nanosleep(&pause, nullptr) != 0 && errno == EINTR) present();
+    now = monotonic_ns();
+  }
+}
+
+void Terminal::speaker(bool on) {
+  if (open_ && on) send(caps_.sound_bell);
+}
+
+void Terminal::console_output(const char* text, size_t length) {
+  if (!open_) return;
+  if (drawing_) return;  // the page has it, and the next drawing shows it
+  std::string out;
+  for (size_t i = 0; i < length; ++i) {
+    const unsigned char byte = static_cast<unsigned char>(text[i]);
+    if (teletype_control(byte)) {
+      out += static_cast<char>(byte);
+    } else {
+      append_glyph(out, byte);
+    }
+  }
+  send(out);
+  base_ = page();
+  base_cursor_ = cursor();
+}
+
+}  // namespace tty

@@ -1,0 +1,84 @@
+// The terminal front end: the machine's text page drawn on the real terminal, the terminal's keys
+// as PC keystrokes, the speaker as the bell. The page starts as the screen the user had, tallix's
+// prompt goes to the terminal where its cursor stands, and the first drawing of a tool moves to
+// the alternate screen, so that leaving gives the user's screen back with the prompt on it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/pc/front_end.h"
+#include "platform/pc/pc.h"
+#include "platform/term/key_decoder.h"
+#include "platform/term/renderer.h"
+#include "platform/term/screen_seed.h"
+#include "platform/term/terminfo.h"
+
+namespace tty {
+
+class Terminal : public pc::FrontEnd {
+ public:
+  Terminal() = default;
+  ~Terminal() override;
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+
+  // Checks that standard input and output are one terminal of at least 80x25 with a known type,
+  // reads the screen as it stands, and takes the terminal over. On failure *why says what is
+  // wrong and the terminal has not been touched.
+  bool open(pc::MachineKind kind, std::string* why);
+  // Starts the machine with this front end; its page and cursor become the screen read at open.
+  void start_machine();
+  // Gives the terminal back as it was found. Also done by the destructor.
+  void close();
+
+  // How many bytes went to the terminal so far.
+  uint64_t bytes_sent() const { return bytes_sent_; }
+
+  // FrontEnd
+  bool poll_key(pc::KeyEvent& key) override;
+  pc::KeyEvent wait_key() override;
+  void pace(uint64_t clock_ns) override;
+  void speaker(bool on) override;
+  void console_output(const char* text, size_t length) override;
+
+ private:
+  enum class Input { bytes, woken, timeout, end };
+
+  bool check_terminal(std::string* why);
+  void take_over();
+  void seed_screen();
+  void ask_cursor_position();
+  void present();
+  void start_drawing();
+  void handle_events();
+  std::string leave_sequence() const;
+  void update_sequences();
+  void send(const std::string& bytes);
+  Input wait_input(int timeout_ms);
+  bool take_key(pc::KeyEvent* key);
+  std::array<uint8_t, kPageBytes> page() const;
+  CursorState cursor() const;
+  bool num_lock() const;
+
+  bool open_ = false;
+  pc::MachineKind kind_ = pc::MachineKind::vga_colour;
+  int in_fd_ = 0, out_fd_ = 1;
+  int wake_fds_[2] = {-1, -1};
+  Capabilities caps_;
+  std::unique_ptr<Renderer> renderer_;
+  std::unique_ptr<KeyDecoder> keys_;
+  SeedScreen seed_;
+  std::array<uint8_t, kPageBytes> base_{};  // the user's screen with the prompt: not a drawing
+  CursorState base_cursor_;
+  bool drawing_ = false;  // a tool has drawn: the page is on the alternate screen
+  bool end_of_input_ = false;
+  bool pacing_ = false;  // real time is tied to the emulated clock
+  uint64_t pace_clock_ns_ = 0, pace_real_ns_ = 0;
+  std::string restore_page_;  // where the terminal has no alternate screen: the user's screen
+  uint64_t bytes_sent_ = 0;
+};
+
+}  // namespace tty

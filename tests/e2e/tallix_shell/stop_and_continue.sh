@@ -1,0 +1,28 @@
+# Ctrl+Z inside the calculator gives the terminal back to the shell; fg takes it over again and
+# redraws; a resize redraws too; Esc then ends it as usual.
+source "$(dirname "$0")/shell_lib.sh"
+shell_start
+
+tmx_type_line '$T'
+tmx_wait_for "$PROMPT_RE" 5 || fail "no prompt"
+open_calculator
+tmx_send C-z
+tmx_wait_for 'Stopped' 5 || fail "Ctrl+Z did not stop tallix"
+expect_screen_back
+tmx_expect_sane_tty
+
+# The quotes keep the typed line from matching the status it waits for.
+tmx_type_line 'fg; echo FG""=$?'
+wait_format '#{alternate_on}' 1 || fail "fg did not bring the calculator back"
+tmx_wait_for "$CALCULATOR_RE" 5 || fail "the calculator was not redrawn after fg"
+tmx_wait_gone 'STTY-DONE' 5 || fail "the redraw left the shell's lines"
+
+tmx resize-window -t e2e -x 100 -y 30
+tmx_wait_for "$CALCULATOR_RE" 5 || fail "the calculator was not redrawn after a resize"
+tmx resize-window -t e2e -x 80 -y 25
+tmx_send Escape
+tmx_wait_for 'FG=0' 5 || fail "Esc did not end tallix"
+expect_screen_back
+tmx_type_line clear
+tmx_expect_sane_tty
+echo PASS

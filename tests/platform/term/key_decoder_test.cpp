@@ -1,0 +1,129 @@
+#include "platform/term/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/pc/pc.h"
+
+namespace tty {
+namespace {
+
+struct Case {
+  const char* name;
+  std::string bytes;
+  bool num_lock;
+  uint16_t word;
+  uint8_t shift_bits;
+};
+
+// Decodes all keys in the bytes; a trailing lone Esc is taken as it stands.
+std::vector<pc::KeyEvent> decode(KeyDecoder& decoder, const std::string& bytes, bool num_lock) {
+  decoder.push(bytes.data(), bytes.size());
+  std::vector<pc::KeyEvent> keys;
+  pc::KeyEvent key{};
+  for (;;) {
+    KeyDecoder::Result result = decoder.next(num_lock, false, &key);
+    if (result == KeyDecoder::Result::again) result = decoder.next(num_lock, true, &key);
+    if (result != KeyDecoder::Result::key) break;
+    keys.push_back(key);
+  }
+  return keys;
+}
+
+class KeyDecoderTest : public testing::Test {
+ protected:
+  KeyDecoder decoder{"xterm"};
+};
+
+TEST_F(KeyDecoderTest, EachKeyBecomesItsBiosWord) {
+  const Case cases[] = {
+      {"c", "c", false, 0x2E63, 0},
+      {"C", "C", false, 0x2E43, pc::kLeftShift},
+      {"1", "1", false, 0x0231, 0},
+      {"!", "!", false, 0x0221, pc::kLeftShift},
+      {"Enter", "\r", false, 0x1C0D, 0},
+      {"Esc", "\x1b", false, 0x011B, 0},
+      {"Backspace", "\x7f", false, 0x0E08, 0},
+      {"Tab", "\t", false, 0x0F09, 0},
+      {"Shift+Tab", "\x1b[Z", false, 0x0F00, pc::kLeftShift},
+      {"Space", " ", false, 0x3920, 0},
+      {"Shift+Space from tmux", "\x1b[32;2u", false, 0x3920, pc::kLeftShift},
+      {"Shift+Space from xterm", "\x1b[27;2;32~", false, 0x3920, pc::kLeftShift},
+      {"Ctrl+A", "\x01", false, 0x1E01, pc::kCtrl},
+      {"Ctrl+F", "\x06", false, 0x2106, pc::kCtrl},
+      {"Ctrl+A modified", "\x1b[27;5;97~", false, 0x1E01, pc::kCtrl},
+      {"F1", "\x1bOP", false, 0x3B00, 0},
+      {"F10", "\x1b[21~", false, 0x4400, 0},
+      {"Shift+F1", "\x1b[1;2P", false, 0x5400, pc::kLeftShift},
+      {"Home", "\x1b[H", false, 0x4700, 0},
+      {"Home in application mode", "\x1bOH", false, 0x4700, 0},
+      {"End", "\x1b[F", false, 0x4F00, 0},
+      {"Home as tmux sends it", "\x1b[1~", false, 0x4700, 0},
+      {"End as tmux sends it", "\x1b[4~", false, 0x4F00, 0},
+      {"Up", "\x1b[A", false, 0x4800, 0},
+      {"Up in application mode", "\x1bOA", false, 0x4800, 0},
+      {"Down", "\x1b[B", false, 0x5000, 0},
+      {"Left", "\x1b[D", false, 0x4B00, 0},
+      {"Right", "\x1b[C", false, 0x4D00, 0},
+      {"Ctrl+Left", "\x1b[1;5D", false, 0x7300, pc::kCtrl},
+      {"PgUp", "\x1b[5~", false, 0x4900, 0},
+      {"PgDn", "\x1b[6~", false, 0x5100, 0},
+      {"Delete", "\x1b[3~", false, 0x5300, 0},
+      {"keypad 7 with Num Lock", "\x1bOw", true, 0x4737, 0},
+      {"keypad 7 without", "\x1bOw", false, 0x4700, 0},
+      {"keypad 0 with Num Lock", "\x1bOp", true, 0x5230, 0},
+      {"keypad point with Num Lock", "\x1bOn", true, 0x532E, 0},
+      {"keypad point without", "\x1bOn", false, 0x5300, 0},
+      {"keypad plus", "\x1bOk", false, 0x4E2B, 0},
+      {"keypad minus", "\x1bOm", true, 0x4A2D, 0},
+      {"keypad star", "\x1bOj", false, 0x372A, 0},
+      {"keypad Enter", "\x1bOM", false, 0x1C0D, 0},
+      {"e acute", "\xc3\xa9", false, 0x0082, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<pc::KeyEvent> keys = decode(decoder, c.bytes, c.num_lock);
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_EQ(keys[0].word, c.word) << std::hex << keys[0].word;
+    EXPECT_EQ(keys[0].shift_bits, c.shift_bits);
+  }
+}
+
+TEST_F(KeyDecoderTest, KeysAPcDoesNotReadAreSkipped) {
+  // F11, keypad 5 without Num Lock, a cursor position report that came late.
+  EXPECT_TRUE(decode(decoder, "\x1b[23~", false).empty());
+  EXPECT_TRUE(decode(decoder, "\x1bOu", false).empty());
+  const std::vector<pc::KeyEvent> keys = decode(decoder, "\x1b[12;40Rx", false);
+  ASSERT_EQ(keys.size(), 1u);
+  EXPECT_EQ(keys[0].word, 0x2D78);
+}
+
+TEST_F(KeyDecoderTest, SeveralKeysInOneReadComeInOrder) {
+  const std::vector<pc::KeyEvent> keys = decode(decoder, "7+5\r\x1b[A\x1b", false);
+  const uint16_t expected[] = {0x0837, 0x0D2B, 0x0635, 0x1C0D, 0x4800, 0x011B};
+  ASSERT_EQ(keys.size(), std::size(expected));
+  for (size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(keys[i].word, expected[i]) << i;
+}
+
+TEST_F(KeyDecoderTest, LoneEscWaitsBrieflyThenCounts) {
+  decoder.push("\x1b", 1);
+  pc::KeyEvent key{};
+  EXPECT_EQ(decoder.next(false, false, &key), KeyDecoder::Result::again);
+  EXPECT_GT(decoder.wait_ms(), 0);
+  EXPECT_LE(decoder.wait_ms(), 50);
+  // The rest of a sequence arriving within the wait makes it one key.
+  decoder.push("OP", 2);
+  ASSERT_EQ(decoder.next(false, false, &key), KeyDecoder::Result::key);
+  EXPECT_EQ(key.word, 0x3B00);
+  EXPECT_EQ(decoder.next(false, false, &key), KeyDecoder::Result::none);
+}
+
+TEST_F(KeyDecoderTest, LongInputIsDecodedWhole) {
+  const std::string many(2000, 'a');
+  EXPECT_EQ(decode(decoder, many, false).size(), 2000u);
+}
+
+}  // namespace
+}  // namespace tty

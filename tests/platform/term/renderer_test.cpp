@@ -1,0 +1,306 @@
+#include "platform/term/renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/term/cp437.h"
+
+namespace tty {
+namespace {
+
+// A small terminal that understands what the renderer sends (cursor placement, SGR, cursor
+// visibility, UTF-8 text) and fails the test on anything else, or on text written where the
+// terminal would have to wrap.
+class ModelTerminal {
+ public:
+  struct Cell {
+    char32_t glyph = U' ';
+    Look look;
+  };
+
+  void feed(const std::string& bytes) {
+    size_t i = 0;
+    while (i < bytes.size()) {
+      if (bytes[i] == '\x1b') {
+        control(bytes, i);
+      } else {
+        text(bytes, i);
+      }
+    }
+  }
+
+  const Cell& at(int row, int column) const { return cells_[row * kColumns + column]; }
+  int row() const { return row_; }
+  int column() const { return column_; }
+  bool cursor_visible() const { return visible_; }
+
+ private:
+  void control(const std::string& b, size_t& i) {
+    ASSERT_LT(i + 1, b.size());
+    ASSERT_EQ(b[i + 1], '[') << "escape at " << i;
+    i += 2;
+    bool private_mode = false;
+    if (i < b.size() && b[i] == '?') {
+      private_mode = true;
+      ++i;
+    }
+    std::vector<int> params{0};
+    while (i < b.size() && ((b[i] >= '0' && b[i] <= '9') || b[i] == ';')) {
+      if (b[i] == ';') {
+        params.push_back(0);
+      } else {
+        params.back() = params.back() * 10 + (b[i] - '0');
+      }
+      ++i;
+    }
+    ASSERT_LT(i, b.size());
+    const char final_byte = b[i++];
+    if (private_mode) {
+      ASSERT_EQ(params[0], 25);
+      visible_ = final_byte == 'h';
+      return;
+    }
+    if (final_byte == 'H') {
+      ASSERT_EQ(params.size(), 2u);
+      row_ = params[0] - 1;
+      column_ = params[1] - 1;
+      ASSERT_TRUE(row_ >= 0 && row_ < kRows && column_ >= 0 && column_ < kColumns);
+      return;
+    }
+    if (final_byte == 'K') {
+      ASSERT_EQ(params[0], 0);
+      for (int c = column_; c < kColumns; ++c) cells_[row_ * kColumns + c] = Cell{U' ', look_};
+      return;
+    }
+    ASSERT_EQ(final_byte, 'm');
+    for (const int p : params) sgr(p);
+  }
+
+  void sgr(int p) {
+    if (p == 0)
+      look_ = Look{};
+    else if (p == 1)
+      look_.bold = true;
+    else if (p == 4)
+      look_.underline = true;
+    else if (p == 5)
+      look_.blink = true;
+    else if (p == 7)
+      look_.reverse = true;
+    else if (p == 22)
+      look_.bold = false;
+    else if (p == 24)
+      look_.underline = false;
+    else if (p == 25)
+      look_.blink = false;
+    else if (p == 27)
+      look_.reverse = false;
+    else if (p >= 30 && p <= 37)
+      look_.fg = p - 30;
+    else if (p >= 90 && p <= 97)
+      look_.fg = p - 90 + 8;
+    else if (p >= 40 && p <= 47)
+      look_.bg = p - 40;
+    else if (p >= 100 && p <= 107)
+      look_.bg = p - 100 + 8;
+    else
+      ADD_FAILURE() << "SGR " << p;
+  }
+
+  void text(const std::string& b, size_t& i) {
+    const unsigned char first = static_cast<unsigned char>(b[i]);
+    const int length = first < 0x80 ? 1 : first < 0xE0 ? 2 : first < 0xF0 ? 3 : 4;
+    char32_t c = length == 1 ? first : first & (0x7F >> length);
+    for (int k = 1; k < length; ++k) c = c << 6 | (static_cast<unsigned char>(b[i + k]) & 0x3F);
+    i += static_cast<size_t>(length);
+    ASSERT_GE(c, 0x20u) << "control byte in the text";
+    ASSERT_LT(column_, kColumns) << "text written at the wrap point";
+    cells_[row_ * kColumns + column_] = Cell{c, look_};
+    ++column_;
+  }
+
+  std::array<Cell, kCells> cells_{};
+  Look look_;
+  int row_ = 0, column_ = 0;
+  bool visible_ = true;
+};
+
+using Page = std::array<uint8_t, kPageBytes>;
+
+Page filled(uint8_t ch, uint8_t attr) {
+  Page page;
+  for (int i = 0; i < kPageBytes; i += 2) {
+    page[i] = ch;
+    page[i + 1] = attr;
+  }
+  return page;
+}
+
+void put(Page& page, int column, int row, const std::string& text, uint8_t attr) {
+  for (const char c : text) {
+    page[(row * kColumns + column) * 2] = static_cast<uint8_t>(c);
+    page[(row * kColumns + column) * 2 + 1] = attr;
+    ++column;
+  }
+}
+
+// Every cell of the model shows what the page says, as the display shows it.
+void expect_shows(const ModelTerminal& model, const Page& page, Display display) {
+  for (int row = 0; row < kRows; ++row) {
+    for (int column = 0; column < kColumns; ++column) {
+      const uint8_t ch = page[(row * kColumns + column) * 2];
+      const uint8_t attr = page[(row * kColumns + column) * 2 + 1];
+      const ModelTerminal::Cell& cell = model.at(row, column);
+      const bool blank = ch == 0 || ch == 0x20 || ch == 0xFF || hides_glyph(attr, display);
+      const Look look = hides_glyph(attr, display) ? Look{} : look_of(attr, display);
+      SCOPED_TRACE(testing::Message() << "cell " << column << "," << row);
+      if (blank) {
+        ASSERT_EQ(cell.glyph, U' ');
+        ASSERT_TRUE(blank_looks_same(cell.look, look));
+      } else {
+        ASSERT_EQ(cell.glyph, cp437_to_unicode(ch));
+        ASSERT_EQ(cell.look, look);
+      }
+    }
+  }
+}
+
+size_t count(const std::string& haystack, const std::string& needle) {
+  size_t n = 0;
+  for (size_t at = haystack.find(needle); at != std::string::npos;
+       at = haystack.find(needle, at + 1))
+    ++n;
+  return n;
+}
+
+class RendererTest : public testing::Test {
+ protected:
+  Renderer renderer{ansi_caps(Display::colour16)};
+  ModelTerminal model;
+  CursorState hidden{0, 0, false};
+
+  std::string draw(const Page& page, CursorState cursor) {
+    const std::string bytes = renderer.render(page.data(), cursor);
+    model.feed(bytes);
+    return bytes;
+  }
+};
+
+TEST_F(RendererTest, FirstDrawingShowsEveryCellWithGlyphsAndColours) {
+  Page page = filled(0xB1, 0x17);
+  put(page, 0, 0, "\x01\x02\x07\x0d\x1f\x7f", 0x4E);
+  put(page, 74, 24, "corner", 0x9F);
+  page[0] = 0x00;
+  draw(page, hidden);
+  expect_shows(model, page, Display::colour16);
+}
+
+TEST_F(RendererTest, NothingChangedSendsNothing) {
+  const Page page = filled(' ', 0x07);
+  draw(page, hidden);
+  EXPECT_EQ(renderer.render(page.data(), hidden), "");
+}
+
+TEST_F(RendererTest, OneCellChangeIsOneMoveAndTheCell) {
+  Page page = filled(' ', 0x07);
+  draw(page, hidden);
+  put(page, 40, 10, "X", 0x07);
+  const std::string bytes = draw(page, hidden);
+  EXPECT_EQ(bytes, "\x1b[11;41HX");
+  expect_shows(model, page, Display::colour16);
+}
+
+TEST_F(RendererTest, ShortUnchangedGapsAreRewrittenLongOnesSkipped) {
+  Page page = filled(' ', 0x07);
+  draw(page, hidden);
+  put(page, 10, 5, "A", 0x07);
+  put(page, 13, 5, "B", 0x07);  // two unchanged cells between: cheaper to write them again
+  put(page, 60, 5, "C", 0x07);  // far away: a move
+  const std::string bytes = draw(page, hidden);
+  EXPECT_EQ(count(bytes, "H"), 2u) << bytes;
+  expect_shows(model, page, Display::colour16);
+}
+
+TEST_F(RendererTest, BlanksKeepTheAttributesWhenOnlyTheForegroundDiffers) {
+  Page page = filled(' ', 0x17);
+  put(page, 0, 0, "ab", 0x1E);
+  const std::string bytes = draw(page, hidden);
+  // One SGR for "ab": the blanks on blue after them look the same in yellow on blue.
+  EXPECT_EQ(count(bytes, "m"), 1u) << bytes;
+  expect_shows(model, page, Display::colour16);
+}
+
+TEST_F(RendererTest, BlankEndsOfRowsAreErased) {
+  Page page = filled(' ', 0x17);
+  put(page, 0, 3, "text", 0x1E);
+  const std::string bytes = draw(page, hidden);
+  EXPECT_EQ(count(bytes, "\x1b[K"), 25u) << bytes;
+  EXPECT_LT(bytes.size(), 400u);
+  expect_shows(model, page, Display::colour16);
+  // Without background colour erase, coloured blanks are written out.
+  RendererCaps caps = ansi_caps(Display::colour16);
+  caps.erase_uses_background = false;
+  Renderer plain(caps);
+  EXPECT_EQ(count(plain.render(page.data(), hidden), "\x1b[K"), 0u);
+}
+
+TEST_F(RendererTest, RandomChangesAlwaysEndAsThePage) {
+  std::mt19937 random(5);
+  Page page = filled(' ', 0x07);
+  draw(page, hidden);
+  for (int round = 0; round < 40; ++round) {
+    const int changes = static_cast<int>(random() % 300);
+    for (int i = 0; i < changes; ++i) {
+      const int cell = static_cast<int>(random() % kCells);
+      page[cell * 2] = static_cast<uint8_t>(random());
+      page[cell * 2 + 1] = static_cast<uint8_t>(random());
+    }
+    draw(page, hidden);
+    expect_shows(model, page, Display::colour16);
+  }
+}
+
+TEST(RendererMono, InvisibleCellsAreBlankAndReverseShows) {
+  Renderer renderer(ansi_caps(Display::mono));
+  ModelTerminal model;
+  Page page = filled('x', 0x00);
+  put(page, 0, 1, "rev", 0x70);
+  put(page, 0, 2, "und", 0x01);
+  put(page, 0, 3, "brt", 0x0F);
+  model.feed(renderer.render(page.data(), CursorState{0, 0, false}));
+  expect_shows(model, page, Display::mono);
+  EXPECT_EQ(model.at(0, 5).glyph, U' ');
+  EXPECT_TRUE(model.at(1, 0).look.reverse);
+  EXPECT_TRUE(model.at(2, 0).look.underline);
+  EXPECT_TRUE(model.at(3, 0).look.bold);
+}
+
+TEST_F(RendererTest, CursorFollowsShapeAndPlace) {
+  const Page page = filled(' ', 0x07);
+  std::string bytes = draw(page, CursorState{3, 7, false});
+  EXPECT_EQ(count(bytes, "\x1b[?25l"), 1u);
+  EXPECT_FALSE(model.cursor_visible());
+  EXPECT_EQ(renderer.render(page.data(), CursorState{3, 7, false}), "");
+  bytes = draw(page, CursorState{3, 7, true});
+  EXPECT_EQ(bytes, "\x1b[4;8H\x1b[?25h");
+  EXPECT_TRUE(model.cursor_visible());
+  EXPECT_EQ(model.row(), 3);
+  EXPECT_EQ(model.column(), 7);
+  EXPECT_EQ(renderer.render(page.data(), CursorState{3, 7, true}), "");
+}
+
+TEST_F(RendererTest, ForgettingTheScreenDrawsItAllAgain) {
+  const Page page = filled('.', 0x07);
+  const size_t first = draw(page, hidden).size();
+  renderer.forget_screen();
+  renderer.forget_cursor();
+  EXPECT_EQ(draw(page, hidden).size(), first);
+  expect_shows(model, page, Display::colour16);
+}
+
+}  // namespace
+}  // namespace tty
