@@ -3,18 +3,22 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 CMAKE_FLAGS ?=
 
-.PHONY: all deps run test test-plain test-sanitized test-fuzz bench clean
+.PHONY: all configure deps run test test-plain test-sanitized test-fuzz bench clean
 
-all: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+# Everything, and the suite as it ships staged in build/release/.
+all: configure
 	cmake --build $(BUILD) -j $(JOBS)
+
+configure: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
 
 deps:
 	@bash scripts/install-deps.sh
 
-run: all
-	@if [ -x $(BUILD)/bin/tallix ]; then exec $(BUILD)/bin/tallix; \
-	else echo "built: $$(ls $(BUILD)/bin 2>/dev/null | tr '\n' ' ')(tallix is not built yet)"; fi
+# Only the programs and the release: the tests are make test's business.
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target tallix pagino sentra release
+	@exec $(BUILD)/bin/tallix
 
 test: deps test-plain test-sanitized test-fuzz
 
@@ -34,7 +38,7 @@ test-fuzz:
 	cmake --build build-fuzz -j $(JOBS)
 	cd build-fuzz && ctest --output-on-failure -j $(JOBS)
 
-bench: all
+bench: deps
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
 	cmake --build build-bench -j $(JOBS)
 	cd build-bench && for b in bin-bench/*; do [ -x "$$b" ] && "$$b"; done; true
