@@ -1,6 +1,7 @@
 // pagino's own ARGS table through the parser: the values that its switches store.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,9 @@ struct setting_case {
   int16_t expected;
   int16_t matched;
 };
+void PrintTo(const setting_case& c, std::ostream* os) {
+  *os << testing::PrintToString(c.args);
+}
 
 class PaginoSwitchValues : public ::testing::TestWithParam<setting_case> {};
 
@@ -133,6 +137,9 @@ struct unknown_case {
   int16_t errors;
   int16_t pause;
 };
+void PrintTo(const unknown_case& c, std::ostream* os) {
+  *os << testing::PrintToString(c.args);
+}
 
 class PaginoUnknownSwitches : public ::testing::TestWithParam<unknown_case> {};
 

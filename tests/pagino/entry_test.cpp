@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,10 @@ struct refusal_case {
   std::vector<std::string> args;
   std::string messages;  // what comes before the listing
 };
+// Cases print as their description, not as bytes.
+void PrintTo(const refusal_case& c, std::ostream* os) {
+  *os << c.what;
+}
 
 class EntryRefusals : public Entry, public ::testing::WithParamInterface<refusal_case> {};
 
@@ -87,6 +92,9 @@ struct overwrite_case {
   int status;
   bool overwritten;
 };
+void PrintTo(const overwrite_case& c, std::ostream* os) {
+  *os << "keys " << testing::PrintToString(std::string(c.keys));
+}
 
 class EntryOverwrite : public Entry, public ::testing::WithParamInterface<overwrite_case> {};
 

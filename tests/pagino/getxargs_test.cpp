@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -214,6 +215,10 @@ struct check_case {
   std::string err;
   int16_t errors;
 };
+// Cases print as their description, not as bytes.
+void PrintTo(const check_case& c, std::ostream* os) {
+  *os << c.what;
+}
 
 class GetxargsChecks : public ::testing::TestWithParam<check_case> {};
 

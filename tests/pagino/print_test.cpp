@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,10 @@ struct page_case {
   std::vector<std::string> files;
   std::string expected;  // before the line feeds become CR LF
 };
+// Cases print as their description, not as bytes.
+void PrintTo(const page_case& c, std::ostream* os) {
+  *os << c.what;
+}
 
 class PaginationCases : public Pagination, public ::testing::WithParamInterface<page_case> {};
 
@@ -152,6 +157,10 @@ struct quit_case {
   std::string expected;
   std::string err;
 };
+// Cases print as their description, not as bytes.
+void PrintTo(const quit_case& c, std::ostream* os) {
+  *os << c.what;
+}
 
 class PauseQuit : public Pagination, public ::testing::WithParamInterface<quit_case> {};
 

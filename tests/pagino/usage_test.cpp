@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <ostream>
 #include <regex>
 #include <string>
 
@@ -80,6 +81,10 @@ struct line_case {
   args_entry entry;
   std::string line;
 };
+// Cases print as their description, not as bytes.
+void PrintTo(const line_case& c, std::ostream* os) {
+  *os << c.what;
+}
 
 class UsageLines : public ::testing::TestWithParam<line_case> {};
 

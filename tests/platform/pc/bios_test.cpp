@@ -1,6 +1,7 @@
 // The BIOS services through the register block and the keyboard interrupt.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 #include "platform/pc/pc.h"
@@ -25,6 +26,9 @@ struct VideoCase {
   uint8_t mode;
   uint16_t bx_after_ega_call;
 };
+void PrintTo(const VideoCase& c, std::ostream* os) {
+  *os << kind_name(c.kind);
+}
 
 class VideoServices : public testing::TestWithParam<VideoCase> {};
 

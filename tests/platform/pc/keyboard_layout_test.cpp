@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "platform/pc/pc.h"
@@ -16,6 +17,9 @@ struct CharCase {
   uint16_t word;
   uint8_t shift;
 };
+void PrintTo(const CharCase& c, std::ostream* os) {
+  *os << testing::PrintToString(c.c);
+}
 
 class KeyWordForChar : public testing::TestWithParam<CharCase> {};
 

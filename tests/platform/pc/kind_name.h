@@ -1,6 +1,7 @@
 // Readable names for parameterised cases that run on each kind of machine.
 #pragma once
 
+#include <ostream>
 #include <string>
 
 #include "platform/pc/pc.h"
@@ -17,6 +18,11 @@ inline std::string kind_name(MachineKind kind) {
       return "Mono";
   }
   return "Unknown";
+}
+
+// Parameters of this type print as the kind's name, not as bytes.
+inline void PrintTo(const MachineKind& kind, std::ostream* os) {
+  *os << kind_name(kind);
 }
 
 // Names a case after the machine kind in its kind field.

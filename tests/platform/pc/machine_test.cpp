@@ -1,6 +1,8 @@
 // The machine at start, its memory, the interrupt flag, the x87 word and the emulated clock.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "platform/pc/pc.h"
 #include "platform/term/headless.h"
 #include "tests/platform/pc/kind_name.h"
@@ -35,6 +37,9 @@ struct StartCase {
   uint8_t mode;
   uint16_t page;
 };
+void PrintTo(const StartCase& c, std::ostream* os) {
+  *os << kind_name(c.kind);
+}
 
 class StartTest : public testing::TestWithParam<StartCase> {};
 

@@ -1,6 +1,7 @@
 // The CRT status ports, the timer's channel 2 and the speaker gate.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 #include "platform/pc/pc.h"
@@ -22,6 +23,9 @@ struct PortCase {
   MachineKind kind;
   uint16_t own, other;
 };
+void PrintTo(const PortCase& c, std::ostream* os) {
+  *os << kind_name(c.kind);
+}
 
 class StatusPort : public testing::TestWithParam<PortCase> {};
 

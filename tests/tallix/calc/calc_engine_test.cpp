@@ -3,6 +3,8 @@
 #include "tallix/calc_engine.h"
 
 #include <cmath>
+#include <ostream>
+#include <string>
 
 #include "tallix/tools.h"
 #include "tests/tallix/calc/calc_support.h"
@@ -21,6 +23,9 @@ struct RunCase {
   double accumulator;  // after the run
   int beeps;
 };
+void PrintTo(const RunCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class CalcRun : public testing::TestWithParam<RunCase> {};
 
@@ -163,6 +168,9 @@ struct LeaveCase {
   int16_t result;
   double accumulator;
 };
+void PrintTo(const LeaveCase& c, std::ostream* os) {
+  *os << "keys " << testing::PrintToString(std::string(c.keys));
+}
 
 class CalcLeave : public testing::TestWithParam<LeaveCase> {};
 
@@ -223,6 +231,9 @@ struct PasteCase {
   const char* bytes;  // of the file
   double accumulator;
 };
+void PrintTo(const PasteCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class CalcPaste : public testing::TestWithParam<PasteCase> {};
 
@@ -274,6 +285,9 @@ struct ViewCase {
   double value;
   uint32_t expected;
 };
+void PrintTo(const ViewCase& c, std::ostream* os) {
+  *os << value_text(c.value);
+}
 
 class CalcIntegerView : public testing::TestWithParam<ViewCase> {};
 
@@ -295,6 +309,9 @@ struct OperatorCase {
   char key;
   double a, b, result;
 };
+void PrintTo(const OperatorCase& c, std::ostream* os) {
+  *os << value_text(c.a) << " " << c.key << " " << value_text(c.b);
+}
 
 class CalcOperator : public testing::TestWithParam<OperatorCase> {};
 

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <ostream>
+#include <string>
 
 #include "tests/tallix/calc/calc_support.h"
 
@@ -22,6 +24,9 @@ struct IntegerCase {
   double value;
   uint32_t expected;
 };
+void PrintTo(const IntegerCase& c, std::ostream* os) {
+  *os << value_text(c.value);
+}
 
 class CalcDisplayInteger : public testing::TestWithParam<IntegerCase> {};
 
@@ -47,6 +52,9 @@ struct DisplayCase {
   double value;
   const char* text;
 };
+void PrintTo(const DisplayCase& c, std::ostream* os) {
+  *os << mode_name(c.mode) << " " << value_text(c.value);
+}
 
 class CalcDisplayValue : public testing::TestWithParam<DisplayCase> {};
 
@@ -102,6 +110,9 @@ struct ParseCase {
   const char* text;
   double value;
 };
+void PrintTo(const ParseCase& c, std::ostream* os) {
+  *os << mode_name(c.mode) << " " << testing::PrintToString(std::string(c.text));
+}
 
 class CalcParseEntry : public testing::TestWithParam<ParseCase> {};
 
@@ -139,6 +150,9 @@ struct EntryCase {
   const char* field;  // the display field when the keys ran out
   const char* label;
 };
+void PrintTo(const EntryCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class CalcEditEntry : public testing::TestWithParam<EntryCase> {};
 

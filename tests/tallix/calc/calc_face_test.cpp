@@ -1,6 +1,7 @@
 // The face picture, the key table and the lighting and flashing of the caps.
 #include <cstring>
 #include <map>
+#include <ostream>
 #include <set>
 
 #include "tests/tallix/calc/calc_support.h"
@@ -97,6 +98,9 @@ struct LightingCase {
   const char* unlit;  // key codes of the dark caps
   size_t lit_count;
 };
+void PrintTo(const LightingCase& c, std::ostream* os) {
+  *os << c.label;
+}
 
 class CalcLighting : public testing::TestWithParam<LightingCase> {};
 
@@ -133,6 +137,9 @@ struct FlashCase {
   int column, row;  // the cap, or column 0 for none
   bool seen_dark;
 };
+void PrintTo(const FlashCase& c, std::ostream* os) {
+  *os << mode_name(c.mode) << " code 0x" << std::hex << c.code << std::dec;
+}
 
 class CalcFlash : public testing::TestWithParam<FlashCase> {};
 

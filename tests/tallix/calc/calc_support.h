@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -45,6 +46,25 @@ inline std::string label_in(const std::string& page) {
   std::string text;
   for (int column = 58; column <= 60; ++column) text += static_cast<char>(char_in(page, column, 6));
   return text;
+}
+// A value as the shortest text that reads back as the same value, for the names of cases.
+inline std::string value_text(double value) {
+  char text[32];
+  return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+}
+// The label of a display mode, for the names of cases.
+inline const char* mode_name(int16_t mode) {
+  switch (mode) {
+    case mode_dec:
+      return "Dec";
+    case mode_hex:
+      return "Hex";
+    case mode_oct:
+      return "Oct";
+    case mode_bin:
+      return "Bin";
+  }
+  return "Unknown";
 }
 inline char operator_in(const std::string& page) {
   return static_cast<char>(char_in(page, 54, 6));

@@ -1,4 +1,5 @@
 // How the chart answers keys: moving through the pages, beeping at the rest, and leaving.
+#include "tests/platform/pc/kind_name.h"
 #include "tests/tallix/chart/chart_support.h"
 
 namespace chart_test {

@@ -1,6 +1,8 @@
 // Adapter detection on each kind of machine.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "platform/pc/pc.h"
 #include "platform/term/headless.h"
 #include "tallix/screen.h"
@@ -13,6 +15,9 @@ struct AdapterCase {
   uint16_t screen_base, status_port;
   uint8_t no_retrace_wait;
 };
+void PrintTo(const AdapterCase& c, std::ostream* os) {
+  *os << pc::kind_name(c.kind);
+}
 
 class DetectAdapter : public testing::TestWithParam<AdapterCase> {};
 

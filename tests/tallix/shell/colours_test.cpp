@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "platform/pc/pc.h"
 #include "platform/term/headless.h"
 #include "tallix/screen.h"
@@ -16,6 +18,9 @@ struct RuleCase {
   int16_t status, bright, normal;                           // sampled
   int16_t want_status, want_bright, want_normal, want_key;  // the colour set
 };
+void PrintTo(const RuleCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ColourRule : public testing::TestWithParam<RuleCase> {};
 

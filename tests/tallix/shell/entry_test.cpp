@@ -1,6 +1,7 @@
 // The program entry: the prompt, the menu key, the tools and the cursor shape after every path.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,9 @@ struct KeyCase {
   uint16_t word;
   uint8_t shift;
 };
+void PrintTo(const KeyCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 // Keys that choose no tool: the program ends at once, the prompt left on the screen.
 class NonMenuKey : public testing::TestWithParam<KeyCase> {};
@@ -133,6 +137,9 @@ struct ScreenCase {
   uint8_t status, bright, normal;
   int16_t want_status, want_bright, want_normal, want_key;
 };
+void PrintTo(const ScreenCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class EntryColours : public testing::TestWithParam<ScreenCase> {};
 

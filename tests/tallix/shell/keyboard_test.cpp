@@ -1,6 +1,7 @@
 // Keys through the BIOS: peeking, reading, pushing into the buffer, and the flag byte.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "platform/pc/keyboard_layout.h"
@@ -133,6 +134,9 @@ struct ShiftCase {
   uint8_t flag_byte, mask;
   int16_t result;
 };
+void PrintTo(const ShiftCase& c, std::ostream* os) {
+  *os << "flags 0x" << std::hex << int{c.flag_byte} << " mask 0x" << int{c.mask} << std::dec;
+}
 
 class ShiftTest : public Keyboard, public testing::WithParamInterface<ShiftCase> {};
 

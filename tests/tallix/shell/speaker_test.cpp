@@ -1,6 +1,7 @@
 // The beep: timer channel 2 programmed, the speaker gated on for a busy wait, then off.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 #include "platform/pc/pc.h"
@@ -40,6 +41,9 @@ TEST(Beep, LastsFiveTimes2900BusyPasses) {
 struct ToneCase {
   uint16_t tone, divisor;
 };
+void PrintTo(const ToneCase& c, std::ostream* os) {
+  *os << "tone " << c.tone;
+}
 
 class SpeakerTone : public testing::TestWithParam<ToneCase> {};
 
