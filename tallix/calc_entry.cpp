@@ -22,6 +22,9 @@ constexpr double two_to_63 = 9223372036854775808.0;
 
 // The count of characters that edit_entry has placed: the next accepted one goes at this index.
 int16_t entry_length = 0;
+// Set by S and s: the entry holds the function's result, which the next stored character replaces
+// with a new number. entry_length is left as it was, so that Backspace and e still act on it.
+bool result_in_entry = false;
 
 const int16_t entry_limits[4] = {24, 8, 26, 26};
 
@@ -57,10 +60,13 @@ bool accepted_in_mode(uint16_t key) {
 // Stores one accepted character; at the mode's limit it replaces the last one.
 void store_character(char* entry_text, uint16_t key) {
   if (display_mode == mode_hex && key <= 0x06) key = static_cast<uint16_t>(key - 0x01 + 'A');
-  if (display_mode == mode_hex && entry_length == 0 && key == '0') {
+  const int16_t at = result_in_entry ? 0 : entry_length;
+  if (display_mode == mode_hex && at == 0 && key == '0') {
     show_in_field(entry_text);
     return;
   }
+  result_in_entry = false;
+  entry_length = at;
   if (entry_length >= entry_limits[display_mode]) entry_length = entry_limits[display_mode] - 1;
   entry_text[entry_length++] = static_cast<char>(key);
   entry_text[entry_length] = '\0';
@@ -69,12 +75,14 @@ void store_character(char* entry_text, uint16_t key) {
 
 void erase_last(char* entry_text) {
   if (entry_length <= 0) return;
+  result_in_entry = false;
   entry_text[--entry_length] = '\0';
   show_in_field(entry_text);
 }
 
 void clear_entry(char* entry_text) {
   if (entry_length <= 0) return;
+  result_in_entry = false;
   std::memset(entry_text, 0, 27);
   entry_length = 0;
   show_in_field(entry_text);
@@ -96,6 +104,7 @@ void change_mode(char* entry_text) {
   char shown[display_text_size];
   display_value(value, shown);
   std::strcpy(entry_text, shown);
+  result_in_entry = false;
   entry_length = text_length(shown);
   if (display_mode == mode_dec) {
     entry_length = entry_length > 22 ? 0 : static_cast<int16_t>(entry_length - 5);
@@ -106,14 +115,16 @@ void change_mode(char* entry_text) {
 }
 
 // S and s: the result replaces the entry text and is shown; the next digit starts a new number,
-// as on a pocket calculator after a function key.
+// as on a pocket calculator after a function key. A count beyond the shorter result would make
+// Backspace erase nothing and hide what is typed after it: it stops at the result's end.
 void apply_function(char* entry_text, uint16_t key) {
   double value = parse_entry(entry_text);
   value = key == 'S' ? value * value : std::sqrt(value);
   char shown[display_text_size];
   display_value(value, shown);
   std::strcpy(entry_text, shown);
-  entry_length = 0;
+  if (entry_length > text_length(shown)) entry_length = text_length(shown);
+  result_in_entry = true;
 }
 
 bool ends_entry(uint16_t key) {
@@ -240,6 +251,7 @@ double parse_entry(const char* text) {
 uint16_t edit_entry(char* entry_text, int16_t second_number) {
   std::memset(entry_text, 0, cleared_entry_chars);
   entry_length = 0;
+  result_in_entry = false;
   show_mode_label();
   for (;;) {
     uint16_t key = read_character_key();
