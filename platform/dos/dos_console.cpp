@@ -52,6 +52,7 @@ int read_one_byte() {
 int read_raw_key() {
   struct termios raw = cooked_settings;
   raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+  raw.c_iflag &= static_cast<tcflag_t>(~ICRNL);  // Enter is the keyboard's 13, not a line feed
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   guard_signals();

@@ -104,6 +104,11 @@ class Terminal : public ::testing::Test {
     tcgetattr(slave_, &t);
     return t.c_lflag;
   }
+  tcflag_t input_flags() const {
+    struct termios t = {};
+    tcgetattr(slave_, &t);
+    return t.c_iflag;
+  }
   bool cooked() const { return (local_flags() & (ICANON | ECHO)) == (ICANON | ECHO); }
 
   // Waits (boundedly) until the child has put the terminal in raw mode.
@@ -125,22 +130,34 @@ void child_reads_a_key(int tty) {
   _exit(key == DOS_NO_KEY ? 255 : key);
 }
 
+struct typed_key {
+  char typed;
+  int key;
+};
+
 // The key is typed only once the terminal is raw: a cooked terminal echoes as the key arrives.
+// Enter comes as the carriage return the keyboard gives, not as the line feed a cooked
+// terminal makes of it.
 TEST_F(Terminal, OneKeyWithoutEnterAndWithoutEcho) {
-  ASSERT_TRUE(cooked());
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) child_reads_a_key(slave_);
-  ASSERT_TRUE(wait_for_raw());
-  ASSERT_EQ(write(master_, "k", 1), 1);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 'k') << "no Enter was needed";
-  EXPECT_TRUE(cooked()) << "the settings are back";
-  fcntl(master_, F_SETFL, O_NONBLOCK);
-  char echo;
-  EXPECT_EQ(read(master_, &echo, 1), -1) << "nothing was echoed";
+  for (const typed_key k : {typed_key{'k', 'k'}, typed_key{'\r', 13}}) {
+    SCOPED_TRACE(k.key);
+    ASSERT_TRUE(cooked());
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) child_reads_a_key(slave_);
+    ASSERT_TRUE(wait_for_raw());
+    ASSERT_EQ(write(master_, &k.typed, 1), 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), k.key) << "no Enter was needed";
+    EXPECT_TRUE(cooked()) << "the settings are back";
+    EXPECT_NE(input_flags() & ICRNL, 0u) << "Enter reads as a line feed again";
+    fcntl(master_, F_SETFL, O_NONBLOCK);
+    char echo;
+    EXPECT_EQ(read(master_, &echo, 1), -1) << "nothing was echoed";
+    fcntl(master_, F_SETFL, 0);
+  }
 }
 
 TEST_F(Terminal, AnEndingSignalDuringTheReadPutsTheSettingsBack) {
