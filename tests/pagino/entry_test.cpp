@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -162,6 +163,19 @@ TEST_F(Entry, DevicesGoStraightOutWithoutAQuestion) {
   }
   EXPECT_EQ(read_file(printer), dos_text("\n\nx\n\f"));
   EXPECT_EQ(read_file(serial), dos_text("\n\nx\n\f"));
+}
+
+TEST_F(Entry, NamesThatOnlyBeginLikeADeviceAreFilesAndAreAskedAbout) {
+  std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path(""));
+  for (const char* name : {"LPT1x", "lpt", "pr"}) {
+    write_file(name, "old");
+    captured_run run = run_pagino({std::string("-f") + name, dir.write("in", "x\n")}, "n");
+    EXPECT_EQ(run.status, 1) << name;
+    EXPECT_EQ(run.out, question(name)) << name;
+    EXPECT_EQ(read_file(name), "old") << name;
+  }
+  std::filesystem::current_path(before);
 }
 
 TEST_F(Entry, NulIsNotInTheListAndIsAskedAbout) {

@@ -48,6 +48,16 @@ void count_call(int, char**, args_entry*, uint16_t) {
   errors_at_call = gx_errors;
 }
 
+int recorded_argc;
+std::string recorded_last;
+bool recorded_list_ended;
+
+void record_call(int argc, char** argv, args_entry*, uint16_t) {
+  recorded_argc = argc;
+  recorded_last = argv[GX_MAX_ARGS - 1];
+  recorded_list_ended = argv[GX_MAX_ARGS] == nullptr;
+}
+
 args_entry flag(const char* names, int16_t* target, const char* needs = "",
                 const char* excluded = "", uint8_t type = ARG_BOOL) {
   return {names, needs, excluded, type, 0, {.number = 0}, {.number = target}, "", 0};
@@ -115,6 +125,16 @@ TEST(GetxargsValues, FunctionRunsWhenMetAndErrorsElsewhereAreStillCounted) {
   EXPECT_EQ(errors_at_call, 1);  // before the rest of the command line was read
   EXPECT_EQ(gx_errors, 2);
   EXPECT_EQ(o.err, "prog: unknown switch: -z\nprog: unknown switch: -y\n");
+}
+
+TEST(GetxargsValues, FunctionGetsTheWholeCountAndTheFirstSixtyFourArguments) {
+  args_entry table[] = {{"f", "", "", ARG_FUNC, 0, {.number = 0}, {.func = record_call}, "", 0}};
+  std::vector<std::string> args = {"-f"};
+  for (int i = 2; i < 70; ++i) args.push_back("n" + std::to_string(i));
+  parse(args, table, 1);
+  EXPECT_EQ(recorded_argc, 70);  // not cut to 64
+  EXPECT_EQ(recorded_last, "n63");
+  EXPECT_TRUE(recorded_list_ended);  // the copy, not the caller's whole list
 }
 
 TEST(GetxargsValues, FirstEntryWinsASharedLetter) {
@@ -288,6 +308,17 @@ TEST(GetxargsUsageFlag, ListingFollowsAParseWithErrorsOnly) {
   EXPECT_EQ(parse({"-a"}, table, 1, GX_USAGE).err, "");
   EXPECT_EQ(parse({"-z"}, table, 1, GX_USAGE).err,
             "prog: unknown switch: -z\nusage: prog [-a]\n\t-a , default no\n");
+}
+
+TEST(GetxargsLimits, OnlyTheFirstThirtyTwoCharactersOfARuleAreExamined) {
+  std::string beyond = std::string(32, 'q') + "b";  // q names no entry
+  args_entry table[] = {flag("a", &flag_a, beyond.c_str(), beyond.c_str()), flag("b", &flag_b)};
+  EXPECT_EQ(parse({"-a"}, table, 2).err, "");
+  EXPECT_EQ(parse({"-a", "-b"}, table, 2).err, "");
+  std::string within = beyond.substr(1);
+  args_entry near[] = {flag("a", &flag_a, within.c_str(), within.c_str()), flag("b", &flag_b)};
+  EXPECT_EQ(parse({"-a"}, near, 2).err, "prog: -a needs -b\n");
+  EXPECT_EQ(parse({"-a", "-b"}, near, 2).err, "prog: conflicting switches -a with -b\n");
 }
 
 TEST(GetxargsLimits, OverlongLetterListsAreCutNeverOverrun) {
