@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -85,7 +84,7 @@ TEST_F(Entry, PageBodyOfZeroLinesIsRefusedBeforeAnyOutput) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "pagino: a page of 6 lines with margins of 3 leaves no lines to print\n");
-  EXPECT_EQ(read_file(out), "kept");
+  EXPECT_EQ(read_bytes(out), "kept");
 }
 
 struct overwrite_case {
@@ -104,7 +103,7 @@ TEST_P(EntryOverwrite, AsksBeforeAnExistingFile) {
   captured_run run = run_pagino({"-f" + out, dir.write("in", "x\n")}, GetParam().keys);
   EXPECT_EQ(run.status, GetParam().status);
   EXPECT_EQ(run.out, question(out));
-  EXPECT_EQ(read_file(out), GetParam().overwritten ? dos_text("\n\nx\n\f") : "old");
+  EXPECT_EQ(read_bytes(out), GetParam().overwritten ? dos_text("\n\nx\n\f") : "old");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -120,7 +119,7 @@ TEST_F(Entry, NewFileIsWrittenWithoutAQuestion) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "\r    1");
-  EXPECT_EQ(read_file(out), dos_text("\n\nx\n\f"));
+  EXPECT_EQ(read_bytes(out), dos_text("\n\nx\n\f"));
 }
 
 TEST_F(Entry, UnreadableFileIsStillAskedAbout) {
@@ -130,7 +129,7 @@ TEST_F(Entry, UnreadableFileIsStillAskedAbout) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, question(out));
   chmod(out.c_str(), 0600);
-  EXPECT_EQ(read_file(out), "old");
+  EXPECT_EQ(read_bytes(out), "old");
 }
 
 TEST_F(Entry, NameThatExistsButCannotBeReadIsAskedAbout) {
@@ -161,21 +160,19 @@ TEST_F(Entry, DevicesGoStraightOutWithoutAQuestion) {
     EXPECT_EQ(run.out, "") << name;
     EXPECT_EQ(run.err, "\r    1") << name;
   }
-  EXPECT_EQ(read_file(printer), dos_text("\n\nx\n\f"));
-  EXPECT_EQ(read_file(serial), dos_text("\n\nx\n\f"));
+  EXPECT_EQ(read_bytes(printer), dos_text("\n\nx\n\f"));
+  EXPECT_EQ(read_bytes(serial), dos_text("\n\nx\n\f"));
 }
 
 TEST_F(Entry, NamesThatOnlyBeginLikeADeviceAreFilesAndAreAskedAbout) {
-  std::filesystem::path before = std::filesystem::current_path();
-  std::filesystem::current_path(dir.path(""));
+  working_dir inside(dir.path());
   for (const char* name : {"LPT1x", "lpt", "pr"}) {
-    write_file(name, "old");
+    write_bytes(name, "old");
     captured_run run = run_pagino({std::string("-f") + name, dir.write("in", "x\n")}, "n");
     EXPECT_EQ(run.status, 1) << name;
     EXPECT_EQ(run.out, question(name)) << name;
-    EXPECT_EQ(read_file(name), "old") << name;
+    EXPECT_EQ(read_bytes(name), "old") << name;
   }
-  std::filesystem::current_path(before);
 }
 
 TEST_F(Entry, NulIsNotInTheListAndIsAskedAbout) {

@@ -4,43 +4,9 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "pagino/print.h"
-
-temp_dir::temp_dir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "pagino-test-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  dir_ = pattern;
-}
-
-temp_dir::~temp_dir() {
-  std::error_code ignored;
-  std::filesystem::permissions(dir_, std::filesystem::perms::owner_all,
-                               std::filesystem::perm_options::add, ignored);
-  std::filesystem::remove_all(dir_, ignored);
-}
-
-std::string temp_dir::write(const std::string& name, const std::string& content) const {
-  write_file(path(name), content);
-  return path(name);
-}
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void write_file(const std::string& path, const std::string& content) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << content;
-}
 
 namespace {
 
@@ -81,8 +47,8 @@ captured_run capture(const std::function<int()>& body, const std::string& keys) 
     run.status = body();
     std::fflush(stderr);
   }
-  run.out = read_file(out);
-  run.err = read_file(err);
+  run.out = read_bytes(out);
+  run.err = read_bytes(err);
   return run;
 }
 

@@ -6,29 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_dir.h"
+
 struct captured_run {
   int status = 0;
   std::string out;  // descriptor 1
   std::string err;  // descriptor 2
 };
-
-// A directory of its own for one test, removed with everything in it at the end.
-class temp_dir {
- public:
-  temp_dir();
-  ~temp_dir();
-  temp_dir(const temp_dir&) = delete;
-  temp_dir& operator=(const temp_dir&) = delete;
-
-  std::string path(const std::string& name) const { return dir_ + "/" + name; }
-  std::string write(const std::string& name, const std::string& content) const;
-
- private:
-  std::string dir_;
-};
-
-std::string read_file(const std::string& path);
-void write_file(const std::string& path, const std::string& content);
 
 // Runs body with keys as standard input and the output streams captured; status is its result.
 captured_run capture(const std::function<int()>& body, const std::string& keys = "");

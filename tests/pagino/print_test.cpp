@@ -126,7 +126,7 @@ TEST_F(Pagination, ProgressCounterOnANamedOutput) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "\r    6\r    7\r    8");
-  EXPECT_EQ(read_file(out), dos_text(page(lines(5, 8))));
+  EXPECT_EQ(read_bytes(out), dos_text(page(lines(5, 8))));
 }
 
 TEST_F(Pagination, UnknownFilesAreSkippedAndPatternsAreNotExpanded) {

@@ -47,8 +47,8 @@ program_run run_program(const std::vector<std::string>& args, const std::string&
     if (WIFEXITED(wait_status)) run.status = WEXITSTATUS(wait_status);
   }
   posix_spawn_file_actions_destroy(&actions);
-  if (out_path.empty()) run.out = read_file(out);
-  run.err = read_file(err);
+  if (out_path.empty()) run.out = read_bytes(out);
+  run.err = read_bytes(err);
   return run;
 }
 
@@ -87,7 +87,7 @@ TEST(Program, FileOutputAfterTheQuestion) {
   program_run run = run_program({"-m2", "-f" + out, dir.write("in", "x\n")}, "y");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "File '" + out + "' exists. Overwrite ? (y/n)\r\n");
-  EXPECT_EQ(read_file(out), "\r\n\r\n  x\r\n\f");
+  EXPECT_EQ(read_bytes(out), "\r\n\r\n  x\r\n\f");
   EXPECT_EQ(run_program({"-f" + out, dir.path("in")}, "n").status, 1);
 }
 

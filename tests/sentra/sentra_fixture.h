@@ -14,6 +14,7 @@
 
 #include "sentra/main.h"
 #include "tests/sentra/reference_crc.h"
+#include "tests/support/temp_dir.h"
 
 struct sentra_run {
   int status;
@@ -94,17 +95,6 @@ inline void write_file(const std::string& name, const std::vector<uint8_t>& data
 // A fresh directory that the test runs in; the previous one comes back afterwards.
 class SentraDir : public ::testing::Test {
  protected:
-  void SetUp() override {
-    previous_ = std::filesystem::current_path();
-    char name[] = "/tmp/sentra-dir-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    dir_ = name;
-    std::filesystem::current_path(dir_);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(dir_);
-  }
-  std::filesystem::path previous_;
-  std::filesystem::path dir_;
+  temp_dir dir_;
+  working_dir inside_{dir_.path()};
 };

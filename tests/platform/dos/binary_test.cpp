@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/dos/dos_file.h"
-#include "tests/platform/dos/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -40,8 +40,8 @@ TEST_P(BinaryRead, GivesEveryByteInBlocks) {
   temp_dir dir;
   std::string content;
   for (size_t i = 0; i < GetParam().size; ++i) content += static_cast<char>("\r\n\x1A\0ab"s[i % 6]);
-  put_bytes(dir.file("f.exe"), content);
-  int h = dos_open_read(dir.file("f.exe").c_str());
+  write_bytes(dir.path("f.exe"), content);
+  int h = dos_open_read(dir.path("f.exe").c_str());
   ASSERT_GE(h, 0);
   uint32_t size = 12345;
   ASSERT_EQ(dos_file_size(h, &size), 0);
@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, BinaryRead,
 TEST(BinaryFailure, KeepsErrnoAndReportsMinusOne) {
   temp_dir dir;
   errno = 0;
-  EXPECT_EQ(dos_open_read(dir.file("missing.exe").c_str()), -1);
+  EXPECT_EQ(dos_open_read(dir.path("missing.exe").c_str()), -1);
   EXPECT_EQ(errno, ENOENT);
   EXPECT_EQ(dos_open_read(nullptr), -1);
   char buf[4];

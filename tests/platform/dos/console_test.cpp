@@ -11,7 +11,7 @@
 
 #include "platform/dos/dos_console.h"
 #include "platform/dos/dos_file.h"
-#include "tests/platform/dos/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ TEST(KeyFromPipe, AClosedStandardInputIsNoKey) {
 
 TEST(KeyFromPipe, AQuestionOnStandardOutputIsShownBeforeTheKeyIsRead) {
   temp_dir dir;
-  std::string out_path = dir.file("out.txt");
+  std::string out_path = dir.path("out.txt");
   fflush(stdout);
   int saved_out = dup(STDOUT_FILENO);
   int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
@@ -78,7 +78,7 @@ TEST(KeyFromPipe, AQuestionOnStandardOutputIsShownBeforeTheKeyIsRead) {
     close(p[0]);
     dos_fprintf(dos_stdout(), "File 'x' exists. Overwrite ? (y/n)");
     EXPECT_EQ(dos_getch(), DOS_NO_KEY);
-    EXPECT_EQ(take_bytes(out_path), "File 'x' exists. Overwrite ? (y/n)");
+    EXPECT_EQ(read_bytes(out_path), "File 'x' exists. Overwrite ? (y/n)");
   }
   dos_fclose(dos_stdout());
   dup2(saved_out, STDOUT_FILENO);

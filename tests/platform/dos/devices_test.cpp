@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/dos/dos_file.h"
-#include "tests/platform/dos/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -69,24 +69,18 @@ TEST(BuiltInDevice, AMissingPrinterIsNotCreated) {
 class SubstitutedDevices : public ::testing::Test {
  protected:
   void SetUp() override {
-    printer_ = dir_.file("printer");
-    serial_ = dir_.file("serial");
+    printer_ = dir_.path("printer");
+    serial_ = dir_.path("serial");
     table_[0] = {"prn", printer_.c_str()};
     table_[1] = {"lpt1", printer_.c_str()};
     table_[2] = {"com1", serial_.c_str()};
     dos_set_device_table(table_, 3);
-    char* cwd = getcwd(nullptr, 0);
-    old_cwd_ = cwd != nullptr ? cwd : "/";
-    free(cwd);
-    ASSERT_EQ(chdir(dir_.path().c_str()), 0);
   }
-  void TearDown() override {
-    dos_set_device_table(nullptr, 0);
-    EXPECT_EQ(chdir(old_cwd_.c_str()), 0);
-  }
+  void TearDown() override { dos_set_device_table(nullptr, 0); }
 
   temp_dir dir_;
-  std::string printer_, serial_, old_cwd_;
+  working_dir inside_{dir_.path()};
+  std::string printer_, serial_;
   dos_device table_[3];
 };
 
@@ -96,7 +90,7 @@ TEST_F(SubstitutedDevices, TextGoesToTheDeviceFile) {
     ASSERT_NE(f, nullptr) << name;
     dos_fprintf(f, "%s\n\f", name);
     EXPECT_EQ(dos_fclose(f), 0);
-    EXPECT_EQ(take_bytes(printer_), std::string(name) + "\r\n\f");
+    EXPECT_EQ(read_bytes(printer_), std::string(name) + "\r\n\f");
   }
 }
 
@@ -107,13 +101,13 @@ TEST_F(SubstitutedDevices, NamesOutsideTheTableArePlainFiles) {
     ASSERT_NE(f, nullptr) << name;
     dos_fprintf(f, "plain\n");
     EXPECT_EQ(dos_fclose(f), 0);
-    EXPECT_EQ(take_bytes(dir_.file(name)), "plain\r\n") << name;
+    EXPECT_EQ(read_bytes(dir_.path(name)), "plain\r\n") << name;
   }
-  EXPECT_EQ(take_bytes(printer_), "") << "the printer got nothing";
+  EXPECT_EQ(read_bytes(printer_), "") << "the printer got nothing";
 }
 
 TEST_F(SubstitutedDevices, BinaryAndTextReadsComeFromTheDeviceFile) {
-  put_bytes(serial_, "ATZ\r\nOK\x1A");
+  write_bytes(serial_, "ATZ\r\nOK\x1A");
   int h = dos_open_read("COM1");
   ASSERT_GE(h, 0);
   char buf[16];

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/dos/dos_file.h"
-#include "tests/platform/dos/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -16,8 +16,8 @@ class GoodMode : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(GoodMode, Opens) {
   temp_dir dir;
-  std::string path = dir.file("m.txt");
-  put_bytes(path, "x");
+  std::string path = dir.path("m.txt");
+  write_bytes(path, "x");
   dos_file* f = dos_fopen(path.c_str(), GetParam());
   ASSERT_NE(f, nullptr) << GetParam();
   EXPECT_EQ(dos_fclose(f), 0);
@@ -31,12 +31,12 @@ class BadMode : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(BadMode, IsRefusedWithEinval) {
   temp_dir dir;
-  std::string path = dir.file("m.txt");
-  put_bytes(path, "keep");
+  std::string path = dir.path("m.txt");
+  write_bytes(path, "keep");
   errno = 0;
   EXPECT_EQ(dos_fopen(path.c_str(), GetParam()), nullptr);
   EXPECT_EQ(errno, EINVAL);
-  EXPECT_EQ(take_bytes(path), "keep") << "a refused mode does not touch the file";
+  EXPECT_EQ(read_bytes(path), "keep") << "a refused mode does not touch the file";
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, BadMode,
@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, BadMode,
 
 TEST(OpenFailure, KeepsErrno) {
   temp_dir dir;
-  std::string missing = dir.file("no/such/file.txt");
+  std::string missing = dir.path("no/such/file.txt");
   errno = 0;
   EXPECT_EQ(dos_fopen(missing.c_str(), "r"), nullptr);
   EXPECT_EQ(errno, ENOENT);
@@ -103,7 +103,7 @@ class stdout_redirect {
 
 TEST(StandardOutput, WritesDosTextAndStaysOpenAfterClose) {
   temp_dir dir;
-  std::string path = dir.file("stdout.txt");
+  std::string path = dir.path("stdout.txt");
   {
     stdout_redirect to_file(path.c_str());
     dos_file* out = dos_stdout();
@@ -114,7 +114,7 @@ TEST(StandardOutput, WritesDosTextAndStaysOpenAfterClose) {
     dos_fprintf(dos_stdout(), "again\n");
     EXPECT_EQ(dos_fclose(dos_stdout()), 0);
   }
-  EXPECT_EQ(take_bytes(path), "page\r\n\f|again\r\n");
+  EXPECT_EQ(read_bytes(path), "page\r\n\f|again\r\n");
 }
 
 TEST(StandardOutput, CloseReportsAWriteError) {

@@ -6,7 +6,7 @@
 
 #include "platform/dos/dos_file.h"
 #include "platform/dos/dos_stream.h"
-#include "tests/platform/dos/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -45,8 +45,8 @@ class TextRead : public ::testing::TestWithParam<read_case> {};
 TEST_P(TextRead, GivesTheLines) {
   const read_case& c = GetParam();
   temp_dir dir;
-  put_bytes(dir.file("in.txt"), c.raw);
-  EXPECT_EQ(read_lines(dir.file("in.txt"), c.mode, c.n), c.lines) << c.what;
+  write_bytes(dir.path("in.txt"), c.raw);
+  EXPECT_EQ(read_lines(dir.path("in.txt"), c.mode, c.n), c.lines) << c.what;
 }
 
 const size_t edge = dos_file::buffer_size - 1;  // the last byte of the first buffer fill
@@ -88,10 +88,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TextReadEnd, ReadsAfterCtrlZKeepGivingNothing) {
   temp_dir dir;
-  put_bytes(dir.file("z.txt"),
-            "a\x1A"
-            "b\r\nc\r\n");
-  dos_file* f = dos_fopen(dir.file("z.txt").c_str(), "r");
+  write_bytes(dir.path("z.txt"),
+              "a\x1A"
+              "b\r\nc\r\n");
+  dos_file* f = dos_fopen(dir.path("z.txt").c_str(), "r");
   ASSERT_NE(f, nullptr);
   char buf[16];
   EXPECT_EQ(dos_fgets(buf, sizeof buf, f), 1);
@@ -101,8 +101,8 @@ TEST(TextReadEnd, ReadsAfterCtrlZKeepGivingNothing) {
 
 TEST(TextReadEnd, TooSmallABufferGivesNothing) {
   temp_dir dir;
-  put_bytes(dir.file("t.txt"), "abc\r\n");
-  dos_file* f = dos_fopen(dir.file("t.txt").c_str(), "r");
+  write_bytes(dir.path("t.txt"), "abc\r\n");
+  dos_file* f = dos_fopen(dir.path("t.txt").c_str(), "r");
   ASSERT_NE(f, nullptr);
   char buf[4] = "xyz";
   EXPECT_EQ(dos_fgets(buf, 1, f), 0);

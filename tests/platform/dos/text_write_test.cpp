@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/dos/dos_file.h"
-#include "tests/platform/dos/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -14,12 +14,12 @@ using namespace std::string_literals;
 
 std::string written(const char* mode, const std::string& text) {
   temp_dir dir;
-  std::string path = dir.file("out.txt");
+  std::string path = dir.path("out.txt");
   dos_file* f = dos_fopen(path.c_str(), mode);
   if (f == nullptr) return "<cannot open>";
   EXPECT_EQ(dos_fwrite(text.data(), text.size(), f), static_cast<long>(text.size()));
   EXPECT_EQ(dos_fclose(f), 0);
-  return take_bytes(path);
+  return read_bytes(path);
 }
 
 struct write_case {
@@ -50,13 +50,13 @@ TEST(TextWriteBig, ManyBuffersOfLinesTranslateAndReadBack) {
   std::string text;
   for (int i = 0; i < 40000; ++i) text += "line " + std::to_string(i) + (i % 7 ? "\n" : "\0\n"s);
   temp_dir dir;
-  std::string path = dir.file("big.txt");
+  std::string path = dir.path("big.txt");
   dos_file* out = dos_fopen(path.c_str(), "w");
   ASSERT_NE(out, nullptr);
   ASSERT_EQ(dos_fwrite(text.data(), text.size(), out), static_cast<long>(text.size()));
   ASSERT_EQ(dos_fclose(out), 0);
 
-  std::string raw = take_bytes(path);
+  std::string raw = read_bytes(path);
   EXPECT_EQ(raw.size(), text.size() + 40000);
   dos_file* in = dos_fopen(path.c_str(), "r");
   ASSERT_NE(in, nullptr);
@@ -69,7 +69,7 @@ TEST(TextWriteBig, ManyBuffersOfLinesTranslateAndReadBack) {
 
 TEST(TextWriteFormat, LongOutputIsNotCut) {
   temp_dir dir;
-  std::string path = dir.file("fmt.txt");
+  std::string path = dir.path("fmt.txt");
   std::string word(5000, 'w');
   dos_file* f = dos_fopen(path.c_str(), "w+t");
   ASSERT_NE(f, nullptr);
@@ -78,12 +78,12 @@ TEST(TextWriteFormat, LongOutputIsNotCut) {
   EXPECT_EQ(dos_fputc('\n', f), '\n');
   EXPECT_EQ(dos_fputc(0x1FF, f), 0xFF);
   EXPECT_EQ(dos_fclose(f), 0);
-  EXPECT_EQ(take_bytes(path), word + "|42\r\n9.0000\r\n\r\n\xFF");
+  EXPECT_EQ(read_bytes(path), word + "|42\r\n9.0000\r\n\r\n\xFF");
 }
 
 TEST(TextWritePlus, WrittenTextReadsBackAfterASeek) {
   temp_dir dir;
-  std::string path = dir.file("rw.txt");
+  std::string path = dir.path("rw.txt");
   dos_file* f = dos_fopen(path.c_str(), "w+");
   ASSERT_NE(f, nullptr);
   dos_fprintf(f, "first\nsecond\n");
@@ -97,8 +97,8 @@ TEST(TextWritePlus, WrittenTextReadsBackAfterASeek) {
 
 TEST(TextWritePlus, AWriteAfterAReadLandsWhereReadingStopped) {
   temp_dir dir;
-  std::string path = dir.file("rp.txt");
-  put_bytes(path, "one\r\ntwo\r\nthree\r\n");
+  std::string path = dir.path("rp.txt");
+  write_bytes(path, "one\r\ntwo\r\nthree\r\n");
   dos_file* f = dos_fopen(path.c_str(), "r+");
   ASSERT_NE(f, nullptr);
   char buf[32];
@@ -107,24 +107,24 @@ TEST(TextWritePlus, AWriteAfterAReadLandsWhereReadingStopped) {
   EXPECT_EQ(dos_fgets(buf, sizeof buf, f), 1) << "the rest of the overwritten line";
   EXPECT_STREQ(buf, "\n");
   EXPECT_EQ(dos_fclose(f), 0);
-  EXPECT_EQ(take_bytes(path), "one\r\nTWO\r\nthree\r\n");
+  EXPECT_EQ(read_bytes(path), "one\r\nTWO\r\nthree\r\n");
 }
 
 TEST(TextWritePlus, AppendGoesAfterTheEnd) {
   temp_dir dir;
-  std::string path = dir.file("log.txt");
-  put_bytes(path, "old\r\n");
+  std::string path = dir.path("log.txt");
+  write_bytes(path, "old\r\n");
   dos_file* f = dos_fopen(path.c_str(), "a");
   ASSERT_NE(f, nullptr);
   dos_fprintf(f, "new\n");
   EXPECT_EQ(dos_fclose(f), 0);
-  EXPECT_EQ(take_bytes(path), "old\r\nnew\r\n");
+  EXPECT_EQ(read_bytes(path), "old\r\nnew\r\n");
 }
 
 TEST(TextWriteWrongWay, AStreamRefusesTheDirectionItWasNotOpenedFor) {
   temp_dir dir;
-  std::string path = dir.file("one_way.txt");
-  put_bytes(path, "text\r\n");
+  std::string path = dir.path("one_way.txt");
+  write_bytes(path, "text\r\n");
   dos_file* in = dos_fopen(path.c_str(), "r");
   ASSERT_NE(in, nullptr);
   EXPECT_EQ(dos_fwrite("x", 1, in), -1);
@@ -136,7 +136,7 @@ TEST(TextWriteWrongWay, AStreamRefusesTheDirectionItWasNotOpenedFor) {
   EXPECT_EQ(dos_fgets(buf, sizeof buf, out), 0);
   EXPECT_NE(dos_ferror(out), 0);
   dos_fclose(out);
-  EXPECT_EQ(take_bytes(path), "text\r\n");
+  EXPECT_EQ(read_bytes(path), "text\r\n");
 }
 
 }  // namespace

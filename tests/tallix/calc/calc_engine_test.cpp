@@ -3,6 +3,7 @@
 #include "tallix/calc_engine.h"
 
 #include <cmath>
+#include <filesystem>
 #include <ostream>
 #include <string>
 
@@ -51,7 +52,7 @@ TEST_P(CalcRun, ShowsTheResultAndPutsEverythingBack) {
   EXPECT_EQ(pc::peekb(pc::kBiosSegment, pc::kBdaKeyboardFlags) & pc::kNumLock, 0);
   EXPECT_EQ(m.control87_at_end(), 0x133F);
   EXPECT_EQ(pc::control87(), 0x1332);
-  EXPECT_FALSE(dir.exists("paste.cal"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path("paste.cal")));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -240,15 +241,12 @@ class CalcPaste : public testing::TestWithParam<PasteCase> {};
 TEST_P(CalcPaste, WritesTheShownValueAsOneDosLine) {
   const PasteCase& c = GetParam();
   InTempDir dir;
-  {
-    std::ofstream old(std::filesystem::path(dir.path()) / "paste.cal", std::ios::binary);
-    old << "an older and much longer paste file\r\n";
-  }
+  dir.write("paste.cal", "an older and much longer paste file\r\n");
   Machine m;
   display_mode = c.mode;
   m.script(c.keys);
   run_calculator();
-  EXPECT_EQ(dir.file("paste.cal"), c.bytes);
+  EXPECT_EQ(dir.read("paste.cal"), c.bytes);
   EXPECT_EQ(field_in(m.page_at_end()), c.field);
   EXPECT_EQ(accumulator, c.accumulator);
 }
@@ -270,13 +268,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CalcPaste, NothingWhenTheFileCannotBeOpened) {
   InTempDir dir;
-  std::filesystem::create_directory(std::filesystem::path(dir.path()) / "paste.cal");
+  std::filesystem::create_directory(dir.path("paste.cal"));
   Machine m;
   m.script("9p\r");
   EXPECT_EQ(run_calculator(), 1);
   EXPECT_EQ(field_in(m.page_at_end()), "9.0000");
   EXPECT_EQ(m.speaker_ons(), 0);
-  EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(dir.path()) / "paste.cal"));
+  EXPECT_TRUE(std::filesystem::is_directory(dir.path("paste.cal")));
 }
 
 // ---- the integer view and the operators on their own

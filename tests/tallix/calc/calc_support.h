@@ -3,13 +3,8 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <charconv>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "platform/pc/keyboard_layout.h"
@@ -18,6 +13,7 @@
 #include "tallix/calc_face.h"
 #include "tallix/colours.h"
 #include "tallix/screen.h"
+#include "tests/support/temp_dir.h"
 
 namespace calc_test {
 
@@ -173,34 +169,9 @@ class Machine : public pc::Headless {
 };
 
 // Runs a test in a fresh directory of its own and goes back (and removes it) afterwards.
-class InTempDir {
- public:
-  InTempDir() {
-    char pattern[] = "/tmp/tallix-calc-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    EXPECT_NE(made, nullptr);
-    dir_ = made ? made : "";
-    previous_ = std::filesystem::current_path();
-    if (!dir_.empty()) std::filesystem::current_path(dir_);
-  }
-  ~InTempDir() {
-    std::filesystem::current_path(previous_);
-    std::error_code ignored;
-    if (!dir_.empty()) std::filesystem::remove_all(dir_, ignored);
-  }
-  // The bytes of a file in the directory; empty when it is missing.
-  std::string file(const char* name) const {
-    std::ifstream in(std::filesystem::path(dir_) / name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  bool exists(const char* name) const {
-    return std::filesystem::exists(std::filesystem::path(dir_) / name);
-  }
-  const std::string& path() const { return dir_; }
-
+class InTempDir : public temp_dir {
  private:
-  std::string dir_;
-  std::filesystem::path previous_;
+  working_dir inside_{path()};
 };
 
 }  // namespace calc_test
