@@ -18,6 +18,8 @@ int g_wake_fd = -1;
 std::string g_leave, g_enter;
 bool g_installed = false;
 volatile sig_atomic_t g_resized = 0, g_resumed = 0;
+// The stop handler has taken the terminal over again; the SIGCONT that follows has nothing to do.
+volatile sig_atomic_t g_taken_over = 0;
 
 struct sigaction g_previous[NSIG];
 
@@ -78,14 +80,21 @@ void on_stop(int) {
   install(SIGTSTP, on_stop);
   tcgetattr(g_modes.in_fd, &g_modes.found);
   take_over();
+  g_taken_over = 1;
   g_resumed = 1;
   wake();
   errno = saved_errno;
 }
 
+// A stop that cannot be caught (SIGSTOP) gave the shell the terminal, and the shell put its own
+// modes on it: they are taken over again here, or the keys would echo and wait for Enter.
 void on_continue(int) {
+  const int saved_errno = errno;
+  if (!g_taken_over) take_over();
+  g_taken_over = 0;
   g_resumed = 1;
   wake();
+  errno = saved_errno;
 }
 
 void on_resize(int) {
@@ -143,6 +152,7 @@ void install_signal_handlers(const TerminalModes& modes, int wake_fd) {
   g_wake_fd = wake_fd;
   g_resized = 0;
   g_resumed = 0;
+  g_taken_over = 0;
   for (const int s : kEndingSignals) install_saving(s, on_ending_signal);
   install_saving(SIGTSTP, on_stop);
   install_saving(SIGCONT, on_continue);
