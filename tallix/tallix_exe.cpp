@@ -1,5 +1,6 @@
 // tallix as a program: the terminal stands for the PC's screen, keyboard and speaker. Which PC
-// it is (VGA colour, CGA colour or monochrome) is the platform's setting TALLIX_MACHINE.
+// it is (VGA colour, CGA colour or monochrome) is the platform's setting TALLIX_MACHINE, and the
+// keys typed ahead (TALLIX_KEYS) wait in its keyboard buffer when the program starts.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -7,6 +8,7 @@
 
 #include "platform/pc/pc.h"
 #include "platform/term/terminal.h"
+#include "platform/term/typed_keys.h"
 #include "tallix/tools.h"
 
 namespace {
@@ -31,12 +33,15 @@ bool machine_from_environment(pc::MachineKind* kind, std::string* why) {
 int main() {
   pc::MachineKind kind{};
   std::string why;
+  tty::TypedKeys typed;
   tty::Terminal terminal;
-  if (!machine_from_environment(&kind, &why) || !terminal.open(kind, &why)) {
+  if (!machine_from_environment(&kind, &why) || !tty::typed_keys_from_environment(&typed, &why) ||
+      !terminal.open(kind, &why)) {
     std::fprintf(stderr, "tallix: %s\n", why.c_str());
     return 1;
   }
   terminal.start_machine();
+  tty::place_typed_keys(typed);
   tallix_main();
   terminal.close();
   return 0;

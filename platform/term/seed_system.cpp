@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/term/screen_seed.h"
+#include "platform/term/tmux_popup.h"
 
 namespace tty {
 
@@ -84,6 +85,12 @@ bool run_program(const std::vector<std::string>& args, std::string* output) {
 }
 
 }  // namespace
+
+bool run_tmux(const std::vector<std::string>& args, std::string* output) {
+  std::vector<std::string> command{"tmux"};
+  command.insert(command.end(), args.begin(), args.end());
+  return run_program(command, output);
+}
 
 bool read_tmux_pane(const char* pane, bool mono, SeedScreen* seed, std::string* why) {
   std::string info_text;

@@ -13,6 +13,7 @@
 #include "platform/pc/keyboard_layout.h"
 #include "platform/term/cp437.h"
 #include "platform/term/signals.h"
+#include "platform/term/tmux_popup.h"
 
 namespace tty {
 
@@ -122,9 +123,17 @@ void Terminal::take_over() {
 
 void Terminal::seed_screen() {
   const bool mono = kind_ == pc::MachineKind::mono;
-  const char* tmux = std::getenv("TMUX");
   const char* pane = std::getenv("TMUX_PANE");
-  if (tmux && *tmux && pane && *pane && read_tmux_pane(pane, mono, &seed_, nullptr)) return;
+  switch (pane_source(std::getenv("TMUX"), pane)) {
+    case PaneSource::own_pane:
+      if (read_tmux_pane(pane, mono, &seed_, nullptr)) return;
+      break;
+    case PaneSource::active_pane:
+      if (read_active_pane(in_fd_, mono, &seed_, &in_popup_)) return;
+      break;
+    case PaneSource::none:
+      break;
+  }
   if (read_linux_console(in_fd_, &seed_)) return;
   ask_cursor_position();
 }
@@ -168,6 +177,8 @@ void Terminal::start_machine() {
                           static_cast<uint8_t>(seed_.cursor_column)));
   base_ = page();
   base_cursor_ = cursor();
+  // A popup starts blank: the page is drawn as soon as the program waits, prompt and all.
+  if (in_popup_) start_drawing();
 }
 
 std::string Terminal::leave_sequence() const {

@@ -74,6 +74,7 @@ class Terminal : public pc::FrontEnd {
   std::array<uint8_t, kPageBytes> base_{};  // the user's screen with the prompt: not a drawing
   CursorState base_cursor_;
   bool drawing_ = false;  // a tool has drawn: the page is on the alternate screen
+  bool in_popup_ = false;  // a tmux popup over the pane the page was read from
   bool end_of_input_ = false;
   bool pacing_ = false;  // real time is tied to the emulated clock
   uint64_t pace_clock_ns_ = 0, pace_real_ns_ = 0;

@@ -1,0 +1,33 @@
+// Keys typed ahead before tallix starts: whoever starts it names them in TALLIX_KEYS (as the
+// machine is named in TALLIX_MACHINE), and the platform puts them in the BIOS keyboard buffer
+// before the program's entry runs, as if the user had typed them at the DOS prompt. The program
+// itself still reads nothing but the keyboard.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace tty {
+
+// The BIOS buffer keeps one of its 16 slots free.
+constexpr int kMaxTypedKeys = 15;
+
+struct TypedKeys {
+  std::array<uint16_t, kMaxTypedKeys> words{};  // BIOS keystroke words, in typing order
+  int count = 0;
+};
+
+// The keys as typed, one printable ASCII character (20h-7Eh) per key, each the keystroke word of
+// the PC's keyboard layout; at most 15; empty text or none is no key. Anything else: false, and
+// *why says what is wrong with the text.
+bool parse_typed_keys(const char* text, TypedKeys* keys, std::string* why);
+
+// parse_typed_keys of TALLIX_KEYS; *why then begins with the variable's name.
+bool typed_keys_from_environment(TypedKeys* keys, std::string* why);
+
+// Puts the keys in the started machine's BIOS buffer, in order, with no shift key held after
+// them.
+void place_typed_keys(const TypedKeys& keys);
+
+}  // namespace tty
