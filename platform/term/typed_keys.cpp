@@ -31,8 +31,8 @@ bool parse_typed_keys(const char* text, TypedKeys* keys, std::string* why) {
   for (size_t i = 0; i < length; ++i) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
     if (!printable(c) || pc::key_word_for_char(c, nullptr) == 0) {
-      *why = "holds the byte " + byte_name(c) + " at position " + std::to_string(i + 1) +
-             "; each key is one printable ASCII character (space to ~)";
+      *why = "has " + byte_name(c) + " at position " + std::to_string(i + 1) +
+             ", not a printable ASCII key";
       return false;
     }
   }

@@ -1,0 +1,249 @@
+#!/bin/bash
+# tallix as a pop-up over an editor in tmux, through the tallix.tmux plugin, seen as the user sees
+# it: a tmux client (the "inner" server) runs in a pane of another tmux server, which stands for
+# the user's terminal and shows what the client draws. The inner window is split so that the
+# editor's pane (less with a coloured file) is 88x32 and not at the window's origin.
+#   usage: popup.sh path/to/tallix path/to/tallix.tmux
+tallix=$(realpath "$1")
+plugin=$(realpath "$2")
+source "$(dirname "$0")/../tmux_lib.sh"
+export LC_ALL=C.UTF-8
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/e2e-popup-XXXXXX")
+inner_socket="$TMX_SOCKET-inner"
+inner_conf="$work/inner.conf"
+inner() { tmux -L "$inner_socket" -f "$inner_conf" "$@"; }
+trap 'inner kill-server 2>/dev/null; tmx_stop; rm -rf "$work"' EXIT
+
+mkdir -p "$work/editor" "$work/bin"
+# Each line fills the pane's 88 columns in colours of its own, so that every cell the popup
+# covers has a known character and colour.
+for ((i = 1; i <= 100; i++)); do
+  printf '\e[3%dm\e[4%dm%-88s\e[0m\n' $((i % 8)) $(((i + 3) % 8)) \
+    "line $i $(printf '%s' {a..z} {A..Z} {0..9} | cut -c$((i % 26 + 1))-)"
+done >"$work/editor/coloured.txt"
+
+# tallix as the plugin starts it, leaving a note of where and with which keys waiting.
+started="$work/started"
+cat >"$work/bin/tallix" <<EOF
+#!/bin/sh
+echo "\$PWD \$TALLIX_KEYS" >> '$started'
+exec '$tallix' "\$@"
+EOF
+chmod +x "$work/bin/tallix"
+touch "$started"
+
+cat >"$inner_conf" <<EOF
+set -g default-terminal tmux-256color
+set -g extended-keys always
+set -g escape-time 0
+set -g @tallix-command '$work/bin/tallix'
+run-shell '$plugin'
+EOF
+printf '%s\n' 'set -g default-terminal tmux-256color' 'set -g status off' 'set -g escape-time 0' \
+  >"$TMX_CONF"
+
+# The inner server must not take the test's own tmux for its own: no TMUX, no TMUX_PANE.
+env -u TMUX -u TMUX_PANE tmux -L "$inner_socket" -f "$inner_conf" \
+  new-session -d -s e2e -x 130 -y 42 -c "$work" "PS1='$ ' bash --norc --noprofile"
+inner split-window -h -l 88 -t e2e:0
+inner split-window -v -l 32 -t e2e:0.1 -c "$work/editor" "less -R coloured.txt"
+editor=$(inner display-message -p -t e2e:0.2 '#{pane_id}')
+tmx new-session -d -s e2e -x 130 -y 43 \
+  "env -u TMUX -u TMUX_PANE tmux -L '$inner_socket' -f '$inner_conf' attach -t e2e"
+tmx_wait_for 'line 2 ' 5 || fail "the editor did not show the file"
+tmx_wait_for 'coloured\.txt' 5 || fail "less did not show its prompt"
+
+pane() { inner display-message -p -t "$editor" "$1"; }
+read -r pane_left pane_top cursor_y < <(pane '#{pane_left} #{pane_top} #{cursor_y}')
+((pane_left > 0 && pane_top > 0)) || fail "the editor's pane is at the window's origin"
+# The page is the 25 rows that end with the cursor's: there the popup must sit.
+popup_top=$((pane_top + (cursor_y > 24 ? cursor_y - 24 : 0)))
+popup_left=$pane_left
+
+# ---- What the user's terminal shows, cell by cell: "fg=colour bg=colour attributes|glyph".
+# The terminal's default colours count as light grey on black: the PC has no others.
+declare -A cell
+sgr_fg=37 sgr_bg=40 sgr_attrs=
+apply_sgr() {
+  local -a p
+  IFS=';' read -ra p <<<"$1"
+  ((${#p[@]})) || p=(0)
+  local i=0
+  while ((i < ${#p[@]})); do
+    local n=${p[i]:-0}
+    case $n in
+      0) sgr_fg=37 sgr_bg=40 sgr_attrs= ;;
+      1 | 2 | 3 | 4 | 5 | 7 | 8 | 9) sgr_attrs+=$n ;;
+      3[0-7] | 9[0-7]) sgr_fg=$n ;;
+      39) sgr_fg=37 ;;
+      4[0-7] | 10[0-7]) sgr_bg=$n ;;
+      49) sgr_bg=40 ;;
+      38 | 48)
+        local colour
+        if [[ ${p[i + 1]} == 5 ]]; then
+          colour="5:${p[i + 2]}" i=$((i + 2))
+        else
+          colour="2:${p[i + 2]}:${p[i + 3]}:${p[i + 4]}" i=$((i + 4))
+        fi
+        if [[ $n == 38 ]]; then sgr_fg=$colour; else sgr_bg=$colour; fi
+        ;;
+      *) sgr_attrs="${sgr_attrs//${n: -1}/}" ;;  # 22-29 take an attribute away
+    esac
+    i=$((i + 1))
+  done
+}
+# Reads the outer terminal into cell[row,column].
+read_cells() {
+  cell=()
+  sgr_fg=37 sgr_bg=40 sgr_attrs=
+  local row=0 line look
+  while IFS= read -r line; do
+    local i=0 column=0 n=${#line}
+    while ((i < n)); do
+      if [[ ${line:i:2} == $'\e[' ]]; then
+        local params=${line:i+2}
+        params=${params%%m*}
+        apply_sgr "$params"
+        i=$((i + 3 + ${#params}))
+        continue
+      fi
+      if [[ $sgr_attrs == *7* ]]; then look="fg=${sgr_bg#[34]} bg=${sgr_fg#[34]}"; else look="fg=${sgr_fg#[34]} bg=${sgr_bg#[34]}"; fi
+      cell[$row,$column]="$look ${sgr_attrs//7/}|${line:i:1}"
+      column=$((column + 1)) i=$((i + 1))
+    done
+    row=$((row + 1))
+  done < <(tmx capture-pane -p -e -N -t e2e)
+}
+# A cell that was never written: a blank in the default colours.
+blank='fg=7 bg=0 | '
+# Copies cell[] into the named array.
+keep_cells() {
+  local -n into=$1
+  into=()
+  local key
+  for key in "${!cell[@]}"; do into[$key]=${cell[$key]}; done
+}
+
+# The page's text in the outer terminal: row r of the page, columns from..from+count-1.
+page_text() {
+  local row=$1 from=$2 count=$3 text= c
+  for ((c = from; c < from + count; c++)); do
+    local key="$((popup_top + row)),$((popup_left + c))"
+    local one=${cell[$key]-$blank}
+    text+=${one#*|}
+  done
+  echo "$text"
+}
+
+wait_for_page() {
+  local pattern=$1 what=$2 i
+  for ((i = 0; i < 100; i++)); do
+    tmx_screen_has "$pattern" && return 0
+    sleep 0.05
+  done
+  fail "$what"
+}
+
+count_buffers() { inner list-buffers -F x 2>/dev/null | wc -l; }
+editor_pane_text() { inner capture-pane -p -e -N -t "$editor"; }
+
+read_cells
+declare -A before
+keep_cells before
+editor_before=$(editor_pane_text)
+
+# ---- The chart key: the chart at once, no prompt; Enter closes it; no buffer.
+tmx_send C-b @
+wait_for_page 'ASCII Tables' "the chart key did not open the chart"
+tmx_screen_has 'Press \(c\)alculator' && fail "the prompt shows although the chart key waited"
+[[ $(tail -n1 "$started") == "$work/editor a" ]] || fail "tallix started as: $(cat "$started")"
+tmx_send Enter
+tmx_wait_gone 'ASCII Tables' 5 || fail "Enter did not close the chart"
+(($(count_buffers) == 0)) || fail "the chart left a paste buffer: $(inner list-buffers)"
+[[ ! -e "$work/editor/paste.cal" ]] || fail "the chart wrote paste.cal"
+
+# ---- tallix in a popup with no key waiting: the prompt over the editor's screen, at the
+# editor's cursor (less's, after its own prompt on the pane's last row).
+read -r cursor_x cursor_y < <(pane '#{cursor_x} #{cursor_y}')
+client=$(inner list-clients -F '#{client_name}')
+inner display-popup -c "$client" -t "$editor" -B -E -w 80 -h 25 -x '#{popup_pane_left}' \
+  -y "#{e|+|:#{popup_pane_top},$((popup_top - pane_top))}" "'$tallix'" &
+wait_for_page 'Press \(c\)alculator' "no prompt in the popup"
+read_cells
+prompt='Press (c)alculator, (a)scii tables or esc:'
+[[ $(page_text $((cursor_y - (popup_top - pane_top))) "$cursor_x" ${#prompt}) == "$prompt" ]] ||
+  fail "the prompt is not at the editor's cursor ($cursor_x,$cursor_y)"
+for ((r = 0; r < 24; r++)); do
+  [[ $(page_text "$r" 0 80) == "$(
+    for ((c = 0; c < 80; c++)); do
+      one=${before[$((popup_top + r)),$((popup_left + c))]-$blank}
+      printf '%s' "${one#*|}"
+    done
+  )" ]] || fail "page row $r does not show the editor's text under the prompt"
+done
+tmx_send Escape
+wait
+tmx_wait_gone 'Press \(c\)alculator' 5 || fail "Esc did not close the popup"
+
+# ---- The calculator key: the face over the editor, lined up with the rows it was read from.
+started_at=$(date +%s%N)
+tmx_send C-b Y
+wait_for_page '█Dec█' "the calculator key did not open the calculator"
+echo "figure: key press to the face on screen, measured through two tmux servers:" \
+  "$((($(date +%s%N) - started_at) / 1000000)) ms"
+[[ $(tail -n1 "$started") == "$work/editor c" ]] || fail "tallix started as: $(tail -n1 "$started")"
+tmx_screen_has 'Press \(c\)alculator' && fail "the prompt shows although the calculator key waited"
+read_cells
+# The display field: page row 5, columns 51-76, the value right-aligned.
+[[ $(page_text 5 51 26) == "$(printf '%26s' 0.0000)" ]] ||
+  fail "the display field is not at page row 5, columns 51-76: '$(page_text 5 51 26)'"
+# Every cell of the popup around the face (columns 48-79, rows 4-20) is the editor's cell as the
+# terminal showed it before: same glyph, same colours.
+for ((r = 0; r < 25; r++)); do
+  for ((c = 0; c < 80; c++)); do
+    ((r >= 4 && r <= 20 && c >= 48)) && continue
+    key="$((popup_top + r)),$((popup_left + c))"
+    [[ ${cell[$key]-$blank} == "${before[$key]-$blank}" ]] ||
+      fail "page cell ($c,$r) shows '${cell[$key]-$blank}', the editor showed '${before[$key]-$blank}'"
+  done
+done
+
+tmx_send 1 2 '*' 1 2 Enter
+tmx_wait_for '144\.0000' 5 || fail "12*12 Enter did not show 144.0000"
+tmx_send p Enter
+for ((i = 0; i < 100; i++)); do [[ -s "$work/editor/paste.cal" ]] && break; sleep 0.05; done
+cmp -s "$work/editor/paste.cal" <(printf '144.0000\r\n') ||
+  fail "paste.cal in the pane's directory holds: $(od -c "$work/editor/paste.cal" 2>&1 | head -2)"
+[[ ! -e "$work/paste.cal" ]] || fail "paste.cal landed in the session's directory"
+tmx_send Escape
+tmx_wait_gone '█Dec█' 5 || fail "Esc did not close the calculator"
+for ((i = 0; i < 100; i++)); do (($(count_buffers) > 0)) && break; sleep 0.05; done
+[[ $(inner show-buffer) == 144.0000 ]] || fail "the paste buffer holds '$(inner show-buffer)'"
+tmx_wait_for 'tallix: 144\.0000 is in the paste buffer' 5 || fail "no word of the paste buffer"
+[[ $(editor_pane_text) == "$editor_before" ]] || fail "the editor's pane changed"
+
+# prefix ] pastes it where the user types: here the shell of the pane above the editor.
+shell_pane=$(inner display-message -p -t e2e:0.1 '#{pane_id}')
+inner select-pane -t "$shell_pane"
+tmx_send C-b ']'
+for ((i = 0; i < 100; i++)); do
+  inner capture-pane -p -t "$shell_pane" | grep -q '144\.0000$' && break
+  sleep 0.05
+done
+inner capture-pane -p -t "$shell_pane" | grep -q '144\.0000$' || fail "prefix ] did not paste 144.0000"
+
+# ---- A pane smaller than 80x25: a message, no popup, nothing started.
+inner new-window -t e2e -c "$work/editor"
+inner split-window -h -l 70 -t e2e:1
+inner split-window -v -l 20 -t e2e:1.1
+[[ $(inner display-message -p -t e2e:1 '#{pane_width}x#{pane_height}') == 70x20 ]] ||
+  fail "the small pane is $(inner display-message -p -t e2e:1 '#{pane_width}x#{pane_height}')"
+starts=$(wc -l <"$started")
+tmx_send C-b Y
+tmx_wait_for 'tallix needs a pane of 80x25; this one is 70x20' 5 || fail "no message for 70x20"
+sleep 0.3
+(($(wc -l <"$started") == starts)) || fail "tallix was started for a 70x20 pane"
+tmx_screen_has '█Dec█' && fail "a popup opened over a 70x20 pane"
+
+echo "PASS: tallix pops up over the editor in tmux"

@@ -1,0 +1,112 @@
+#include "platform/term/tmux_popup.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "tests/support/temp_dir.h"
+
+namespace tty {
+namespace {
+
+TEST(TmuxPopup, WhereThePageComesFrom) {
+  const struct {
+    const char* tmux;
+    const char* pane;
+    PaneSource source;
+  } cases[] = {
+      {nullptr, nullptr, PaneSource::none},
+      {"", "%1", PaneSource::none},
+      {nullptr, "%1", PaneSource::none},  // a pane id without a server to ask
+      {"/tmp/tmux-0/default,123,0", "%1", PaneSource::own_pane},
+      {"/tmp/tmux-0/default,123,0", nullptr, PaneSource::active_pane},  // a popup
+      {"/tmp/tmux-0/default,123,0", "", PaneSource::active_pane},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(pane_source(c.tmux, c.pane), c.source)
+        << (c.tmux ? c.tmux : "(unset)") << " / " << (c.pane ? c.pane : "(unset)");
+  }
+}
+
+TEST(TmuxPopup, TheActivePaneAnswer) {
+  ActivePane pane;
+  ASSERT_TRUE(parse_active_pane("%12 /dev/pts/7\n", &pane));
+  EXPECT_EQ(pane.id, "%12");
+  EXPECT_EQ(pane.tty, "/dev/pts/7");
+  for (const char* bad : {"", "\n", "%12", "12 /dev/pts/7", "% /dev/pts/7", "%1x /dev/pts/7",
+                          "%12 pts/7", "%12 /dev/pts/7 %13", "no server running on /tmp/x"}) {
+    ActivePane untouched{"%0", "/dev/pts/0"};
+    EXPECT_FALSE(parse_active_pane(bad, &untouched)) << '"' << bad << '"';
+    EXPECT_EQ(untouched.id, "%0");
+  }
+}
+
+TEST(TmuxPopup, APopupIsAnotherTerminalThanThePane) {
+  const ActivePane pane{"%3", "/dev/pts/3"};
+  EXPECT_FALSE(runs_in_popup(pane, "/dev/pts/3"));  // a job in the pane itself
+  EXPECT_TRUE(runs_in_popup(pane, "/dev/pts/4"));
+  EXPECT_TRUE(runs_in_popup(pane, "/dev/pts/30"));
+  EXPECT_TRUE(runs_in_popup(pane, ""));  // no name for its own terminal: not the pane's
+}
+
+// A stand-in for the tmux client that answers as a server with pane %7 active: 100x40, the
+// cursor on row 30, each row of the capture naming its number. It logs every command line.
+class FakeTmux : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string script =
+        "#!/bin/sh\n"
+        "echo \"$*\" >> '" +
+        dir_.path("log") +
+        "'\n"
+        "for a in \"$@\"; do last=$a; done\n"
+        "case \"$*\" in\n"
+        "  *'-t %7'*'#{pane_width}'*) echo '100 40 3 30' ;;\n"
+        "  *'#{pane_id} #{pane_tty}'*) echo '%7 /dev/pts/77' ;;\n"
+        "  *'capture-pane'*'-t %7'*) i=0; while [ $i -lt 40 ]; do echo row$i; i=$((i+1)); done ;;\n"
+        "  *) exit 1 ;;\n"
+        "esac\n";
+    const std::string tmux = dir_.write("tmux", script);
+    ASSERT_EQ(chmod(tmux.c_str(), 0755), 0);
+    const char* path = getenv("PATH");
+    saved_path_ = path ? path : "";
+    ASSERT_EQ(setenv("PATH", (dir_.path() + ":" + saved_path_).c_str(), 1), 0);
+  }
+  void TearDown() override { setenv("PATH", saved_path_.c_str(), 1); }
+
+  std::string log() const { return dir_.read("log"); }
+
+  temp_dir dir_;
+  std::string saved_path_;
+};
+
+TEST_F(FakeTmux, ThePageComesFromTheActivePaneAtItsCursor) {
+  SeedScreen seed;
+  bool in_popup = false;
+  ASSERT_TRUE(read_active_pane(-1, false, &seed, &in_popup)) << log();
+  EXPECT_TRUE(in_popup);
+  // The active pane is asked for without a target: the server answers the client's pane.
+  EXPECT_NE(log().find("display-message -p #{pane_id} #{pane_tty}\n"), std::string::npos) << log();
+  EXPECT_NE(log().find("capture-pane -p -e -N -t %7"), std::string::npos) << log();
+  // The cursor on row 30: the page is rows 6-30, the cursor on the page's last row.
+  EXPECT_EQ(seed.top_row, 6);
+  EXPECT_EQ(seed.cursor_row, 24);
+  EXPECT_EQ(seed.cursor_column, 3);
+  EXPECT_EQ(std::string(seed.page.begin(), seed.page.begin() + 8), "r\ao\aw\a6\a");
+}
+
+TEST_F(FakeTmux, NoAnswerNoPage) {
+  // A server that does not know the active pane's size: the page is not read.
+  ASSERT_EQ(chmod(dir_.write("tmux", "#!/bin/sh\necho '%7 /dev/pts/77'\n").c_str(), 0755), 0);
+  SeedScreen seed;
+  seed.page[0] = 'x';
+  bool in_popup = false;
+  EXPECT_FALSE(read_active_pane(-1, false, &seed, &in_popup));
+  EXPECT_EQ(seed.page[0], 'x');
+  EXPECT_FALSE(in_popup);
+}
+
+}  // namespace
+}  // namespace tty
