@@ -14,7 +14,8 @@
 # (build/bin/tallix), the one installed beside it ($PREFIX/share/tallix -> $PREFIX/bin/tallix),
 # or tallix on PATH.
 #
-# The bindings run this file again as: tallix.tmux open <tool key> <client> <pane>.
+# The bindings run this file again as:
+#   tallix.tmux open <tool key> <client> <pane> <width> <height> <directory> [<tallix command>]
 set -u
 
 self=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/$(basename "${BASH_SOURCE[0]}")
@@ -47,12 +48,13 @@ message() {
   tmux display-message -c "$1" -d 4000 "$(format_escape "$2")"
 }
 
+# The program that @tallix-command names, else the one next to this file or installed beside it,
+# else tallix on PATH.
 find_tallix() {
-  local named
-  named=$(option @tallix-command '')
+  local named=$1
   if [[ -n $named ]]; then
-    command -v -- "$named" && return 0
-    return 1
+    command -v -- "$named"
+    return
   fi
   local candidate
   for candidate in "$here/build/bin/tallix" "$here/../../bin/tallix"; do
@@ -84,18 +86,15 @@ bring_back_paste() {
   message "$client" "tallix: $value is in the paste buffer (prefix ] pastes it)"
 }
 
+# The binding hands over what the pane is, so that the popup opens with one tmux command.
 open_popup() {
-  local tool=$1 client=$2 pane=$3
-  local size width height directory
-  size=$(tmux display-message -p -t "$pane" '#{pane_width} #{pane_height} #{pane_current_path}') ||
-    return
-  read -r width height directory <<<"$size"
+  local tool=$1 client=$2 pane=$3 width=$4 height=$5 directory=$6 named=$7
   if ((width < 80 || height < 25)); then
     message "$client" "tallix needs a pane of 80x25; this one is ${width}x${height}"
     return
   fi
   local tallix
-  if ! tallix=$(find_tallix); then
+  if ! tallix=$(find_tallix "$named"); then
     message "$client" "tallix: no tallix program found; set @tallix-command"
     return
   fi
@@ -105,7 +104,7 @@ open_popup() {
   # -E: the popup goes when tallix ends. What tallix says on its way out (a terminal it cannot
   # use, a bad setting) would vanish with it, so it is kept and shown.
   tmux display-popup -c "$client" -t "$pane" -B -E -w 80 -h 25 -x "$popup_x" -y "$popup_y" \
-    -d '#{pane_current_path}' -e "TALLIX_KEYS=$tool" \
+    -d "$(format_escape "$directory")" -e "TALLIX_KEYS=$tool" \
     "exec $(sh_quote "$tallix") 2>$(sh_quote "$errors")"
   if [[ -s $errors ]]; then
     local first
@@ -124,12 +123,15 @@ bind_tools() {
   calculator=$(option @tallix-calculator-key Y)
   chart=$(option @tallix-chart-key @)
   command="$(format_escape "$(sh_quote "$self")") open"
+  local pane="'#{client_name}' '#{pane_id}' #{pane_width} #{pane_height}"
+  pane+=" #{q:pane_current_path} #{?@tallix-command,#{q:@tallix-command},''}"
   # -b: the popup takes its keys through the client's command queue, which must not wait.
-  tmux bind-key "$calculator" run-shell -b "$command c '#{client_name}' '#{pane_id}'"
-  tmux bind-key "$chart" run-shell -b "$command a '#{client_name}' '#{pane_id}'"
+  tmux bind-key "$calculator" run-shell -b "$command c $pane"
+  tmux bind-key "$chart" run-shell -b "$command a $pane"
 }
 
 case "${1:-}" in
-  open) open_popup "${2:?tool key}" "${3:?client}" "${4:?pane}" ;;
+  open) open_popup "${2:?tool key}" "${3:?client}" "${4:?pane}" "${5:?width}" "${6:?height}" \
+    "${7:?directory}" "${8-}" ;;
   *) bind_tools ;;
 esac

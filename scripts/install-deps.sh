@@ -9,6 +9,7 @@ packages=(
   libgtest-dev                    # the tests
   libbenchmark-dev                # bench/
   tmux                            # end-to-end tests of tallix in a real terminal
+  less                            # the editor under tallix's pop-up in the end-to-end test
   clang libclang-rt-14-dev        # libFuzzer targets
   coreutils                       # pr and cksum, the benchmarks' yardsticks
 )

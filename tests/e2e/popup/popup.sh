@@ -15,29 +15,32 @@ inner_conf="$work/inner.conf"
 inner() { tmux -L "$inner_socket" -f "$inner_conf" "$@"; }
 trap 'inner kill-server 2>/dev/null; tmx_stop; rm -rf "$work"' EXIT
 
-mkdir -p "$work/editor" "$work/bin"
+# The editor's directory and the program's have names that need quoting.
+editor_dir="$work/the editor's #dir"
+bin_dir="$work/bin dir"
+mkdir -p "$editor_dir" "$bin_dir"
 # Each line fills the pane's 88 columns in colours of its own, so that every cell the popup
 # covers has a known character and colour.
 for ((i = 1; i <= 100; i++)); do
   printf '\e[3%dm\e[4%dm%-88s\e[0m\n' $((i % 8)) $(((i + 3) % 8)) \
     "line $i $(printf '%s' {a..z} {A..Z} {0..9} | cut -c$((i % 26 + 1))-)"
-done >"$work/editor/coloured.txt"
+done >"$editor_dir/coloured.txt"
 
 # tallix as the plugin starts it, leaving a note of where and with which keys waiting.
 started="$work/started"
-cat >"$work/bin/tallix" <<EOF
+cat >"$bin_dir/tallix" <<EOF
 #!/bin/sh
 echo "\$PWD \$TALLIX_KEYS" >> '$started'
 exec '$tallix' "\$@"
 EOF
-chmod +x "$work/bin/tallix"
+chmod +x "$bin_dir/tallix"
 touch "$started"
 
 cat >"$inner_conf" <<EOF
 set -g default-terminal tmux-256color
 set -g extended-keys always
 set -g escape-time 0
-set -g @tallix-command '$work/bin/tallix'
+set -g @tallix-command '$bin_dir/tallix'
 run-shell '$plugin'
 EOF
 printf '%s\n' 'set -g default-terminal tmux-256color' 'set -g status off' 'set -g escape-time 0' \
@@ -47,7 +50,7 @@ printf '%s\n' 'set -g default-terminal tmux-256color' 'set -g status off' 'set -
 env -u TMUX -u TMUX_PANE tmux -L "$inner_socket" -f "$inner_conf" \
   new-session -d -s e2e -x 130 -y 42 -c "$work" "PS1='$ ' bash --norc --noprofile"
 inner split-window -h -l 88 -t e2e:0
-inner split-window -v -l 32 -t e2e:0.1 -c "$work/editor" "less -R coloured.txt"
+inner split-window -v -l 32 -t e2e:0.1 -c "$editor_dir" "less -R coloured.txt"
 editor=$(inner display-message -p -t e2e:0.2 '#{pane_id}')
 tmx new-session -d -s e2e -x 130 -y 43 \
   "env -u TMUX -u TMUX_PANE tmux -L '$inner_socket' -f '$inner_conf' attach -t e2e"
@@ -157,11 +160,11 @@ editor_before=$(editor_pane_text)
 tmx_send C-b @
 wait_for_page 'ASCII Tables' "the chart key did not open the chart"
 tmx_screen_has 'Press \(c\)alculator' && fail "the prompt shows although the chart key waited"
-[[ $(tail -n1 "$started") == "$work/editor a" ]] || fail "tallix started as: $(cat "$started")"
+[[ $(tail -n1 "$started") == "$editor_dir a" ]] || fail "tallix started as: $(cat "$started")"
 tmx_send Enter
 tmx_wait_gone 'ASCII Tables' 5 || fail "Enter did not close the chart"
 (($(count_buffers) == 0)) || fail "the chart left a paste buffer: $(inner list-buffers)"
-[[ ! -e "$work/editor/paste.cal" ]] || fail "the chart wrote paste.cal"
+[[ ! -e "$editor_dir/paste.cal" ]] || fail "the chart wrote paste.cal"
 
 # ---- tallix in a popup with no key waiting: the prompt over the editor's screen, at the
 # editor's cursor (less's, after its own prompt on the pane's last row).
@@ -192,7 +195,7 @@ tmx_send C-b Y
 wait_for_page '█Dec█' "the calculator key did not open the calculator"
 echo "figure: key press to the face on screen, measured through two tmux servers:" \
   "$((($(date +%s%N) - started_at) / 1000000)) ms"
-[[ $(tail -n1 "$started") == "$work/editor c" ]] || fail "tallix started as: $(tail -n1 "$started")"
+[[ $(tail -n1 "$started") == "$editor_dir c" ]] || fail "tallix started as: $(tail -n1 "$started")"
 tmx_screen_has 'Press \(c\)alculator' && fail "the prompt shows although the calculator key waited"
 read_cells
 # The display field: page row 5, columns 51-76, the value right-aligned.
@@ -212,9 +215,9 @@ done
 tmx_send 1 2 '*' 1 2 Enter
 tmx_wait_for '144\.0000' 5 || fail "12*12 Enter did not show 144.0000"
 tmx_send p Enter
-for ((i = 0; i < 100; i++)); do [[ -s "$work/editor/paste.cal" ]] && break; sleep 0.05; done
-cmp -s "$work/editor/paste.cal" <(printf '144.0000\r\n') ||
-  fail "paste.cal in the pane's directory holds: $(od -c "$work/editor/paste.cal" 2>&1 | head -2)"
+for ((i = 0; i < 100; i++)); do [[ -s "$editor_dir/paste.cal" ]] && break; sleep 0.05; done
+cmp -s "$editor_dir/paste.cal" <(printf '144.0000\r\n') ||
+  fail "paste.cal in the pane's directory holds: $(od -c "$editor_dir/paste.cal" 2>&1 | head -2)"
 [[ ! -e "$work/paste.cal" ]] || fail "paste.cal landed in the session's directory"
 tmx_send Escape
 tmx_wait_gone '█Dec█' 5 || fail "Esc did not close the calculator"
@@ -234,7 +237,7 @@ done
 inner capture-pane -p -t "$shell_pane" | grep -q '144\.0000$' || fail "prefix ] did not paste 144.0000"
 
 # ---- A pane smaller than 80x25: a message, no popup, nothing started.
-inner new-window -t e2e -c "$work/editor"
+inner new-window -t e2e -c "$editor_dir"
 inner split-window -h -l 70 -t e2e:1
 inner split-window -v -l 20 -t e2e:1.1
 [[ $(inner display-message -p -t e2e:1 '#{pane_width}x#{pane_height}') == 70x20 ]] ||
@@ -245,5 +248,15 @@ tmx_wait_for 'tallix needs a pane of 80x25; this one is 70x20' 5 || fail "no mes
 sleep 0.3
 (($(wc -l <"$started") == starts)) || fail "tallix was started for a 70x20 pane"
 tmx_screen_has '█Dec█' && fail "a popup opened over a 70x20 pane"
+
+# ---- tallix that cannot start: the popup goes at once, and what tallix said stays in view.
+inner select-window -t e2e:0
+inner select-pane -t "$editor"
+printf '#!/bin/sh\nTALLIX_MACHINE=pcjr exec %q "$@"\n' "$tallix" >"$bin_dir/tallix-pcjr"
+chmod +x "$bin_dir/tallix-pcjr"
+inner set -g @tallix-command "$bin_dir/tallix-pcjr"
+tmx_send C-b Y
+tmx_wait_for 'tallix: TALLIX_MACHINE is pcjr; it can be vga, cga or mono' 5 ||
+  fail "what tallix said when it could not start was not shown"
 
 echo "PASS: tallix pops up over the editor in tmux"
