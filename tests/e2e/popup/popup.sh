@@ -130,7 +130,7 @@ keep_cells() {
 
 # The page's text in the outer terminal: row r of the page, columns from..from+count-1.
 page_text() {
-  local row=$1 from=$2 count=$3 text= c
+  local row=$1 from=$2 count=$3 text='' c
   for ((c = from; c < from + count; c++)); do
     local key="$((popup_top + row)),$((popup_left + c))"
     local one=${cell[$key]-$blank}
