@@ -22,8 +22,8 @@ self=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/$(basename "${BASH_SOURCE[0]}
 here=${self%/*}
 
 # tallix reads the page from the pane's top 25 rows, or from the 25 rows that end with the
-# cursor's row when the cursor is further down. display-popup's -y names the row below the
-# popup; popup_pane_top is the pane's top in those terms.
+# cursor's row when the cursor is further down: the popup's top goes on the pane's top
+# (popup_pane_top), that many rows lower.
 readonly popup_x='#{popup_pane_left}'
 readonly popup_y='#{e|+|:#{popup_pane_top},#{?#{e|>|:#{cursor_y},24},#{e|-|:#{cursor_y},24},0}}'
 
@@ -106,14 +106,13 @@ open_popup() {
   tmux display-popup -c "$client" -t "$pane" -B -E -w 80 -h 25 -x "$popup_x" -y "$popup_y" \
     -d "$(format_escape "$directory")" -e "TALLIX_KEYS=$tool" \
     "exec $(sh_quote "$tallix") 2>$(sh_quote "$errors")"
+  local after
+  after=$(paste_signature "$directory/paste.cal")
+  [[ -n $after && $after != "$before" ]] && bring_back_paste "$client" "$directory/paste.cal"
   if [[ -s $errors ]]; then
     local first
     IFS= read -r first <"$errors"
     message "$client" "$first"
-  else
-    local after
-    after=$(paste_signature "$directory/paste.cal")
-    [[ -n $after && $after != "$before" ]] && bring_back_paste "$client" "$directory/paste.cal"
   fi
   rm -f -- "$errors"
 }
