@@ -43,6 +43,8 @@ bool read_active_pane(int tty_fd, bool mono, SeedScreen* seed, bool* in_popup) {
   const char* own = ttyname(tty_fd);
   *seed = read;
   *in_popup = runs_in_popup(pane, own ? own : "");
+  // The popup is placed over the rows the page was read from: there they are its first rows.
+  if (*in_popup) seed->top_row = 0;
   return true;
 }
 

@@ -90,8 +90,9 @@ TEST_F(FakeTmux, ThePageComesFromTheActivePaneAtItsCursor) {
   // The active pane is asked for without a target: the server answers the client's pane.
   EXPECT_NE(log().find("display-message -p #{pane_id} #{pane_tty}\n"), std::string::npos) << log();
   EXPECT_NE(log().find("capture-pane -p -e -N -t %7"), std::string::npos) << log();
-  // The cursor on row 30: the page is rows 6-30, the cursor on the page's last row.
-  EXPECT_EQ(seed.top_row, 6);
+  // The cursor on row 30: the page is rows 6-30, the cursor on the page's last row. The popup
+  // lies over those rows, so on its own terminal the page starts at the top.
+  EXPECT_EQ(seed.top_row, 0);
   EXPECT_EQ(seed.cursor_row, 24);
   EXPECT_EQ(seed.cursor_column, 3);
   EXPECT_EQ(std::string(seed.page.begin(), seed.page.begin() + 8), "r\ao\aw\a6\a");
