@@ -101,10 +101,12 @@ open_popup() {
   local errors before
   errors=$(mktemp "${TMPDIR:-/tmp}/tallix-popup.XXXXXX") || return
   before=$(paste_signature "$directory/paste.cal")
+  # TMUX_PANE emptied: a server started inside another tmux hands that one's pane id on to its
+  # popups, and tallix would read that pane instead of the one under the popup.
   # -E: the popup goes when tallix ends. What tallix says on its way out (a terminal it cannot
   # use, a bad setting) would vanish with it, so it is kept and shown.
   tmux display-popup -c "$client" -t "$pane" -B -E -w 80 -h 25 -x "$popup_x" -y "$popup_y" \
-    -d "$(format_escape "$directory")" -e "TALLIX_KEYS=$tool" \
+    -d "$(format_escape "$directory")" -e "TALLIX_KEYS=$tool" -e TMUX_PANE= \
     "exec $(sh_quote "$tallix") 2>$(sh_quote "$errors")"
   local after
   after=$(paste_signature "$directory/paste.cal")

@@ -52,6 +52,9 @@ env -u TMUX -u TMUX_PANE tmux -L "$inner_socket" -f "$inner_conf" \
 inner split-window -h -l 88 -t e2e:0
 inner split-window -v -l 32 -t e2e:0.1 -c "$editor_dir" "less -R coloured.txt"
 editor=$(inner display-message -p -t e2e:0.2 '#{pane_id}')
+# A server started inside another tmux keeps that one's TMUX_PANE, here a pane id that this
+# server gives to another pane: the popup must not take it for the pane under it.
+inner set-environment -g TMUX_PANE "$(inner display-message -p -t e2e:0.0 '#{pane_id}')"
 tmx new-session -d -s e2e -x 130 -y 43 \
   "env -u TMUX -u TMUX_PANE tmux -L '$inner_socket' -f '$inner_conf' attach -t e2e"
 tmx_wait_for 'line 2 ' 5 || fail "the editor did not show the file"
@@ -171,7 +174,7 @@ tmx_wait_gone 'ASCII Tables' 5 || fail "Enter did not close the chart"
 read -r cursor_x cursor_y < <(pane '#{cursor_x} #{cursor_y}')
 client=$(inner list-clients -F '#{client_name}')
 inner display-popup -c "$client" -t "$editor" -B -E -w 80 -h 25 -x '#{popup_pane_left}' \
-  -y "#{e|+|:#{popup_pane_top},$((popup_top - pane_top))}" "'$tallix'" &
+  -y "#{e|+|:#{popup_pane_top},$((popup_top - pane_top))}" -e TMUX_PANE= "'$tallix'" &
 wait_for_page 'Press \(c\)alculator' "no prompt in the popup"
 read_cells
 prompt='Press (c)alculator, (a)scii tables or esc:'
