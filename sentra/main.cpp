@@ -104,7 +104,9 @@ int compare_file(const check_record& record, int index) {
     std::fprintf(stderr, " %08lX (%08lX)", static_cast<unsigned long>(computed),
                  static_cast<unsigned long>(expected));
   }
-  if (record.checked && computed == expected) {
+  // An entry of 0 is the table's mark for a file the release did not sign: no file matches it,
+  // not even an empty one, whose words are 0 too.
+  if (record.checked && expected != 0 && computed == expected) {
     std::fputs(" ok\n", stderr);
     return 0;
   }

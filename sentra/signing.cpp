@@ -118,6 +118,13 @@ int sign_release(const char* const paths[CHECK_FILES], expected_entry table[CHEC
       std::fprintf(stderr, "sentra_sign: can't read %s\n", paths[i]);
       return -1;
     }
+    if (paths[i] != nullptr && values[i] == 0) {
+      std::fprintf(stderr,
+                   "sentra_sign: %s has the check value 00000000, the table's mark for a file "
+                   "not signed; it can't be signed (change the file by one byte)\n",
+                   paths[i]);
+      return -1;
+    }
   }
   if (hide_values(values, table) != 0) {
     std::fputs("sentra_sign: can't hide the check values\n", stderr);

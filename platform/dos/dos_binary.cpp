@@ -8,8 +8,38 @@
 
 #include "platform/dos/dos_stream.h"
 
+namespace {
+
+// Only a regular file holds bytes that end: a directory cannot be read, a FIFO would block the
+// open until a writer comes, and a device such as /dev/zero never ends. On DOS none of them is a
+// file either, so each is refused as a file that cannot be opened.
+int refuse_unless_regular(int fd) {
+  struct stat status;
+  const bool known = fstat(fd, &status) == 0;
+  if (!known || !S_ISREG(status.st_mode)) {
+    const int why = !known ? errno : S_ISDIR(status.st_mode) ? EISDIR : ENXIO;
+    close(fd);
+    errno = why;
+    return -1;
+  }
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
+    const int saved = errno;
+    close(fd);
+    errno = saved;
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
+// A DOS device name opens its device, as DOS does; any other name must be a regular file. The
+// open does not wait (O_NONBLOCK), so a FIFO is refused at once rather than blocking for good.
 int dos_open_read(const char* name) {
-  return dos_open_name(name, O_RDONLY);
+  if (name == nullptr || dos_device_path(name) != nullptr) return dos_open_name(name, O_RDONLY);
+  const int fd = open(name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  return fd < 0 ? -1 : refuse_unless_regular(fd);
 }
 
 long dos_read(int handle, void* buf, size_t n) {

@@ -47,7 +47,9 @@ int dos_fclose(dos_file* f);
 dos_file* dos_stdout();
 
 // Binary files: open read-only, read, size, close. No translation of any byte.
-int dos_open_read(const char* name);             // a handle, or -1 with errno set
+// A handle, or -1 with errno set. A name that is not a DOS device must be a regular file: a
+// directory (EISDIR), a FIFO, a device or a socket (ENXIO) is refused without waiting.
+int dos_open_read(const char* name);
 long dos_read(int handle, void* buf, size_t n);  // count read, 0 at the end, -1 on failure
 // 0, or -1 when the status can't be had (EOVERFLOW for a file of 4 GiB or more).
 int dos_file_size(int handle, uint32_t* size);

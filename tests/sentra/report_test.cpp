@@ -1,17 +1,19 @@
 // The checker's report, byte for byte, over files set up in a directory of the test's own.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "sentra/main.h"
 #include "tests/sentra/reference_crc.h"
 #include "tests/sentra/sentra_fixture.h"
+#include "tests/support/hang_guard.h"
 
 namespace {
 
@@ -98,7 +100,7 @@ TEST_F(Report, EveryCaseByteForByte) {
                              {NO_FILE, 0, 300, 8191},
                              {ZERO, ZERO, RIGHT, WRONG},
                              {"", P100, P0 + P100, P0 + P100},
-                             {BAD, OK, OK, BAD},
+                             {BAD, BAD, OK, BAD},
                              true,
                              "can't open file brisk.exe\n"};
   report_case dd = mixed;
@@ -127,12 +129,12 @@ TEST_F(Report, EveryCaseByteForByte) {
        {OK, OK, OK, BAD},
        false,
        "can't open file pagino.exe\n"},
-      {"an empty file",
+      {"an empty file against the unsigned entry",
        {},
        {100, 0, 5000, 8000},
        {RIGHT, ZERO, RIGHT, RIGHT},
        {P0 + P100, P100, P0 + P100, P0 + P100},
-       {OK, OK, OK, OK},
+       {OK, BAD, OK, OK},
        false,
        ""},
       {"block edges",
@@ -177,15 +179,15 @@ TEST_F(Report, OnOneConsoleTheFileErrorEndsTheFileLine) {
   write_file("pagino.exe", {});
   const sentra_run run = run_sentra({}, table, true);
   EXPECT_EQ(run.err, BANNER + "brisk.exe ...     can't open file brisk.exe\n BAD\n" +
-                         "lumen.exe ...     " + P100 + OK + "tallix.exe ...     " + P100 + OK +
-                         "pagino.exe ...     " + P100 + OK + WARNING);
+                         "lumen.exe ...     " + P100 + BAD + "tallix.exe ...     " + P100 + BAD +
+                         "pagino.exe ...     " + P100 + BAD + WARNING);
 }
 
 // The files that can't speak for themselves are BAD even where the table expects 0.
 TEST_F(Report, UncheckableFilesAreBadWhateverIsExpected) {
   const expected_entry table[CHECK_FILES] = {};
-  write_file("brisk.exe", {});             // an empty file does match 0
-  ASSERT_EQ(mkdir("lumen.exe", 0755), 0);  // opens, has a size, but every read fails
+  write_file("brisk.exe", {});             // its words are 0, but 0 marks an unsigned entry
+  ASSERT_EQ(mkdir("lumen.exe", 0755), 0);  // a directory is no file to read
   {
     // Over 4 GiB: no DOS size; sparse, so it costs no room.
     const int fd = open("pagino.exe", O_WRONLY | O_CREAT, 0644);
@@ -195,42 +197,91 @@ TEST_F(Report, UncheckableFilesAreBadWhateverIsExpected) {
   }
   const sentra_run run = run_sentra({"-d"}, table);
   const std::string zeros = " 00000000 (00000000)";
-  EXPECT_EQ(run.err, BANNER + "brisk.exe ...     " + P100 + zeros + OK + "lumen.exe ...     " +
-                         P100 + zeros + BAD + "tallix.exe ...     " + zeros + BAD +
+  EXPECT_EQ(run.err, BANNER + "brisk.exe ...     " + P100 + zeros + BAD + "lumen.exe ...     " +
+                         zeros + BAD + "tallix.exe ...     " + zeros + BAD +
                          "pagino.exe ...     " + zeros + BAD + WARNING);
-  EXPECT_EQ(run.out, "can't open file tallix.exe\ncan't get status on pagino.exe\n");
+  EXPECT_EQ(run.out,
+            "can't open file lumen.exe\ncan't open file tallix.exe\n"
+            "can't get status on pagino.exe\n");
   EXPECT_EQ(run.status, 0);
 }
 
-// A pipe has no size while its blocks arrive: the percentage neither divides by zero nor goes
-// beyond 100, and the words are still those of all the bytes.
-TEST_F(Report, BlocksBeyondTheSizeShowAtMost100) {
-  ASSERT_EQ(mkfifo("tallix.exe", 0644), 0);
-  const auto data = sample_bytes(30000, 9);
-  std::thread writer([&data] {
-    const int fd = open("tallix.exe", O_WRONLY);
-    if (fd < 0) return;
-    for (size_t at = 0; at < data.size(); at += 1000) {
-      if (write(fd, data.data() + at, 1000) != 1000) break;
-    }
-    close(fd);
-  });
-  expected_entry table[CHECK_FILES] = {};
-  table[2] = entry_for(reference_check_value(data));
-  const sentra_run run = run_sentra({}, table);
-  writer.join();
+// What a Linux directory may hold under a checked name. Only a regular file (or a link to one) is
+// read; every other kind is a file that can't be opened: nothing read, nothing waited for.
+struct entry_state_case {
+  const char* what;
+  void (*make)(const char* name);
+  std::string progress;  // what follows "tallix.exe ...     "
+  std::string verdict;
+  std::string out;
+};
 
-  const std::string head = "tallix.exe ...     ";
-  const size_t from = run.err.find(head);
-  const size_t to = run.err.find(OK, from);
-  ASSERT_NE(from, std::string::npos);
-  ASSERT_NE(to, std::string::npos) << run.err;
-  std::string progress = run.err.substr(from + head.size(), to - from - head.size());
-  ASSERT_EQ(progress.substr(0, P0.size()), P0);
-  progress.erase(0, P0.size());
-  ASSERT_FALSE(progress.empty());
-  for (size_t at = 0; at < progress.size(); at += P100.size()) {
-    EXPECT_EQ(progress.substr(at, P100.size()), P100) << "at " << at;
+const std::vector<uint8_t>& regular_bytes() {
+  static const std::vector<uint8_t> bytes = sample_bytes(3000, 7);
+  return bytes;
+}
+
+const std::string CANT_OPEN = "can't open file tallix.exe\n";
+
+const entry_state_case ENTRY_STATES[] = {
+    {"a regular file", [](const char* name) { write_file(name, regular_bytes()); }, P0 + P100, OK,
+     ""},
+    {"a link to a regular file",
+     [](const char* name) {
+       write_file("real.exe", regular_bytes());
+       ASSERT_EQ(symlink("real.exe", name), 0);
+     },
+     P0 + P100, OK, ""},
+    {"an empty file against the unsigned entry", [](const char* name) { write_file(name, {}); },
+     P100, BAD, ""},
+    {"a directory", [](const char* name) { ASSERT_EQ(mkdir(name, 0755), 0); }, "", BAD,
+     CANT_OPEN},
+    {"a FIFO with no writer", [](const char* name) { ASSERT_EQ(mkfifo(name, 0644), 0); }, "", BAD,
+     CANT_OPEN},
+    {"a link to /dev/zero", [](const char* name) { ASSERT_EQ(symlink("/dev/zero", name), 0); },
+     "", BAD, CANT_OPEN},
+    {"a dangling link", [](const char* name) { ASSERT_EQ(symlink("nowhere.exe", name), 0); }, "",
+     BAD, CANT_OPEN},
+    {"a socket",
+     [](const char* name) {
+       const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+       ASSERT_GE(fd, 0);
+       sockaddr_un address = {};
+       address.sun_family = AF_UNIX;
+       std::snprintf(address.sun_path, sizeof address.sun_path, "%s", name);
+       ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+       close(fd);
+     },
+     "", BAD, CANT_OPEN},
+};
+
+TEST_F(Report, OnlyARegularFileIsReadWhateverElseStandsUnderTheName) {
+  for (const entry_state_case& c : ENTRY_STATES) {
+    SCOPED_TRACE(c.what);
+    // The other three files are ok: the case's line alone decides the warning.
+    expected_entry table[CHECK_FILES];
+    std::string err = BANNER;
+    std::filesystem::remove("real.exe");
+    for (int i = 0; i < CHECK_FILES; ++i) {
+      std::filesystem::remove(NAMES[i]);
+      if (i == 2) {
+        c.make(NAMES[i]);
+        table[i] = c.verdict == OK ? entry_for(reference_check_value(regular_bytes()))
+                                   : expected_entry{0, 0, 0, 0};
+        err += std::string(NAMES[i]) + " ...     " + c.progress + c.verdict;
+        continue;
+      }
+      const auto data = sample_bytes(100, static_cast<uint32_t>(i));
+      write_file(NAMES[i], data);
+      table[i] = entry_for(reference_check_value(data));
+      err += std::string(NAMES[i]) + " ...     " + P0 + P100 + OK;
+    }
+    if (c.verdict == BAD) err += WARNING;
+    const hang_guard bound;
+    const sentra_run run = run_sentra({}, table);
+    EXPECT_EQ(run.err, err);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.status, 0);
   }
 }
 

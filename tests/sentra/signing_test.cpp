@@ -82,8 +82,7 @@ TEST_F(SignRelease, HoldsTheCheckValuesOfTheGivenFiles) {
   const auto pagino = sample_bytes(8191, 2);
   write_file("lumen.bin", lumen);
   write_file("pagino.bin", pagino);
-  write_file("empty.bin", {});
-  const char* const paths[CHECK_FILES] = {nullptr, "lumen.bin", "empty.bin", "pagino.bin"};
+  const char* const paths[CHECK_FILES] = {nullptr, "lumen.bin", nullptr, "pagino.bin"};
   expected_entry table[CHECK_FILES];
   ASSERT_EQ(sign_release(paths, table), 0);
   EXPECT_EQ(expected_value(table[0]), 0u);
@@ -98,6 +97,57 @@ TEST_F(SignRelease, HoldsTheCheckValuesOfTheGivenFiles) {
   EXPECT_EQ(file_check_value("absent.bin", &value), -1);
   const char* const missing[CHECK_FILES] = {"absent.bin", nullptr, nullptr, nullptr};
   EXPECT_EQ(sign_release(missing, table), -1);
+}
+
+// The bytes of a file of n bytes whose check value is 0. The check value is affine in the file's
+// bits (every CRC is, at a fixed length), so flipping a chosen set of the last eight bytes' bits
+// reaches any value: the set comes from solving 32 equations over GF(2).
+std::vector<uint8_t> zero_valued_bytes(size_t n) {
+  std::vector<uint8_t> data = sample_bytes(n, 11);
+  const uint32_t of_zeros = reference_check_value(std::vector<uint8_t>(n, 0));
+  struct row {
+    uint32_t effect;  // what flipping these bits does to the value
+    uint64_t bits;    // which of the last 64 bits
+  };
+  std::vector<row> basis;
+  for (int bit = 0; bit < 64; ++bit) {
+    std::vector<uint8_t> one(n, 0);
+    one[n - 8 + static_cast<size_t>(bit / 8)] = static_cast<uint8_t>(1u << (bit % 8));
+    row r = {reference_check_value(one) ^ of_zeros, 1ull << bit};
+    for (const row& b : basis) {
+      if ((r.effect ^ b.effect) < r.effect) r = {r.effect ^ b.effect, r.bits ^ b.bits};
+    }
+    if (r.effect != 0) basis.push_back(r);
+  }
+  row goal = {reference_check_value(data), 0};
+  for (const row& b : basis) {
+    if ((goal.effect ^ b.effect) < goal.effect) goal = {goal.effect ^ b.effect, goal.bits ^ b.bits};
+  }
+  for (int bit = 0; bit < 64; ++bit) {
+    if ((goal.bits >> bit) & 1u) data[n - 8 + static_cast<size_t>(bit / 8)] ^= 1u << (bit % 8);
+  }
+  return data;
+}
+
+// 0 marks an entry that was not signed; a staged file whose value happens to be 0 would be
+// reported BAD by every checker of the release, so the build must stop instead.
+TEST_F(SignRelease, RefusesAFileWhoseCheckValueIsZero) {
+  const auto unlucky = zero_valued_bytes(100);
+  ASSERT_EQ(reference_check_value(unlucky), 0u);
+  write_file("unlucky.bin", unlucky);
+  write_file("empty.bin", {});
+  write_file("fine.bin", sample_bytes(100, 3));
+  for (const char* name : {"unlucky.bin", "empty.bin"}) {
+    SCOPED_TRACE(name);
+    const char* const paths[CHECK_FILES] = {nullptr, "fine.bin", name, nullptr};
+    expected_entry table[CHECK_FILES];
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(sign_release(paths, table), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              std::string("sentra_sign: ") + name +
+                  " has the check value 00000000, the table's mark for a file not signed; it "
+                  "can't be signed (change the file by one byte)\n");
+  }
 }
 
 TEST(WriteTableSource, OneLineOfFourWordsPerFile) {

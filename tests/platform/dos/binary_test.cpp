@@ -1,5 +1,7 @@
 // Binary files: read-only handles, exact bytes, the size from the file's status.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -7,6 +9,7 @@
 #include <vector>
 
 #include "platform/dos/dos_file.h"
+#include "tests/support/hang_guard.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -73,14 +76,42 @@ TEST(BinaryFailure, KeepsErrnoAndReportsMinusOne) {
   EXPECT_EQ(dos_close(-1), -1);
 }
 
-TEST(BinaryFailure, ReadingADirectoryFails) {
+// Only a regular file is a binary file: anything else under the name is refused at the open,
+// without waiting for a writer and without reading a device that never ends.
+TEST(BinaryFailure, OnlyARegularFileOpens) {
   temp_dir dir;
-  int h = dos_open_read(dir.path().c_str());
-  ASSERT_GE(h, 0);
-  char buf[4];
-  EXPECT_EQ(dos_read(h, buf, sizeof buf), -1);
-  EXPECT_EQ(errno, EISDIR);
-  EXPECT_EQ(dos_close(h), 0);
+  write_bytes(dir.path("real.exe"), "MZ");
+  ASSERT_EQ(mkfifo(dir.path("fifo.exe").c_str(), 0644), 0);
+  ASSERT_EQ(symlink("/dev/zero", dir.path("zero.exe").c_str()), 0);
+  ASSERT_EQ(symlink("real.exe", dir.path("link.exe").c_str()), 0);
+  ASSERT_EQ(symlink("nowhere", dir.path("dangling.exe").c_str()), 0);
+  struct {
+    const char* what;
+    std::string path;
+    int error;  // 0: it opens
+  } const cases[] = {
+      {"a regular file", dir.path("real.exe"), 0},
+      {"a link to one", dir.path("link.exe"), 0},
+      {"a directory", dir.path(), EISDIR},
+      {"a FIFO", dir.path("fifo.exe"), ENXIO},
+      {"a link to /dev/zero", dir.path("zero.exe"), ENXIO},
+      {"a dangling link", dir.path("dangling.exe"), ENOENT},
+  };
+  const hang_guard bound;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    errno = 0;
+    const int h = dos_open_read(c.path.c_str());
+    if (c.error == 0) {
+      ASSERT_GE(h, 0);
+      char buf[4];
+      EXPECT_EQ(dos_read(h, buf, sizeof buf), 2) << "the handle reads as a blocking one";
+      EXPECT_EQ(dos_close(h), 0);
+    } else {
+      EXPECT_EQ(h, -1);
+      EXPECT_EQ(errno, c.error);
+    }
+  }
 }
 
 }  // namespace
