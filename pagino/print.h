@@ -21,16 +21,22 @@ constexpr uint16_t ARGS_COUNT = 9;
 extern args_entry args_table[ARGS_COUNT];
 
 // Driver state.
-extern int16_t show_count;  // the progress counter is on: the output is a named file or device
-extern char last_char;      // the last character handed to emit_char and not cancelled by a quit
+extern int16_t show_count;     // the progress counter is on: the output is a named file or device
+extern char last_char;         // the last character handed to emit_char and not cancelled by a quit
+extern int16_t counter_shown;  // the counter stands on the console's line: a message starts anew
 constexpr int DEVICE_COUNT = 9;
 extern const char* const device_names[DEVICE_COUNT];
+
+// A message of the program on the standard error (the user's console). It starts on a line of its
+// own when the progress counter stands on the current one.
+void print_message(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Hands one character to the output; 1 when the user chose to quit at the pause prompt.
 int emit_char(char c, dos_file* out);
 
 // Prints one file: -1 when it cannot be opened (or the page body is 0 lines), 1 when reading it
-// failed part-way (what was read is printed), else 0, also after a quit.
+// failed (what was read is printed; a file that gave nothing at all gets nothing written), else
+// 0, also after a quit. A failed write stops it at once; dos_ferror(out) then tells.
 int print_file(const char* name, dos_file* out);
 
 // The lines of a page body; 0 is refused by the program entry before any output.

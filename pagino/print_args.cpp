@@ -12,6 +12,7 @@ int16_t no_format = 0;
 
 int16_t show_count = 0;
 char last_char = 0;
+int16_t counter_shown = 0;
 
 const char* const device_names[DEVICE_COUNT] = {"lpt1", "lpt2", "lpt3", "com1", "com2",
                                                 "com3", "prn",  "con",  "aux"};
@@ -54,4 +55,5 @@ void pagino_reset_state() {
   gx_reset(args_table, ARGS_COUNT);
   show_count = 0;
   last_char = 0;
+  counter_shown = 0;
 }

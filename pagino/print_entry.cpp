@@ -32,13 +32,9 @@ bool is_device_name(const char* name) {
 
 // The question is due whenever the name exists, also when it can't be read: an unreadable but
 // writable file would otherwise be emptied unasked. Only "no such file" spares the question.
+// The probe opens nothing: an open for reading would wait for good on a FIFO with no writer.
 bool output_exists(const char* name) {
-  dos_file* probe = dos_fopen(name, "r");
-  if (probe != nullptr) {
-    dos_fclose(probe);
-    return true;
-  }
-  return errno != ENOENT && errno != ENOTDIR;
+  return dos_probe_name(name) == 0 || (errno != ENOENT && errno != ENOTDIR);
 }
 
 bool overwrite_confirmed(const char* name) {
@@ -82,15 +78,14 @@ int close_output(dos_file* out) {
   bool failed = dos_ferror(out) != 0;
   failed = dos_fclose(out) != 0 || failed;  // the standard output's descriptor stays open
   if (!failed) return 0;
-  std::fprintf(stderr, "pagino: error writing %s\n", to_stdout ? "standard output" : out_name);
+  print_message("pagino: error writing %s\n", to_stdout ? "standard output" : out_name);
   return 1;
 }
 
 // More arguments than the parser looks at: the rest were not printed, and the run says so.
 int report_ignored(int argc) {
   if (argc <= GX_MAX_ARGS) return 0;
-  std::fprintf(stderr, "pagino: too many arguments: the last %d were ignored\n",
-               argc - GX_MAX_ARGS);
+  print_message("pagino: too many arguments: the last %d were ignored\n", argc - GX_MAX_ARGS);
   return 1;
 }
 

@@ -1,5 +1,6 @@
 // The DOS character devices: which Linux device each DOS name opens, and opening a name with it.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -67,4 +68,15 @@ int dos_open_name(const char* name, int flags) {
     return -1;
   }
   return fd;
+}
+
+// The file's status, never an open: an open for reading blocks on a FIFO until a writer comes.
+int dos_probe_name(const char* name) {
+  if (name == nullptr) {
+    errno = EFAULT;
+    return -1;
+  }
+  const char* device = dos_device_path(name);
+  struct stat status;
+  return stat(device != nullptr ? device : name, &status) == 0 ? 0 : -1;
 }

@@ -68,3 +68,6 @@ struct dos_device {
 void dos_set_device_table(const dos_device* table, size_t count);
 // The Linux path for a file name that is a DOS device, or nullptr when it is not one.
 const char* dos_device_path(const char* name);
+// 0 when something stands under the name (a file, a directory, a FIFO, a device), else -1 with
+// errno set (ENOENT or ENOTDIR when nothing does). Opens nothing, so it never waits.
+int dos_probe_name(const char* name);

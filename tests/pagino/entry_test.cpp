@@ -193,7 +193,7 @@ TEST_F(Entry, EmptyOutputNameMeansStandardOutputWithoutCounter) {
 TEST_F(Entry, FailedWriteIsReported) {
   captured_run run = run_pagino({"-f/dev/full", dir.write("in", "x\n")}, "y");
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "\r    1pagino: error writing /dev/full\n");
+  EXPECT_EQ(run.err, "\r    1\npagino: error writing /dev/full\n");
 }
 
 TEST_F(Entry, UnreadableInputIsReported) {

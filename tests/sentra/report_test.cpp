@@ -198,8 +198,8 @@ TEST_F(Report, UncheckableFilesAreBadWhateverIsExpected) {
   const sentra_run run = run_sentra({"-d"}, table);
   const std::string zeros = " 00000000 (00000000)";
   EXPECT_EQ(run.err, BANNER + "brisk.exe ...     " + P100 + zeros + BAD + "lumen.exe ...     " +
-                         zeros + BAD + "tallix.exe ...     " + zeros + BAD +
-                         "pagino.exe ...     " + zeros + BAD + WARNING);
+                         zeros + BAD + "tallix.exe ...     " + zeros + BAD + "pagino.exe ...     " +
+                         zeros + BAD + WARNING);
   EXPECT_EQ(run.out,
             "can't open file lumen.exe\ncan't open file tallix.exe\n"
             "can't get status on pagino.exe\n");
@@ -234,12 +234,11 @@ const entry_state_case ENTRY_STATES[] = {
      P0 + P100, OK, ""},
     {"an empty file against the unsigned entry", [](const char* name) { write_file(name, {}); },
      P100, BAD, ""},
-    {"a directory", [](const char* name) { ASSERT_EQ(mkdir(name, 0755), 0); }, "", BAD,
-     CANT_OPEN},
+    {"a directory", [](const char* name) { ASSERT_EQ(mkdir(name, 0755), 0); }, "", BAD, CANT_OPEN},
     {"a FIFO with no writer", [](const char* name) { ASSERT_EQ(mkfifo(name, 0644), 0); }, "", BAD,
      CANT_OPEN},
-    {"a link to /dev/zero", [](const char* name) { ASSERT_EQ(symlink("/dev/zero", name), 0); },
-     "", BAD, CANT_OPEN},
+    {"a link to /dev/zero", [](const char* name) { ASSERT_EQ(symlink("/dev/zero", name), 0); }, "",
+     BAD, CANT_OPEN},
     {"a dangling link", [](const char* name) { ASSERT_EQ(symlink("nowhere.exe", name), 0); }, "",
      BAD, CANT_OPEN},
     {"a socket",

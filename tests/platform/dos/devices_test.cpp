@@ -1,11 +1,13 @@
 // The DOS device names: the built-in table, a substituted one, and names that are plain files.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <string>
 
 #include "platform/dos/dos_file.h"
+#include "tests/support/hang_guard.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -130,6 +132,28 @@ TEST_F(SubstitutedDevices, AnUnopenableDeviceKeepsErrno) {
   errno = 0;
   EXPECT_EQ(dos_open_read("prn"), -1);
   EXPECT_EQ(errno, ENOENT);
+}
+
+// The probe tells whether anything stands under a name, and never waits on what it finds.
+TEST(ProbeName, SaysWhatStandsWithoutOpeningIt) {
+  temp_dir dir;
+  write_bytes(dir.path("file"), "x");
+  ASSERT_EQ(mkfifo(dir.path("fifo").c_str(), 0600), 0);
+  struct {
+    std::string name;
+    int result;
+    int error;
+  } const cases[] = {
+      {dir.path("file"), 0, 0},          {dir.path(), 0, 0},
+      {dir.path("fifo"), 0, 0},          {"NUL", 0, 0},
+      {dir.path("missing"), -1, ENOENT}, {dir.path("file/under"), -1, ENOTDIR},
+  };
+  const hang_guard bound;
+  for (const auto& c : cases) {
+    errno = 0;
+    EXPECT_EQ(dos_probe_name(c.name.c_str()), c.result) << c.name;
+    EXPECT_EQ(errno, c.error) << c.name;
+  }
 }
 
 }  // namespace
