@@ -8,6 +8,20 @@ function(suite_program target)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SUITE_BIN_DIR})
 endfunction()
 
+# A program of the suite: every procedure in the library <name>_lib, which the tests call
+# in-process, and the thin executable <name> from <name>_exe.cpp. A fourth utility is a copied
+# folder with its sources listed here and its word in the top CMakeLists.txt's SUITE_PARTS.
+#   suite_add_program(name SOURCES a.cpp b.cpp LIBS platform_dos [EXE_LIBS platform_term])
+function(suite_add_program name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;EXE_LIBS" ${ARGN})
+  add_library(${name}_lib STATIC ${ARG_SOURCES})
+  target_include_directories(${name}_lib PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name}_lib PUBLIC ${ARG_LIBS})
+  add_executable(${name} ${name}_exe.cpp)
+  target_link_libraries(${name} PRIVATE ${name}_lib ${ARG_EXE_LIBS})
+  suite_program(${name})
+endfunction()
+
 # A GoogleTest executable whose cases are registered with CTest under one label.
 #   suite_gtest(name LABEL label SOURCES a.cpp b.cpp LIBS lib1 lib2)
 find_package(GTest REQUIRED)

@@ -1,5 +1,5 @@
 // pagino: prints text files page by page.
-#include "pagino/print.h"
+#include "pagino/pagino.h"
 
 int main(int argc, char** argv) {
   return pagino_main(argc, argv);

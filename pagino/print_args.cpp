@@ -1,5 +1,5 @@
 // pagino's ARGS table and the settings that it fills.
-#include "pagino/print.h"
+#include "pagino/pagino.h"
 
 int16_t page_length = 0;
 int16_t margin_lines = 0;
@@ -14,6 +14,9 @@ int16_t show_count = 0;
 char last_char = 0;
 int16_t counter_shown = 0;
 
+// The places a listing can be printed to: the printers, the serial lines and the console. nul
+// prints nowhere, so it is not one of them: -fnul is taken as a file name, and since DOS (and
+// so this platform) opens nul as it opens any file, the overwrite question comes first.
 const char* const device_names[DEVICE_COUNT] = {"lpt1", "lpt2", "lpt3", "com1", "com2",
                                                 "com3", "prn",  "con",  "aux"};
 

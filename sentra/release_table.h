@@ -2,6 +2,6 @@
 // executables (in check_list order; a file the build was not given has the entry 0).
 #pragma once
 
-#include "sentra/main.h"
+#include "sentra/sentra.h"
 
 extern const expected_entry release_expected_table[CHECK_FILES];

@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "platform/dos/dos_file.h"
+#include "sentra/check_run.h"
 #include "sentra/checkwords.h"
+#include "sentra/file_words.h"
 
 namespace {
 
@@ -85,18 +87,12 @@ int file_check_value(const char* path, uint32_t* value) {
     return -1;
   }
   build_crc_tables();
-  check_words words = {0, 0xFFFFFFFFu, 0};
-  bool first_block = true;
-  long n = 0;
-  while ((n = dos_read(handle, block, read_size)) > 0) {
-    if (first_block) words.ccitt = 0xFFFFu;
-    first_block = false;
-    update_check_words(block, static_cast<int16_t>(n), words);
-  }
+  file_words words = {0, 0, 0};
+  const int read_whole = read_file_words(handle, block, read_size, &words, nullptr, nullptr);
   std::free(block);
   dos_close(handle);
-  if (n < 0) return -1;
-  const check_record record = {path, words.crc16, words.ccitt, ~words.crc32, 1};
+  if (read_whole != 0) return -1;
+  const check_record record = {path, words.crc16, words.ccitt, words.crc32, 1};
   *value = check_value(record);
   return 0;
 }

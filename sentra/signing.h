@@ -5,10 +5,11 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "sentra/main.h"
+#include "sentra/check_run.h"
+#include "sentra/sentra.h"
 
-// The check value of a file, as the checking run takes it: 0 and the value, or -1 when the file
-// can't be opened, its size had, or read to its end.
+// The check value of a file, taken by the checking run's own read loop: 0 and the value, or -1
+// when the file can't be opened (it is not a regular file, for one) or read to its end.
 int file_check_value(const char* path, uint32_t* value);
 
 // Hides the check values of the check list's files (0 for a file not given to the build) in the

@@ -6,7 +6,7 @@
 
 #include "tallix/colours.h"
 #include "tallix/screen.h"
-#include "tallix/tools.h"
+#include "tallix/tallix.h"
 
 int16_t show_names = 0;
 

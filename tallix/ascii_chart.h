@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "tallix/tools.h"
+#include "tallix/tallix.h"
 
 // Where the box lies on the screen.
 constexpr int16_t chart_column = 50;

@@ -9,7 +9,7 @@
 #include "tallix/calc_face.h"
 #include "tallix/colours.h"
 #include "tallix/screen.h"
-#include "tallix/tools.h"
+#include "tallix/tallix.h"
 
 double accumulator = 0;
 double operand = 0;

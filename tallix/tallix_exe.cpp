@@ -9,7 +9,7 @@
 #include "platform/pc/pc.h"
 #include "platform/term/terminal.h"
 #include "platform/term/typed_keys.h"
-#include "tallix/tools.h"
+#include "tallix/tallix.h"
 
 namespace {
 

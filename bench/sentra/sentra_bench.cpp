@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "sentra/checkwords.h"
-#include "sentra/main.h"
+#include "sentra/sentra.h"
 
 namespace {
 

@@ -19,19 +19,19 @@ constexpr size_t builtin_count = sizeof builtin_devices / sizeof builtin_devices
 const dos_device* device_table = builtin_devices;
 size_t device_count = builtin_count;
 
+}  // namespace
+
 // DOS names are ASCII; the comparison must not depend on the locale.
-bool same_name_ignoring_case(const char* a, const char* b) {
+int dos_same_name(const char* a, const char* b) {
   for (;; ++a, ++b) {
     unsigned char ca = static_cast<unsigned char>(*a);
     unsigned char cb = static_cast<unsigned char>(*b);
     if (ca >= 'A' && ca <= 'Z') ca = static_cast<unsigned char>(ca - 'A' + 'a');
     if (cb >= 'A' && cb <= 'Z') cb = static_cast<unsigned char>(cb - 'A' + 'a');
-    if (ca != cb) return false;
-    if (ca == 0) return true;
+    if (ca != cb) return 0;
+    if (ca == 0) return 1;
   }
 }
-
-}  // namespace
 
 void dos_set_device_table(const dos_device* table, size_t count) {
   device_table = table != nullptr ? table : builtin_devices;
@@ -42,7 +42,7 @@ void dos_set_device_table(const dos_device* table, size_t count) {
 const char* dos_device_path(const char* name) {
   if (name == nullptr) return nullptr;
   for (size_t i = 0; i < device_count; ++i) {
-    if (same_name_ignoring_case(name, device_table[i].name)) return device_table[i].path;
+    if (dos_same_name(name, device_table[i].name)) return device_table[i].path;
   }
   return nullptr;
 }

@@ -66,6 +66,9 @@ struct dos_device {
 // table back. The table must outlive its use. The devices of the built-in table are never
 // created when missing; the files of a substituted table are, as ordinary files would be.
 void dos_set_device_table(const dos_device* table, size_t count);
+// 1 when two names are the same name to DOS: the letters A-Z taken as a-z (and no other folding,
+// whatever the locale), the same length. Else 0.
+int dos_same_name(const char* a, const char* b);
 // The Linux path for a file name that is a DOS device, or nullptr when it is not one.
 const char* dos_device_path(const char* name);
 // 0 when something stands under the name (a file, a directory, a FIFO, a device), else -1 with

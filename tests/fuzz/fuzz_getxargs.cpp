@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "pagino/getxargs.h"
-#include "pagino/print.h"
+#include "pagino/pagino.h"
 
 namespace {
 

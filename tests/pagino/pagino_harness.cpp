@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "pagino/print.h"
+#include "pagino/pagino.h"
 
 namespace {
 

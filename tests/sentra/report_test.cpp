@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "sentra/main.h"
+#include "sentra/check_run.h"
+#include "sentra/sentra.h"
 #include "tests/sentra/reference_crc.h"
 #include "tests/sentra/sentra_fixture.h"
 #include "tests/support/hang_guard.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "sentra/main.h"
+#include "sentra/sentra.h"
 #include "tests/sentra/reference_crc.h"
 #include "tests/support/temp_dir.h"
 

@@ -7,7 +7,7 @@
 #include <ostream>
 #include <string>
 
-#include "tallix/tools.h"
+#include "tallix/tallix.h"
 #include "tests/tallix/calc/calc_support.h"
 
 namespace {

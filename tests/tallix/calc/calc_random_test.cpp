@@ -3,7 +3,7 @@
 #include <random>
 
 #include "tallix/calc_engine.h"
-#include "tallix/tools.h"
+#include "tallix/tallix.h"
 #include "tests/tallix/calc/calc_support.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include "tallix/calc_face.h"
 #include "tallix/colours.h"
 #include "tallix/screen.h"
+#include "tallix/tallix.h"
 #include "tests/support/temp_dir.h"
 
 namespace calc_test {
@@ -81,6 +82,7 @@ inline std::string lit_keys_in(const std::string& page) {
 class Machine : public pc::Headless {
  public:
   explicit Machine(pc::MachineKind kind = pc::MachineKind::vga_colour) : pc::Headless(kind) {
+    tallix_reset_state();
     fill_page('.', 0x07);
     write_text(0, 0, "status", status_colour);
     write_text(0, 1, "ab", bright_colour);
@@ -89,7 +91,6 @@ class Machine : public pc::Headless {
     attr_bright = bright_colour;
     attr_normal = normal_colour;
     attr_key = lit_colour;
-    display_mode = mode_dec;
     detect_adapter();
     before_ = page_bytes();
   }

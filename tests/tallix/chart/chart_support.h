@@ -60,15 +60,15 @@ inline void paint_other_program(pc::Headless& pc) {
 class ChartTest : public ::testing::Test {
  protected:
   explicit ChartTest(pc::MachineKind kind = pc::MachineKind::vga_colour) : pc_(kind) {
+    tallix_reset_state();
     paint_other_program(pc_);
     detect_adapter();
     attr_status = status;
     attr_bright = bright;
     attr_normal = normal;
     attr_key = key_colour;
-    show_names = 0;
   }
-  ~ChartTest() override { show_names = 0; }
+  ~ChartTest() override { tallix_reset_state(); }
 
   void keys(const std::vector<uint16_t>& words) {
     for (uint16_t word : words) pc_.key(word);

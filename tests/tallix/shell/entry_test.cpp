@@ -10,7 +10,7 @@
 #include "platform/term/headless.h"
 #include "tallix/colours.h"
 #include "tallix/screen.h"
-#include "tallix/tools.h"
+#include "tallix/tallix.h"
 
 namespace {
 

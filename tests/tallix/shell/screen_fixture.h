@@ -8,11 +8,15 @@
 #include "platform/pc/pc.h"
 #include "platform/term/headless.h"
 #include "tallix/screen.h"
+#include "tallix/tallix.h"
 #include "tests/platform/pc/kind_name.h"
 
 class OnEachAdapter : public testing::TestWithParam<pc::MachineKind> {
  protected:
-  OnEachAdapter() : h(GetParam()) { detect_adapter(); }
+  OnEachAdapter() : h(GetParam()) {
+    tallix_reset_state();
+    detect_adapter();
+  }
   bool waits() const { return GetParam() != pc::MachineKind::vga_colour; }
   pc::Headless h;
 };

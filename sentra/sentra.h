@@ -1,5 +1,6 @@
-// The checking run: the four executables of the suite, read once each, their check values
-// compared with the values built into the program, and the report on the standard error.
+// sentra: the program's entry, its program-wide state and the reset of that state for tests. The
+// run checks the four executables of the suite, reading each once, and compares their check
+// values with the values built into the program; the report goes to the standard error.
 #pragma once
 
 #include <cstddef>
@@ -17,6 +18,7 @@ struct check_record {
 };
 
 // One expected check value, hidden in four words: w0 ^ w3 is its high half, w1 ^ w2 its low half.
+// An entry whose value is 0 marks a file the release did not sign.
 struct expected_entry {
   uint16_t w0;
   uint16_t w1;
@@ -36,23 +38,9 @@ extern uint8_t* read_buffer;                  // read_size bytes, held for the w
 // nullptr stands for a heap that has no room (tests make it so).
 extern void* (*read_buffer_source)(size_t size);
 
-// The percentage shown before a block: bytes done before it, of the file's size. Below 42949673
-// bytes done it is (done * 100) / size as a 32-bit unsigned quotient; beyond, the true quotient.
-// Never above 100 (a file that grows while it is read), and 0 for nothing done of nothing.
-unsigned long progress_percent(uint64_t done, uint32_t size);
-
-// (crc16 * 65536 + ccitt) XOR crc32.
-uint32_t check_value(const check_record& record);
-// (w0 ^ w3) * 65536 + (w1 ^ w2).
-uint32_t expected_value(const expected_entry& entry);
-
-// Reads the record's file once, showing the progress, and stores its three words. 0 when the
-// whole file was read; -1 when it could not be opened, its size not had, or a read failed.
-int check_file(check_record& record);
-
-// Shows the record's verdict against entry index of expected_table: 0 for ok, 1 for BAD.
-int compare_file(const check_record& record, int index);
-
 // The program: checks the four files against the table's values. 0, or 1 when the read buffer
 // can't be had.
 int sentra_main(int argc, char** argv, const expected_entry* table);
+
+// Puts every program-wide variable back as it is when the program starts.
+void sentra_reset_state();

@@ -2,6 +2,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "pagino/pagino.h"
 #include "pagino/print.h"
 #include "platform/dos/dos_console.h"
 
@@ -12,20 +13,9 @@ bool was_given(char letter) {
   return entry != nullptr && entry->seen;
 }
 
-char fold_case(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool same_device_name(const char* name, const char* device) {
-  for (; *name != '\0' && *device != '\0'; ++name, ++device) {
-    if (fold_case(*name) != *device) return false;
-  }
-  return *name == '\0' && *device == '\0';
-}
-
 bool is_device_name(const char* name) {
   for (const char* device : device_names) {
-    if (same_device_name(name, device)) return true;
+    if (dos_same_name(name, device)) return true;
   }
   return false;
 }

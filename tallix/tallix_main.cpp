@@ -1,14 +1,17 @@
 // The program entry: find the adapter, take the colours from the screen, ask for a tool unless a
 // key is already waiting, run the chosen tool and leave the cursor in its usual shape.
 #include "platform/pc/pc.h"
+#include "tallix/ascii_chart.h"
+#include "tallix/calc_engine.h"
+#include "tallix/calc_face.h"
 #include "tallix/colours.h"
 #include "tallix/screen.h"
-#include "tallix/tools.h"
+#include "tallix/tallix.h"
 
 namespace {
 
-constexpr int16_t kCursorHidden = 4;
-constexpr int16_t kCursorUsual = 1;  // 0607h, whatever shape the cursor had before
+constexpr int16_t CURSOR_HIDDEN = 4;
+constexpr int16_t CURSOR_USUAL = 1;  // 0607h, whatever shape the cursor had before
 
 void run_menu_choice(uint16_t key) {
   switch (key) {
@@ -27,14 +30,26 @@ void run_menu_choice(uint16_t key) {
 
 }  // namespace
 
+void tallix_reset_state() {
+  adapter_state = {0x0000, 0, 0x07, 0};
+  attr_status = 0;
+  attr_bright = 0;
+  attr_normal = 0;
+  attr_key = 0;
+  display_mode = mode_dec;
+  show_names = 0;
+  accumulator = 0;
+  operand = 0;
+}
+
 int tallix_main() {
   detect_adapter();
   sample_colours();
   apply_colour_rule();
   if (peek_key() == 0) pc::con_printf("Press (c)alculator, (a)scii tables or esc:");
   const uint16_t key = read_key();
-  set_cursor_shape(kCursorHidden);
+  set_cursor_shape(CURSOR_HIDDEN);
   run_menu_choice(key);
-  set_cursor_shape(kCursorUsual);
+  set_cursor_shape(CURSOR_USUAL);
   return 0;
 }

@@ -1,0 +1,25 @@
+// The checking of one file: its read with the progress shown, its check value, and its verdict
+// against the expected value.
+#pragma once
+
+#include <cstdint>
+
+#include "sentra/sentra.h"
+
+// The percentage shown before a block: bytes done before it, of the file's size. Below 42949673
+// bytes done it is (done * 100) / size as a 32-bit unsigned quotient; beyond, the true quotient.
+// Never above 100 (a file that grows while it is read), and 0 for nothing done of nothing.
+unsigned long progress_percent(uint64_t done, uint32_t size);
+
+// (crc16 * 65536 + ccitt) XOR crc32.
+uint32_t check_value(const check_record& record);
+// (w0 ^ w3) * 65536 + (w1 ^ w2).
+uint32_t expected_value(const expected_entry& entry);
+
+// Reads the record's file once, showing the progress, and stores its three words. 0 when the
+// whole file was read; -1 when it could not be opened (not a regular file, for one), its size
+// not had, or a read failed.
+int check_file(check_record& record);
+
+// Shows the record's verdict against entry index of expected_table: 0 for ok, 1 for BAD.
+int compare_file(const check_record& record, int index);

@@ -1,0 +1,71 @@
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/dos/dos_console.h"
+#include "sentra/check_run.h"
+#include "sentra/checkwords.h"
+#include "sentra/sentra.h"
+
+check_record check_list[CHECK_FILES] = {
+    {"brisk.exe", 0, 0, 0, 0},
+    {"lumen.exe", 0, 0, 0, 0},
+    {"tallix.exe", 0, 0, 0, 0},
+    {"pagino.exe", 0, 0, 0, 0},
+};
+const expected_entry* expected_table = nullptr;
+uint16_t show_values = 0;
+const uint16_t read_size = 8191;
+uint8_t* read_buffer = nullptr;
+void* (*read_buffer_source)(size_t size) = std::malloc;
+
+namespace {
+
+const char banner[] = "v1.2 Checking for attached viruses/unauthorized modifications:\n";
+const char warning[] =
+    "\n         ***  W A R N I N G  ***\n Errors found in executables. Do not use.\n"
+    "Contact Halden or your distributor.\n";
+
+void reset_records() {
+  for (check_record& record : check_list) {
+    record.crc16 = 0;
+    record.ccitt = 0;
+    record.crc32 = 0;
+    record.checked = 0;
+  }
+}
+
+}  // namespace
+
+void sentra_reset_state() {
+  reset_records();
+  expected_table = nullptr;
+  show_values = 0;
+  std::free(read_buffer);
+  read_buffer = nullptr;
+  read_buffer_source = std::malloc;
+}
+
+int sentra_main(int argc, char** argv, const expected_entry* table) {
+  dos_console_init();
+  std::fputs(banner, stderr);
+  show_values = argc > 1 && argv[1] != nullptr && std::strncmp(argv[1], "-d", 2) == 0 ? 1 : 0;
+  expected_table = table;
+  reset_records();
+  build_crc_tables();
+  read_buffer = static_cast<uint8_t*>(read_buffer_source(read_size));
+  if (read_buffer == nullptr) {
+    std::fputs("sentra: no memory for the read buffer\n", stderr);
+    return 1;
+  }
+  uint16_t failures = 0;
+  for (int index = 0; index < CHECK_FILES; ++index) {
+    std::fprintf(stderr, "%s ...     ", check_list[index].name);
+    check_file(check_list[index]);
+    failures |= static_cast<uint16_t>(compare_file(check_list[index], index));
+  }
+  if (failures != 0) std::fputs(warning, stderr);
+  std::free(read_buffer);
+  read_buffer = nullptr;
+  return 0;
+}
