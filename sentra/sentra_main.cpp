@@ -21,8 +21,8 @@ void* (*read_buffer_source)(size_t size) = std::malloc;
 
 namespace {
 
-const char banner[] = "v1.2 Checking for attached viruses/unauthorized modifications:\n";
-const char warning[] =
+const char BANNER[] = "v1.2 Checking for attached viruses/unauthorized modifications:\n";
+const char WARNING[] =
     "\n         ***  W A R N I N G  ***\n Errors found in executables. Do not use.\n"
     "Contact Halden or your distributor.\n";
 
@@ -48,7 +48,7 @@ void sentra_reset_state() {
 
 int sentra_main(int argc, char** argv, const expected_entry* table) {
   dos_console_init();
-  std::fputs(banner, stderr);
+  std::fputs(BANNER, stderr);
   show_values = argc > 1 && argv[1] != nullptr && std::strncmp(argv[1], "-d", 2) == 0 ? 1 : 0;
   expected_table = table;
   reset_records();
@@ -64,7 +64,7 @@ int sentra_main(int argc, char** argv, const expected_entry* table) {
     check_file(check_list[index]);
     failures |= static_cast<uint16_t>(compare_file(check_list[index], index));
   }
-  if (failures != 0) std::fputs(warning, stderr);
+  if (failures != 0) std::fputs(WARNING, stderr);
   std::free(read_buffer);
   read_buffer = nullptr;
   return 0;

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "tallix/colours.h"
+#include "tallix/keys.h"
 #include "tallix/screen.h"
 #include "tallix/tallix.h"
 
@@ -26,17 +27,14 @@ const char chart_row_names[] = " \xB3 %3d %3X %-3s \xB3%3d %3X %-3s \xB3 ";
 
 namespace {
 
-constexpr uint16_t key_esc = 0x001B;
-constexpr uint16_t key_enter = 0x000D;
-
 // Columns of the title (with a blank on each side) and of the key legend.
-constexpr int16_t title_column = 58;
-constexpr int16_t title_width = 14;
-constexpr int16_t legend_column = 52;
-constexpr int16_t legend_width = 26;
+constexpr int16_t TITLE_COLUMN = 58;
+constexpr int16_t TITLE_WIDTH = 14;
+constexpr int16_t LEGEND_COLUMN = 52;
+constexpr int16_t LEGEND_WIDTH = 26;
 // The outer vertical lines of a data row keep the frame's colour.
-constexpr int16_t left_line_column = 51;
-constexpr int16_t right_line_column = 78;
+constexpr int16_t LEFT_LINE_COLUMN = 51;
+constexpr int16_t RIGHT_LINE_COLUMN = 78;
 
 enum chart_move : uint8_t { MOVE_NAMES, MOVE_FIRST, MOVE_PREVIOUS, MOVE_NEXT, MOVE_LAST };
 
@@ -69,21 +67,21 @@ void format_row(char* row, int16_t page, int16_t i) {
   int left = page * 32 + i;
   int right = left + 16;
   if (show_names == 1 && page == 0) {
-    snprintf(row, chart_row_buffer_size, chart_row_names, left, static_cast<unsigned>(left),
+    snprintf(row, CHART_ROW_BUFFER_SIZE, chart_row_names, left, static_cast<unsigned>(left),
              control_name(static_cast<int16_t>(left)), right, static_cast<unsigned>(right),
              control_name(static_cast<int16_t>(right)));
   } else {
-    snprintf(row, chart_row_buffer_size, chart_row_chars, left, static_cast<unsigned>(left),
+    snprintf(row, CHART_ROW_BUFFER_SIZE, chart_row_chars, left, static_cast<unsigned>(left),
              glyph_of(left), right, static_cast<unsigned>(right), glyph_of(right));
   }
 }
 
 void draw_frame() {
-  put_text(chart_column, chart_top_row, chart_top, attr_normal);
-  put_text(chart_column, chart_header_row, chart_header, attr_normal);
-  put_text(chart_column, chart_bottom_row, chart_bottom, attr_normal);
-  paint_attr(title_column, chart_top_row, title_width, attr_key);
-  paint_attr(legend_column, chart_bottom_row, legend_width, attr_key);
+  put_text(CHART_COLUMN, CHART_TOP_ROW, chart_top, attr_normal);
+  put_text(CHART_COLUMN, CHART_HEADER_ROW, chart_header, attr_normal);
+  put_text(CHART_COLUMN, CHART_BOTTOM_ROW, chart_bottom, attr_normal);
+  paint_attr(TITLE_COLUMN, CHART_TOP_ROW, TITLE_WIDTH, attr_key);
+  paint_attr(LEGEND_COLUMN, CHART_BOTTOM_ROW, LEGEND_WIDTH, attr_key);
 }
 
 // The page after a move; F1 also switches between names and characters.
@@ -95,11 +93,11 @@ int16_t apply_move(chart_move move, int16_t page) {
     case MOVE_FIRST:
       return 0;
     case MOVE_PREVIOUS:
-      return static_cast<int16_t>((page + chart_pages - 1) % chart_pages);
+      return static_cast<int16_t>((page + CHART_PAGES - 1) % CHART_PAGES);
     case MOVE_NEXT:
-      return static_cast<int16_t>((page + 1) % chart_pages);
+      return static_cast<int16_t>((page + 1) % CHART_PAGES);
     case MOVE_LAST:
-      return chart_pages - 1;
+      return CHART_PAGES - 1;
   }
   return page;
 }
@@ -124,13 +122,13 @@ const char* control_name(int16_t code) {
 }
 
 void draw_chart_page(int16_t page) {
-  char row[chart_row_buffer_size];
-  for (int16_t i = 0; i < chart_data_rows; ++i) {
+  char row[CHART_ROW_BUFFER_SIZE];
+  for (int16_t i = 0; i < CHART_DATA_ROWS; ++i) {
     format_row(row, page, i);
-    int16_t screen_row = static_cast<int16_t>(chart_first_data_row + i);
-    put_text(chart_column, screen_row, row, i % 2 == 1 ? attr_bright : attr_normal);
-    paint_attr(left_line_column, screen_row, 1, attr_normal);
-    paint_attr(right_line_column, screen_row, 1, attr_normal);
+    int16_t screen_row = static_cast<int16_t>(CHART_FIRST_DATA_ROW + i);
+    put_text(CHART_COLUMN, screen_row, row, i % 2 == 1 ? attr_bright : attr_normal);
+    paint_attr(LEFT_LINE_COLUMN, screen_row, 1, attr_normal);
+    paint_attr(RIGHT_LINE_COLUMN, screen_row, 1, attr_normal);
   }
 }
 
@@ -140,11 +138,11 @@ int16_t run_ascii_chart() {
   draw_chart_page(page);
   draw_frame();
   uint16_t key = read_key();
-  while (key != key_esc && key != key_enter) {
+  while (key != KEY_ESC && key != KEY_ENTER) {
     page = handle_key(key, page);
     draw_chart_page(page);
     key = read_key();
   }
   restore_screen(saved);
-  return key == key_esc ? 1 : 0;
+  return key == KEY_ESC ? 1 : 0;
 }

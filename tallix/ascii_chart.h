@@ -7,15 +7,15 @@
 #include "tallix/tallix.h"
 
 // Where the box lies on the screen.
-constexpr int16_t chart_column = 50;
-constexpr int16_t chart_width = 30;
-constexpr int16_t chart_top_row = 4;
-constexpr int16_t chart_header_row = 5;
-constexpr int16_t chart_first_data_row = 6;
-constexpr int16_t chart_data_rows = 16;
-constexpr int16_t chart_bottom_row = 22;
-constexpr int16_t chart_pages = 8;
-constexpr int16_t chart_row_buffer_size = 64;
+constexpr int16_t CHART_COLUMN = 50;
+constexpr int16_t CHART_WIDTH = 30;
+constexpr int16_t CHART_TOP_ROW = 4;
+constexpr int16_t CHART_HEADER_ROW = 5;
+constexpr int16_t CHART_FIRST_DATA_ROW = 6;
+constexpr int16_t CHART_DATA_ROWS = 16;
+constexpr int16_t CHART_BOTTOM_ROW = 22;
+constexpr int16_t CHART_PAGES = 8;
+constexpr int16_t CHART_ROW_BUFFER_SIZE = 64;
 
 // 1 while page 0 shows the names of the control codes; F1 switches it. It keeps its value for the
 // rest of the run.

@@ -8,6 +8,7 @@
 #include "tallix/calc_entry.h"
 #include "tallix/calc_face.h"
 #include "tallix/colours.h"
+#include "tallix/keys.h"
 #include "tallix/screen.h"
 #include "tallix/tallix.h"
 
@@ -16,18 +17,14 @@ double operand = 0;
 
 namespace {
 
-constexpr uint8_t key_enter = 0x0D;
-constexpr uint8_t key_esc = 0x1B;
-constexpr uint8_t key_space = 0x20;
-constexpr uint16_t all_exceptions_masked = 0x3F;
-constexpr uint16_t run_time_control_word = 0x1332;
-constexpr uint8_t num_lock_bit = 0x20;
-constexpr uint8_t either_shift = 0x03;
-constexpr double two_to_63 = 9223372036854775808.0;
+constexpr uint16_t ALL_EXCEPTIONS_MASKED = 0x3F;
+constexpr uint16_t RUN_TIME_CONTROL_WORD = 0x1332;
+constexpr uint8_t NUM_LOCK_BIT = 0x20;
+constexpr double TWO_TO_63 = 9223372036854775808.0;
 
 // The one buffer in which every number is typed.
-char entry_text[entry_text_size];
-char display_text[display_text_size];
+char entry_text[ENTRY_TEXT_SIZE];
+char display_text[DISPLAY_TEXT_SIZE];
 
 uint32_t shifted_left(uint32_t value, uint32_t count) {
   return count >= 32 ? 0 : value << count;
@@ -47,9 +44,8 @@ void clear_operator_cell() {
 // Space after a result: the mode steps (backward with Shift), and outside Dec the accumulator
 // becomes the whole 32-bit number that the new mode shows.
 void change_mode_of_result() {
-  int16_t step = shift_flags_test(either_shift) ? 3 : 1;
-  display_mode = static_cast<int16_t>((display_mode + step) % 4);
-  if (display_mode != mode_dec) accumulator = u32(accumulator);
+  display_mode = display_mode_after_space(display_mode, shift_flags_test(EITHER_SHIFT) != 0);
+  if (display_mode != MODE_DEC) accumulator = u32(accumulator);
   show_mode_label();
 }
 
@@ -66,7 +62,7 @@ uint8_t begin_calculation() {
 
 // Applies the pending key to the accumulator and shows the result.
 void apply_pending(uint8_t pending) {
-  if (pending == key_space) {
+  if (pending == KEY_SPACE) {
     change_mode_of_result();
   } else if (pending == 'p') {
     write_paste(accumulator);
@@ -78,7 +74,7 @@ void apply_pending(uint8_t pending) {
 }
 
 bool leaves(uint8_t key) {
-  return key == key_esc || key == 'q';
+  return key == KEY_ESC || key == 'q';
 }
 bool ends_calculation(uint8_t key) {
   return leaves(key) || key == 'C' || key == 'c';
@@ -95,7 +91,7 @@ uint8_t run_calculations() {
     }
     show_operator(pending);
     uint8_t following = 0;
-    if (pending != key_space) {
+    if (pending != KEY_SPACE) {
       following = static_cast<uint8_t>(edit_entry(entry_text, 1));
       operand = parse_entry(entry_text);
     }
@@ -107,14 +103,14 @@ uint8_t run_calculations() {
       continue;
     }
     pending = static_cast<uint8_t>(next_command());
-    if (pending == 0 || pending == key_enter) pending = begin_calculation();
+    if (pending == 0 || pending == KEY_ENTER) pending = begin_calculation();
   }
 }
 
 }  // namespace
 
 uint32_t u32(double v) {
-  if (!(std::fabs(v) < two_to_63)) return 0;
+  if (!(std::fabs(v) < TWO_TO_63)) return 0;
   double whole = std::trunc(v);
   uint32_t low = static_cast<uint32_t>(static_cast<uint64_t>(std::fabs(whole)));
   return whole < 0 ? 0u - low : low;
@@ -152,7 +148,7 @@ double apply_operator(uint8_t key, double a, double b) {
 }
 
 void write_paste(double value) {
-  char text[display_text_size];
+  char text[DISPLAY_TEXT_SIZE];
   display_value(value, text);
   dos_file* file = dos_fopen("paste.cal", "w+t");
   if (file == nullptr) return;
@@ -164,15 +160,15 @@ int16_t run_calculator() {
   accumulator = 0;
   operand = 0;
   saved_screen saved = save_screen();
-  pc::set_control87(static_cast<uint16_t>(pc::control87() | all_exceptions_masked));
-  int16_t num_lock_was_on = shift_flags_test(num_lock_bit);
+  pc::set_control87(static_cast<uint16_t>(pc::control87() | ALL_EXCEPTIONS_MASKED));
+  int16_t num_lock_was_on = shift_flags_test(NUM_LOCK_BIT);
   if (num_lock_was_on == 0) set_num_lock(1);
   draw_face();
   show_mode_label();
   light_all_keys();
   uint8_t last = run_calculations();
-  pc::set_control87(run_time_control_word);
+  pc::set_control87(RUN_TIME_CONTROL_WORD);
   restore_screen(saved);
   set_num_lock(num_lock_was_on);
-  return last == key_esc ? 1 : 0;
+  return last == KEY_ESC ? 1 : 0;
 }

@@ -9,16 +9,13 @@
 
 #include "tallix/calc_face.h"
 #include "tallix/colours.h"
+#include "tallix/keys.h"
 #include "tallix/screen.h"
 
 namespace {
 
-constexpr uint16_t key_backspace = 0x08;
-constexpr uint16_t key_enter = 0x0D;
-constexpr uint16_t key_esc = 0x1B;
-constexpr uint16_t key_space = 0x20;
-constexpr int cleared_entry_chars = 30;
-constexpr double two_to_63 = 9223372036854775808.0;
+constexpr int CLEARED_ENTRY_CHARS = 30;
+constexpr double TWO_TO_63 = 9223372036854775808.0;
 
 // The count of characters that edit_entry has placed: the next accepted one goes at this index.
 int16_t entry_length = 0;
@@ -46,11 +43,11 @@ void show_in_field(const char* text) {
 bool accepted_in_mode(uint16_t key) {
   bool decimal_digit = key >= '0' && key <= '9';
   switch (display_mode) {
-    case mode_dec:
+    case MODE_DEC:
       return decimal_digit || key == '.';
-    case mode_hex:
+    case MODE_HEX:
       return decimal_digit || (key >= 0x01 && key <= 0x06);
-    case mode_oct:
+    case MODE_OCT:
       return key >= '0' && key <= '7';
     default:
       return key == '0' || key == '1';
@@ -59,9 +56,9 @@ bool accepted_in_mode(uint16_t key) {
 
 // Stores one accepted character; at the mode's limit it replaces the last one.
 void store_character(char* entry_text, uint16_t key) {
-  if (display_mode == mode_hex && key <= 0x06) key = static_cast<uint16_t>(key - 0x01 + 'A');
+  if (display_mode == MODE_HEX && key <= 0x06) key = static_cast<uint16_t>(key - 0x01 + 'A');
   const int16_t at = result_in_entry ? 0 : entry_length;
-  if (display_mode == mode_hex && at == 0 && key == '0') {
+  if (display_mode == MODE_HEX && at == 0 && key == '0') {
     show_in_field(entry_text);
     return;
   }
@@ -90,8 +87,7 @@ void clear_entry(char* entry_text) {
 
 // One step of the display mode: backward while a Shift key is down, else forward.
 void step_display_mode() {
-  int16_t step = shift_flags_test(0x03) ? 3 : 1;
-  display_mode = static_cast<int16_t>((display_mode + step) % 4);
+  display_mode = display_mode_after_space(display_mode, shift_flags_test(EITHER_SHIFT) != 0);
 }
 
 // Space: the entry is converted into the next mode and stays the entry. In Dec the next digit
@@ -101,12 +97,12 @@ void change_mode(char* entry_text) {
   double value = parse_entry(entry_text);
   step_display_mode();
   show_mode_label();
-  char shown[display_text_size];
+  char shown[DISPLAY_TEXT_SIZE];
   display_value(value, shown);
   std::strcpy(entry_text, shown);
   result_in_entry = false;
   entry_length = text_length(shown);
-  if (display_mode == mode_dec) {
+  if (display_mode == MODE_DEC) {
     entry_length = entry_length > 22 ? 0 : static_cast<int16_t>(entry_length - 5);
     if (entry_length < 0) entry_length = 0;
   } else if (entry_length > 8) {
@@ -120,7 +116,7 @@ void change_mode(char* entry_text) {
 void apply_function(char* entry_text, uint16_t key) {
   double value = parse_entry(entry_text);
   value = key == 'S' ? value * value : std::sqrt(value);
-  char shown[display_text_size];
+  char shown[DISPLAY_TEXT_SIZE];
   display_value(value, shown);
   std::strcpy(entry_text, shown);
   if (entry_length > text_length(shown)) entry_length = text_length(shown);
@@ -129,7 +125,7 @@ void apply_function(char* entry_text, uint16_t key) {
 
 bool ends_entry(uint16_t key) {
   switch (key) {
-    case key_esc:
+    case KEY_ESC:
     case '&':
     case '*':
     case '+':
@@ -150,7 +146,7 @@ bool ends_entry(uint16_t key) {
 }
 
 bool is_command_after_result(uint16_t key) {
-  return key == key_enter || key == key_space || key == 'C' || ends_entry(key);
+  return key == KEY_ENTER || key == KEY_SPACE || key == 'C' || ends_entry(key);
 }
 
 // The next key that has a character code; function and cursor keys are dropped.
@@ -201,17 +197,17 @@ void format_binary(uint32_t value, char* text) {
 // "%1.4f" of x, or "Overflow" when that would not fit the field: measured before it is formed.
 void format_decimal(double x, char* text) {
   int length = std::snprintf(nullptr, 0, "%1.4f", x);
-  if (length < 0 || length > display_text_limit) {
+  if (length < 0 || length > DISPLAY_TEXT_LIMIT) {
     std::strcpy(text, "Overflow");
     return;
   }
-  std::snprintf(text, display_text_size, "%1.4f", x);
+  std::snprintf(text, DISPLAY_TEXT_SIZE, "%1.4f", x);
 }
 
 }  // namespace
 
 uint32_t display_integer(double x) {
-  if (!(std::fabs(x) < two_to_63)) return 0;
+  if (!(std::fabs(x) < TWO_TO_63)) return 0;
   double magnitude = std::fabs(std::trunc(x));
   return static_cast<uint32_t>(static_cast<uint64_t>(magnitude));
 }
@@ -219,14 +215,14 @@ uint32_t display_integer(double x) {
 void display_value(double x, char* text) {
   uint32_t whole = display_integer(x);
   switch (display_mode) {
-    case mode_dec:
+    case MODE_DEC:
       format_decimal(x, text);
       break;
-    case mode_hex:
-      std::snprintf(text, display_text_size, "%lX", static_cast<unsigned long>(whole));
+    case MODE_HEX:
+      std::snprintf(text, DISPLAY_TEXT_SIZE, "%lX", static_cast<unsigned long>(whole));
       break;
-    case mode_oct:
-      std::snprintf(text, display_text_size, "%lo", static_cast<unsigned long>(whole));
+    case MODE_OCT:
+      std::snprintf(text, DISPLAY_TEXT_SIZE, "%lo", static_cast<unsigned long>(whole));
       break;
     default:
       format_binary(whole, text);
@@ -237,11 +233,11 @@ void display_value(double x, char* text) {
 
 double parse_entry(const char* text) {
   switch (display_mode) {
-    case mode_dec:
+    case MODE_DEC:
       return std::strtod(text, nullptr);
-    case mode_hex:
+    case MODE_HEX:
       return scan_unsigned(text, 16);
-    case mode_oct:
+    case MODE_OCT:
       return scan_unsigned(text, 8);
     default:
       return scan_binary(text);
@@ -249,7 +245,7 @@ double parse_entry(const char* text) {
 }
 
 uint16_t edit_entry(char* entry_text, int16_t second_number) {
-  std::memset(entry_text, 0, cleared_entry_chars);
+  std::memset(entry_text, 0, CLEARED_ENTRY_CHARS);
   entry_length = 0;
   result_in_entry = false;
   show_mode_label();
@@ -259,15 +255,15 @@ uint16_t edit_entry(char* entry_text, int16_t second_number) {
     flash_key(key);
     if (accepted_in_mode(key)) {
       store_character(entry_text, key);
-    } else if (key == key_backspace) {
+    } else if (key == KEY_BACKSPACE) {
       erase_last(entry_text);
     } else if (key == 'e') {
       clear_entry(entry_text);
-    } else if (key == key_space) {
+    } else if (key == KEY_SPACE) {
       change_mode(entry_text);
     } else if (key == 'S' || key == 's') {
       apply_function(entry_text, key);
-    } else if (key == key_enter) {
+    } else if (key == KEY_ENTER) {
       if (second_number != 0) return 0;
     } else if (ends_entry(key)) {
       return key;

@@ -5,10 +5,10 @@
 
 // The caller's entry buffer: edit_entry clears its first 30 characters, and the text never holds
 // more than 26.
-constexpr int entry_text_size = 40;
+constexpr int ENTRY_TEXT_SIZE = 40;
 // A display text: at most 26 characters (the width of the display field) and its NUL.
-constexpr int display_text_size = 40;
-constexpr int display_text_limit = 26;
+constexpr int DISPLAY_TEXT_SIZE = 40;
+constexpr int DISPLAY_TEXT_LIMIT = 26;
 
 // The whole number that Hex, Oct and Bin show for x: truncated toward zero, its magnitude, its low
 // 32 bits. A magnitude of 2^63 or more, an infinity and a NaN give 0.
@@ -26,6 +26,6 @@ uint16_t next_command();
 // The value of an entry's text in the current display mode.
 double parse_entry(const char* text);
 
-// Shows x in the display field in the current display mode; text (display_text_size) receives
+// Shows x in the display field in the current display mode; text (DISPLAY_TEXT_SIZE) receives
 // what was shown.
 void display_value(double x, char* text);

@@ -5,12 +5,12 @@
 #include "tallix/colours.h"
 #include "tallix/screen.h"
 
-int16_t display_mode = mode_dec;
+int16_t display_mode = MODE_DEC;
 
 // B0h light shade, B1h medium shade, DBh full block, 11h C4h D9h the Enter arrow, 11h C4h B4h the
 // Backspace arrow, F9h centred dot, FBh square root, FCh superscript n, FDh superscript 2. A hex
 // escape is closed by ending the literal wherever a hex digit follows it.
-const char face_rows[face_height][33] = {
+const char face_rows[FACE_HEIGHT][33] = {
     " \xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1"
     "\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1 ",
     " \xB1\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB"
@@ -45,7 +45,7 @@ const char face_rows[face_height][33] = {
 
 // Key classes: 0 digits 2-7, 1 hexadecimal digits A-F, 2 decimal point, 3 digits 0 and 1 and every
 // command key, 4 digits 8 and 9.
-const key_entry key_table[key_count] = {
+const key_entry key_table[KEY_COUNT] = {
     {0x30, 55, 14, 3}, {0x31, 51, 12, 3}, {0x32, 55, 12, 0}, {0x33, 59, 12, 0}, {0x34, 51, 10, 0},
     {0x35, 55, 10, 0}, {0x36, 59, 10, 0}, {0x37, 51, 8, 0},  {0x38, 55, 8, 4},  {0x39, 59, 8, 4},
     {0x01, 51, 16, 1}, {0x02, 55, 16, 1}, {0x03, 59, 16, 1}, {0x04, 51, 18, 1}, {0x05, 55, 18, 1},
@@ -58,11 +58,11 @@ const key_entry key_table[key_count] = {
 const char mode_labels[4][4] = {"Dec", "Hex", "Oct", "Bin"};
 
 // The busy count of the flash: the cap stays dark for this many steps of a countdown loop.
-constexpr uint32_t flash_steps = 15000;
+constexpr uint32_t FLASH_STEPS = 15000;
 
 void draw_face() {
-  for (int16_t i = 0; i < face_height; ++i) {
-    put_text(face_place.column, static_cast<int16_t>(face_place.row + i), face_rows[i],
+  for (int16_t i = 0; i < FACE_HEIGHT; ++i) {
+    put_text(FACE_PLACE.column, static_cast<int16_t>(FACE_PLACE.row + i), face_rows[i],
              attr_normal);
   }
 }
@@ -71,13 +71,13 @@ void draw_face() {
 static bool class_lit(int16_t key_class, int16_t mode) {
   switch (key_class) {
     case 0:
-      return mode != mode_bin;
+      return mode != MODE_BIN;
     case 1:
-      return mode == mode_hex;
+      return mode == MODE_HEX;
     case 2:
-      return mode == mode_dec;
+      return mode == MODE_DEC;
     case 4:
-      return mode == mode_dec || mode == mode_hex;
+      return mode == MODE_DEC || mode == MODE_HEX;
     default:
       return true;
   }
@@ -89,7 +89,7 @@ int16_t key_colour(const key_entry* entry) {
 
 void light_all_keys() {
   for (const key_entry& entry : key_table) {
-    paint_attr(entry.column, entry.row, cap_width, key_colour(&entry));
+    paint_attr(entry.column, entry.row, CAP_WIDTH, key_colour(&entry));
   }
 }
 
@@ -103,13 +103,13 @@ static const key_entry* find_key(uint16_t key_code) {
 void flash_key(uint16_t key_code) {
   const key_entry* entry = find_key(key_code);
   if (entry == nullptr) return;
-  paint_attr(entry->column, entry->row, cap_width, attr_normal);
-  for (uint32_t step = 0; step < flash_steps; ++step) pc::busy_step();
-  paint_attr(entry->column, entry->row, cap_width, key_colour(entry));
+  paint_attr(entry->column, entry->row, CAP_WIDTH, attr_normal);
+  for (uint32_t step = 0; step < FLASH_STEPS; ++step) pc::busy_step();
+  paint_attr(entry->column, entry->row, CAP_WIDTH, key_colour(entry));
 }
 
 void show_mode_label() {
-  put_text(mode_label_place.column, mode_label_place.row, mode_labels[display_mode & 3],
+  put_text(MODE_LABEL_PLACE.column, MODE_LABEL_PLACE.row, mode_labels[display_mode & 3],
            attr_status);
   light_all_keys();
 }

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 // The display mode, program-wide: it keeps its value from one entry to the next.
-enum : int16_t { mode_dec = 0, mode_hex = 1, mode_oct = 2, mode_bin = 3 };
+enum : int16_t { MODE_DEC = 0, MODE_HEX = 1, MODE_OCT = 2, MODE_BIN = 3 };
 extern int16_t display_mode;
 
 // A place on the screen: its first cell and its width in cells.
@@ -15,14 +15,14 @@ struct screen_place {
   int16_t row;
   int16_t width;
 };
-constexpr screen_place face_place{48, 4, 32};  // 17 rows: 4-20
-constexpr int16_t face_height = 17;
+constexpr screen_place FACE_PLACE{48, 4, 32};  // 17 rows: 4-20
+constexpr int16_t FACE_HEIGHT = 17;
 constexpr screen_place display_field{51, 5, 26};
 constexpr screen_place operator_cell{54, 6, 1};
-constexpr screen_place mode_label_place{58, 6, 3};
+constexpr screen_place MODE_LABEL_PLACE{58, 6, 3};
 
 // The picture, one code-page-437 string of 32 characters per screen row from row 4 on.
-extern const char face_rows[face_height][33];
+extern const char face_rows[FACE_HEIGHT][33];
 
 // One key that the calculator understands: the key code as the number entry sees it (upper-case
 // A-F as 01h-06h), the first cell of its cap, and the class that says in which modes it is lit.
@@ -32,9 +32,9 @@ struct key_entry {
   int16_t row;
   int16_t key_class;
 };
-constexpr int key_count = 35;
-constexpr int16_t cap_width = 3;
-extern const key_entry key_table[key_count];
+constexpr int KEY_COUNT = 35;
+constexpr int16_t CAP_WIDTH = 3;
+extern const key_entry key_table[KEY_COUNT];
 
 extern const char mode_labels[4][4];
 

@@ -13,7 +13,7 @@ int16_t attr_key;
 namespace {
 
 // Byte offsets in the page of the attributes of cells (0,0), (1,1) and (2,1).
-constexpr uint16_t kStatusCell = 1, kBrightCell = 163, kNormalCell = 165;
+constexpr uint16_t STATUS_CELL = 1, BRIGHT_CELL = 163, NORMAL_CELL = 165;
 
 int16_t sample(uint16_t offset) {
   return pc::peekb(pc::kVideoSegment, static_cast<uint16_t>(adapter_state.screen_base + offset));
@@ -22,9 +22,9 @@ int16_t sample(uint16_t offset) {
 }  // namespace
 
 void sample_colours() {
-  attr_status = sample(kStatusCell);
-  attr_bright = sample(kBrightCell);
-  attr_normal = sample(kNormalCell);
+  attr_status = sample(STATUS_CELL);
+  attr_bright = sample(BRIGHT_CELL);
+  attr_normal = sample(NORMAL_CELL);
 }
 
 // A screen that shows no bright text where the rule looks for it (a plain command line in 07h)

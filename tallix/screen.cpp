@@ -13,16 +13,16 @@ const uint16_t cursor_shapes[6] = {0x0707, 0x0607, 0x0407, 0x0008, 0x2000, 0x030
 
 namespace {
 
-constexpr uint16_t kDisplayEnableBit = 0x01;
+constexpr uint16_t DISPLAY_ENABLE_BIT = 0x01;
 // A status port that never changes (no adapter there) would hold a wait for ever: a retrace
 // comes within a few hundred reads on any adapter, so a wait gives up long after that.
-constexpr long kMaxStatusReads = 1L << 20;
-constexpr uint16_t kRowWords = 80;
-constexpr int kChunks = 4;
-constexpr int kScreenRows = 25;
-constexpr uint32_t kLoopPassesPerDuration = 2900;
-constexpr uint32_t kTimerClock = 1331000;
-constexpr uint16_t kLowestTone = 21;  // below it the divisor no longer fits in 16 bits
+constexpr long MAX_STATUS_READS = 1L << 20;
+constexpr uint16_t ROW_WORDS = 80;
+constexpr int CHUNKS = 4;
+constexpr int SCREEN_ROWS = 25;
+constexpr uint32_t LOOP_PASSES_PER_DURATION = 2900;
+constexpr uint32_t TIMER_CLOCK = 1331000;
+constexpr uint16_t LOWEST_TONE = 21;  // below it the divisor no longer fits in 16 bits
 
 uint16_t video_position;  // offset in segment B000h where write_cell puts the next cell
 
@@ -31,17 +31,17 @@ uint16_t cell_offset(int16_t column, int16_t row) {
 }
 
 bool retrace_bit() {
-  return pc::inportb(adapter_state.status_port) & kDisplayEnableBit;
+  return pc::inportb(adapter_state.status_port) & DISPLAY_ENABLE_BIT;
 }
 
 // Returns with interrupts disabled when it waited, so that the write that follows falls inside
 // the retrace interval it found.
 void wait_retrace() {
   if (adapter_state.no_retrace_wait == 1) return;
-  for (long reads = 0; retrace_bit() && reads < kMaxStatusReads; ++reads) {
+  for (long reads = 0; retrace_bit() && reads < MAX_STATUS_READS; ++reads) {
   }
   pc::disable();
-  for (long reads = 0; !retrace_bit() && reads < kMaxStatusReads; ++reads) {
+  for (long reads = 0; !retrace_bit() && reads < MAX_STATUS_READS; ++reads) {
   }
 }
 
@@ -59,9 +59,9 @@ void write_cell(uint8_t character) {
 
 // The copies move words in four chunks, each inside its own retrace interval.
 void copy_from_screen(int16_t rows, uint8_t* destination) {
-  const uint16_t chunk_words = static_cast<uint16_t>(rows * kRowWords / kChunks);
+  const uint16_t chunk_words = static_cast<uint16_t>(rows * ROW_WORDS / CHUNKS);
   uint16_t source = adapter_state.screen_base;
-  for (int chunk = 0; chunk < kChunks; ++chunk) {
+  for (int chunk = 0; chunk < CHUNKS; ++chunk) {
     wait_retrace();
     for (uint16_t i = 0; i < chunk_words; ++i) {
       const uint16_t word = pc::peekw(pc::kVideoSegment, source);
@@ -74,9 +74,9 @@ void copy_from_screen(int16_t rows, uint8_t* destination) {
 }
 
 void copy_to_screen(int16_t rows, const uint8_t* source) {
-  const uint16_t chunk_words = static_cast<uint16_t>(rows * kRowWords / kChunks);
+  const uint16_t chunk_words = static_cast<uint16_t>(rows * ROW_WORDS / CHUNKS);
   uint16_t destination = adapter_state.screen_base;
-  for (int chunk = 0; chunk < kChunks; ++chunk) {
+  for (int chunk = 0; chunk < CHUNKS; ++chunk) {
     wait_retrace();
     for (uint16_t i = 0; i < chunk_words; ++i) {
       pc::pokew(pc::kVideoSegment, destination, pc::make_word(source[1], source[0]));
@@ -138,12 +138,12 @@ void paint_attr(int16_t column, int16_t row, int16_t count, int16_t attr) {
 }
 
 saved_screen save_screen() {
-  auto block = static_cast<saved_screen>(std::calloc(1, saved_screen_bytes));
+  auto block = static_cast<saved_screen>(std::calloc(1, SAVED_SCREEN_BYTES));
   if (!block) return nullptr;
   saved_blocks().push_back(block);
-  block[0] = kScreenRows;
+  block[0] = SCREEN_ROWS;
   block[1] = 0;
-  copy_from_screen(kScreenRows, block + 2);
+  copy_from_screen(SCREEN_ROWS, block + 2);
   return block;
 }
 
@@ -151,8 +151,8 @@ saved_screen save_screen() {
 void restore_screen(saved_screen block) {
   if (!block) return;
   int16_t rows = static_cast<int16_t>(block[0] | block[1] << 8);
-  constexpr int16_t kMaxRows = (saved_screen_bytes - 2) / 160;
-  if (rows < 0 || rows > kMaxRows) rows = kMaxRows;
+  constexpr int16_t MAX_ROWS = (SAVED_SCREEN_BYTES - 2) / 160;
+  if (rows < 0 || rows > MAX_ROWS) rows = MAX_ROWS;
   copy_to_screen(rows, block + 2);
 }
 
@@ -229,14 +229,14 @@ void set_num_lock(int16_t mode) {
 }
 
 void speaker_tone(uint16_t duration, uint16_t tone) {
-  if (tone < kLowestTone) tone = kLowestTone;
+  if (tone < LOWEST_TONE) tone = LOWEST_TONE;
   pc::outportb(0x43, 0xB6);  // channel 2, low byte then high byte, square wave, binary
-  const uint16_t divisor = static_cast<uint16_t>(kTimerClock / tone);
+  const uint16_t divisor = static_cast<uint16_t>(TIMER_CLOCK / tone);
   pc::outportb(0x42, pc::low(divisor));
   pc::outportb(0x42, pc::high(divisor));
   const uint8_t gate = pc::inportb(0x61);
   pc::outportb(0x61, gate | 0x03);
-  const uint32_t passes = duration * kLoopPassesPerDuration;
+  const uint32_t passes = duration * LOOP_PASSES_PER_DURATION;
   for (uint32_t i = 0; i < passes; ++i) pc::busy_step();
   pc::outportb(0x61, gate);
 }

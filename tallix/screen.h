@@ -13,7 +13,7 @@ struct adapter_record {
 extern adapter_record adapter_state;
 
 // The block that save_screen returns: a row count word, then the page as in video memory.
-constexpr int saved_screen_bytes = 8002;
+constexpr int SAVED_SCREEN_BYTES = 8002;
 using saved_screen = uint8_t*;
 
 extern const uint16_t cursor_shapes[6];
@@ -22,7 +22,7 @@ int16_t detect_adapter();
 void put_text(int16_t column, int16_t row, const char* text, int16_t attr);
 void put_repeat(int16_t column, int16_t row, int16_t count, int16_t character, int16_t attr);
 void paint_attr(int16_t column, int16_t row, int16_t count, int16_t attr);
-saved_screen save_screen();                // nullptr when memory is short
+saved_screen save_screen();               // nullptr when memory is short
 void restore_screen(saved_screen block);  // nullptr: nothing happens
 void set_cursor_shape(int16_t index);
 uint16_t peek_key();

@@ -36,7 +36,7 @@ void tallix_reset_state() {
   attr_bright = 0;
   attr_normal = 0;
   attr_key = 0;
-  display_mode = mode_dec;
+  display_mode = MODE_DEC;
   show_names = 0;
   accumulator = 0;
   operand = 0;

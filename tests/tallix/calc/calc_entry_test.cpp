@@ -63,7 +63,7 @@ TEST_P(CalcDisplayValue, ShowsTheTextRightAlignedInTheField) {
   Machine m;
   m.write_text(51, 5, std::string(26, 'X'), 0x07);
   display_mode = c.mode;
-  char text[display_text_size];
+  char text[DISPLAY_TEXT_SIZE];
   display_value(c.value, text);
   EXPECT_STREQ(text, c.text);
   std::string page = m.page_bytes();
@@ -79,25 +79,25 @@ TEST_P(CalcDisplayValue, ShowsTheTextRightAlignedInTheField) {
 INSTANTIATE_TEST_SUITE_P(
     Values, CalcDisplayValue,
     testing::Values(
-        DisplayCase{mode_dec, 0, "0.0000"}, DisplayCase{mode_dec, 2.5, "2.5000"},
-        DisplayCase{mode_dec, -3, "-3.0000"}, DisplayCase{mode_dec, 2.71828, "2.7183"},
-        DisplayCase{mode_dec, 1e20, "100000000000000000000.0000"},
-        DisplayCase{mode_dec, 1e21, "Overflow"}, DisplayCase{mode_dec, -1e20, "Overflow"},
-        DisplayCase{mode_dec, -1e19, "-10000000000000000000.0000"},
-        DisplayCase{mode_dec, DBL_MAX, "Overflow"}, DisplayCase{mode_dec, -DBL_MAX, "Overflow"},
-        DisplayCase{mode_dec, inf_value, "inf"}, DisplayCase{mode_dec, -inf_value, "-inf"},
-        DisplayCase{mode_hex, -2.7, "2"}, DisplayCase{mode_hex, 4294967295.0, "FFFFFFFF"},
-        DisplayCase{mode_hex, 4294967296.0, "0"}, DisplayCase{mode_hex, 0, "0"},
-        DisplayCase{mode_hex, nan_value, "0"}, DisplayCase{mode_hex, -inf_value, "0"},
-        DisplayCase{mode_oct, 8, "10"}, DisplayCase{mode_oct, 4294967295.0, "37777777777"},
-        DisplayCase{mode_oct, 0, "0"}, DisplayCase{mode_bin, 5, "101"},
-        DisplayCase{mode_bin, 0, ""}, DisplayCase{mode_bin, 67108864.0 + 5, "101"},
-        DisplayCase{mode_bin, 67108863.0, "11111111111111111111111111"},
-        DisplayCase{mode_bin, nan_value, ""}));
+        DisplayCase{MODE_DEC, 0, "0.0000"}, DisplayCase{MODE_DEC, 2.5, "2.5000"},
+        DisplayCase{MODE_DEC, -3, "-3.0000"}, DisplayCase{MODE_DEC, 2.71828, "2.7183"},
+        DisplayCase{MODE_DEC, 1e20, "100000000000000000000.0000"},
+        DisplayCase{MODE_DEC, 1e21, "Overflow"}, DisplayCase{MODE_DEC, -1e20, "Overflow"},
+        DisplayCase{MODE_DEC, -1e19, "-10000000000000000000.0000"},
+        DisplayCase{MODE_DEC, DBL_MAX, "Overflow"}, DisplayCase{MODE_DEC, -DBL_MAX, "Overflow"},
+        DisplayCase{MODE_DEC, inf_value, "inf"}, DisplayCase{MODE_DEC, -inf_value, "-inf"},
+        DisplayCase{MODE_HEX, -2.7, "2"}, DisplayCase{MODE_HEX, 4294967295.0, "FFFFFFFF"},
+        DisplayCase{MODE_HEX, 4294967296.0, "0"}, DisplayCase{MODE_HEX, 0, "0"},
+        DisplayCase{MODE_HEX, nan_value, "0"}, DisplayCase{MODE_HEX, -inf_value, "0"},
+        DisplayCase{MODE_OCT, 8, "10"}, DisplayCase{MODE_OCT, 4294967295.0, "37777777777"},
+        DisplayCase{MODE_OCT, 0, "0"}, DisplayCase{MODE_BIN, 5, "101"},
+        DisplayCase{MODE_BIN, 0, ""}, DisplayCase{MODE_BIN, 67108864.0 + 5, "101"},
+        DisplayCase{MODE_BIN, 67108863.0, "11111111111111111111111111"},
+        DisplayCase{MODE_BIN, nan_value, ""}));
 
 TEST(CalcDisplayValue, NanInDecimalIsMeasuredLikeAnyText) {
   Machine m;
-  char text[display_text_size];
+  char text[DISPLAY_TEXT_SIZE];
   display_value(nan_value, text);
   EXPECT_NE(std::string(text).find("nan"), std::string::npos);
   EXPECT_EQ(field_in(m.page_bytes()), text);
@@ -123,20 +123,20 @@ TEST_P(CalcParseEntry, ReadsTheTextInTheMode) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, CalcParseEntry,
-    testing::Values(ParseCase{mode_dec, "", 0}, ParseCase{mode_dec, "1.2.3", 1.2},
-                    ParseCase{mode_dec, "Overflow", 0}, ParseCase{mode_dec, "255.0000", 255},
-                    ParseCase{mode_dec, "0.1", 0.1}, ParseCase{mode_hex, "", 0},
-                    ParseCase{mode_hex, "FF", 255}, ParseCase{mode_hex, "FFFFFFFF", 4294967295.0},
-                    ParseCase{mode_hex, "B2D05E00", 3000000000.0}, ParseCase{mode_oct, "", 0},
-                    ParseCase{mode_oct, "777", 511},
-                    ParseCase{mode_oct, "37777777777", 4294967295.0},
-                    ParseCase{mode_oct, "40000000000", 0},  // 2^32 wraps round
-                    ParseCase{mode_oct, "777777777777", 4294967295.0},
-                    ParseCase{mode_oct, "77777777777777777777777777", 4294967295.0},
-                    ParseCase{mode_bin, "", 0}, ParseCase{mode_bin, "101", 5},
-                    ParseCase{mode_bin, "1x1", 5},
-                    ParseCase{mode_bin, "100000000000000000000000000000000", 0},
-                    ParseCase{mode_bin, "11111111111111111111111111111111", 4294967295.0}));
+    testing::Values(ParseCase{MODE_DEC, "", 0}, ParseCase{MODE_DEC, "1.2.3", 1.2},
+                    ParseCase{MODE_DEC, "Overflow", 0}, ParseCase{MODE_DEC, "255.0000", 255},
+                    ParseCase{MODE_DEC, "0.1", 0.1}, ParseCase{MODE_HEX, "", 0},
+                    ParseCase{MODE_HEX, "FF", 255}, ParseCase{MODE_HEX, "FFFFFFFF", 4294967295.0},
+                    ParseCase{MODE_HEX, "B2D05E00", 3000000000.0}, ParseCase{MODE_OCT, "", 0},
+                    ParseCase{MODE_OCT, "777", 511},
+                    ParseCase{MODE_OCT, "37777777777", 4294967295.0},
+                    ParseCase{MODE_OCT, "40000000000", 0},  // 2^32 wraps round
+                    ParseCase{MODE_OCT, "777777777777", 4294967295.0},
+                    ParseCase{MODE_OCT, "77777777777777777777777777", 4294967295.0},
+                    ParseCase{MODE_BIN, "", 0}, ParseCase{MODE_BIN, "101", 5},
+                    ParseCase{MODE_BIN, "1x1", 5},
+                    ParseCase{MODE_BIN, "100000000000000000000000000000000", 0},
+                    ParseCase{MODE_BIN, "11111111111111111111111111111111", 4294967295.0}));
 
 // ---- edit_entry
 
@@ -162,10 +162,10 @@ TEST_P(CalcEditEntry, EditsConvertsAndEnds) {
   Machine m;
   draw_face();
   display_mode = c.mode;
-  char shown[display_text_size];
+  char shown[DISPLAY_TEXT_SIZE];
   display_value(0, shown);
   m.script(c.keys);
-  char entry[entry_text_size];
+  char entry[ENTRY_TEXT_SIZE];
   std::memset(entry, 'Z', sizeof entry);
   uint16_t result = edit_entry(entry, c.second_number);
   EXPECT_EQ(result, c.result);
@@ -183,65 +183,65 @@ constexpr uint16_t esc = 0x1B;
 INSTANTIATE_TEST_SUITE_P(
     Scripts, CalcEditEntry,
     testing::Values(
-        EntryCase{"DecDigits", mode_dec, 0, "12.5", esc, "12.5", "12.5", "Dec"},
-        EntryCase{"DecLimit", mode_dec, 0, "1234567890123456789012345", esc,
+        EntryCase{"DecDigits", MODE_DEC, 0, "12.5", esc, "12.5", "12.5", "Dec"},
+        EntryCase{"DecLimit", MODE_DEC, 0, "1234567890123456789012345", esc,
                   "123456789012345678901235", "123456789012345678901235", "Dec"},
-        EntryCase{"HexLimit", mode_hex, 0, "123456789", esc, "12345679", "12345679", "Hex"},
-        EntryCase{"OctLimit", mode_oct, 0, "123456712345671234567123456", esc,
+        EntryCase{"HexLimit", MODE_HEX, 0, "123456789", esc, "12345679", "12345679", "Hex"},
+        EntryCase{"OctLimit", MODE_OCT, 0, "123456712345671234567123456", esc,
                   "12345671234567123456712346", "12345671234567123456712346", "Oct"},
-        EntryCase{"BinLimit", mode_bin, 0, "101010101010101010101010101", esc,
+        EntryCase{"BinLimit", MODE_BIN, 0, "101010101010101010101010101", esc,
                   "10101010101010101010101011", "10101010101010101010101011", "Bin"},
-        EntryCase{"HexLeadingZero", mode_hex, 0, "0", esc, "", "", "Hex"},
-        EntryCase{"HexZeroAfterDigit", mode_hex, 0, "A0", esc, "A0", "A0", "Hex"},
-        EntryCase{"HexCtrlLetters", mode_hex, 0,
+        EntryCase{"HexLeadingZero", MODE_HEX, 0, "0", esc, "", "", "Hex"},
+        EntryCase{"HexZeroAfterDigit", MODE_HEX, 0, "A0", esc, "A0", "A0", "Hex"},
+        EntryCase{"HexCtrlLetters", MODE_HEX, 0,
                   "\x01\x06"
                   "b",
                   esc, "AF", "AF", "Hex"},
-        EntryCase{"DecLetterIgnored", mode_dec, 0, "A", esc, "", "0.0000", "Dec"},
-        EntryCase{"DecCtrlLetterIgnored", mode_dec, 0, "7\x02", esc, "7", "7", "Dec"},
-        EntryCase{"OctEightIgnored", mode_oct, 0, "189", esc, "1", "1", "Oct"},
-        EntryCase{"BinTwoIgnored", mode_bin, 0, "120", esc, "10", "10", "Bin"},
-        EntryCase{"HexPointIgnored", mode_hex, 0, "1.2", esc, "12", "12", "Hex"},
-        EntryCase{"FunctionKeyDropped", mode_dec, 0, "#5", esc, "5", "5", "Dec"},
-        EntryCase{"BackspaceErases", mode_dec, 0, "123\b", esc, "12", "12", "Dec"},
-        EntryCase{"BackspaceOnEmpty", mode_dec, 0, "\b", esc, "", "0.0000", "Dec"},
-        EntryCase{"ClearEntry", mode_dec, 0, "123e", esc, "", "", "Dec"},
-        EntryCase{"ClearThenType", mode_dec, 0, "123e4", esc, "4", "4", "Dec"},
-        EntryCase{"ClearOnEmpty", mode_dec, 0, "e", esc, "", "0.0000", "Dec"},
-        EntryCase{"EnterIgnoredInFirst", mode_dec, 0, "\r5", esc, "5", "5", "Dec"},
-        EntryCase{"EnterEndsSecond", mode_dec, 1, "5\r", 0, "5", "5", "Dec"},
-        EntryCase{"EnterEndsEmptySecond", mode_dec, 1, "\r", 0, "", "0.0000", "Dec"},
-        EntryCase{"SpaceDecToHex", mode_dec, 0, "255 ", esc, "FF", "FF", "Hex"},
-        EntryCase{"SpaceThenDigit", mode_dec, 0, "255 1", esc, "FF1", "FF1", "Hex"},
-        EntryCase{"ShiftSpaceHexToDec", mode_hex, 0, "FF~", esc, "255.0000", "255.0000", "Dec"},
-        EntryCase{"ShiftSpaceThenDigit", mode_hex, 0, "FF~7", esc, "2557", "2557", "Dec"},
-        EntryCase{"SpaceOnTwoTo32", mode_dec, 0, "4294967296 ", esc, "0", "0", "Hex"},
-        EntryCase{"SpaceOnAllOnes", mode_dec, 0, "4294967295 ", esc, "FFFFFFFF", "FFFFFFFF", "Hex"},
-        EntryCase{"SpaceOnThreeBillion", mode_dec, 0, "3000000000 ", esc, "B2D05E00", "B2D05E00",
+        EntryCase{"DecLetterIgnored", MODE_DEC, 0, "A", esc, "", "0.0000", "Dec"},
+        EntryCase{"DecCtrlLetterIgnored", MODE_DEC, 0, "7\x02", esc, "7", "7", "Dec"},
+        EntryCase{"OctEightIgnored", MODE_OCT, 0, "189", esc, "1", "1", "Oct"},
+        EntryCase{"BinTwoIgnored", MODE_BIN, 0, "120", esc, "10", "10", "Bin"},
+        EntryCase{"HexPointIgnored", MODE_HEX, 0, "1.2", esc, "12", "12", "Hex"},
+        EntryCase{"FunctionKeyDropped", MODE_DEC, 0, "#5", esc, "5", "5", "Dec"},
+        EntryCase{"BackspaceErases", MODE_DEC, 0, "123\b", esc, "12", "12", "Dec"},
+        EntryCase{"BackspaceOnEmpty", MODE_DEC, 0, "\b", esc, "", "0.0000", "Dec"},
+        EntryCase{"ClearEntry", MODE_DEC, 0, "123e", esc, "", "", "Dec"},
+        EntryCase{"ClearThenType", MODE_DEC, 0, "123e4", esc, "4", "4", "Dec"},
+        EntryCase{"ClearOnEmpty", MODE_DEC, 0, "e", esc, "", "0.0000", "Dec"},
+        EntryCase{"EnterIgnoredInFirst", MODE_DEC, 0, "\r5", esc, "5", "5", "Dec"},
+        EntryCase{"EnterEndsSecond", MODE_DEC, 1, "5\r", 0, "5", "5", "Dec"},
+        EntryCase{"EnterEndsEmptySecond", MODE_DEC, 1, "\r", 0, "", "0.0000", "Dec"},
+        EntryCase{"SpaceDecToHex", MODE_DEC, 0, "255 ", esc, "FF", "FF", "Hex"},
+        EntryCase{"SpaceThenDigit", MODE_DEC, 0, "255 1", esc, "FF1", "FF1", "Hex"},
+        EntryCase{"ShiftSpaceHexToDec", MODE_HEX, 0, "FF~", esc, "255.0000", "255.0000", "Dec"},
+        EntryCase{"ShiftSpaceThenDigit", MODE_HEX, 0, "FF~7", esc, "2557", "2557", "Dec"},
+        EntryCase{"SpaceOnTwoTo32", MODE_DEC, 0, "4294967296 ", esc, "0", "0", "Hex"},
+        EntryCase{"SpaceOnAllOnes", MODE_DEC, 0, "4294967295 ", esc, "FFFFFFFF", "FFFFFFFF", "Hex"},
+        EntryCase{"SpaceOnThreeBillion", MODE_DEC, 0, "3000000000 ", esc, "B2D05E00", "B2D05E00",
                   "Hex"},
-        EntryCase{"SpaceOctToBin", mode_oct, 0, "777 ", esc, "111111111", "111111111", "Bin"},
-        EntryCase{"LongBinStartsAfresh", mode_oct, 0, "777 1", esc, "1", "1", "Bin"},
-        EntryCase{"SpaceBinWraps", mode_bin, 0, "101 ", esc, "5.0000", "5.0000", "Dec"},
-        EntryCase{"ShiftSpaceDecWraps", mode_dec, 0, "5~", esc, "101", "101", "Bin"},
-        EntryCase{"SpaceOnEmptyHex", mode_hex, 0, " ", esc, "0", "0", "Oct"},
-        EntryCase{"SquareDec", mode_dec, 0, "12S", esc, "144.0000", "144.0000", "Dec"},
-        EntryCase{"SquareHex", mode_hex, 0, "FFFFS", esc, "FFFE0001", "FFFE0001", "Hex"},
-        EntryCase{"RootHex", mode_hex, 0, "2s", esc, "1", "1", "Hex"},
-        EntryCase{"RootDec", mode_dec, 0, "2s", esc, "1.4142", "1.4142", "Dec"},
-        EntryCase{"SquareOfEmpty", mode_dec, 0, "S", esc, "0.0000", "0.0000", "Dec"},
-        EntryCase{"SquareOverflows", mode_dec, 0, "99999999999S", esc, "Overflow", "Overflow",
+        EntryCase{"SpaceOctToBin", MODE_OCT, 0, "777 ", esc, "111111111", "111111111", "Bin"},
+        EntryCase{"LongBinStartsAfresh", MODE_OCT, 0, "777 1", esc, "1", "1", "Bin"},
+        EntryCase{"SpaceBinWraps", MODE_BIN, 0, "101 ", esc, "5.0000", "5.0000", "Dec"},
+        EntryCase{"ShiftSpaceDecWraps", MODE_DEC, 0, "5~", esc, "101", "101", "Bin"},
+        EntryCase{"SpaceOnEmptyHex", MODE_HEX, 0, " ", esc, "0", "0", "Oct"},
+        EntryCase{"SquareDec", MODE_DEC, 0, "12S", esc, "144.0000", "144.0000", "Dec"},
+        EntryCase{"SquareHex", MODE_HEX, 0, "FFFFS", esc, "FFFE0001", "FFFE0001", "Hex"},
+        EntryCase{"RootHex", MODE_HEX, 0, "2s", esc, "1", "1", "Hex"},
+        EntryCase{"RootDec", MODE_DEC, 0, "2s", esc, "1.4142", "1.4142", "Dec"},
+        EntryCase{"SquareOfEmpty", MODE_DEC, 0, "S", esc, "0.0000", "0.0000", "Dec"},
+        EntryCase{"SquareOverflows", MODE_DEC, 0, "99999999999S", esc, "Overflow", "Overflow",
                   "Dec"},
-        EntryCase{"DigitAfterSquareStartsAfresh", mode_dec, 0, "12S5", esc, "5", "5", "Dec"},
-        EntryCase{"ClearAfterSquare", mode_dec, 0, "12Se", esc, "", "", "Dec"},
-        EntryCase{"ClearAfterSquareOfEmpty", mode_dec, 0, "Se", esc, "0.0000", "0.0000", "Dec"},
-        EntryCase{"BackspaceAfterSquare", mode_dec, 0, "12S\b", esc, "1", "1", "Dec"},
-        EntryCase{"TypingAfterShorterRootShows", mode_dec, 0, "2.000000s\b5", esc, "1.4145",
+        EntryCase{"DigitAfterSquareStartsAfresh", MODE_DEC, 0, "12S5", esc, "5", "5", "Dec"},
+        EntryCase{"ClearAfterSquare", MODE_DEC, 0, "12Se", esc, "", "", "Dec"},
+        EntryCase{"ClearAfterSquareOfEmpty", MODE_DEC, 0, "Se", esc, "0.0000", "0.0000", "Dec"},
+        EntryCase{"BackspaceAfterSquare", MODE_DEC, 0, "12S\b", esc, "1", "1", "Dec"},
+        EntryCase{"TypingAfterShorterRootShows", MODE_DEC, 0, "2.000000s\b5", esc, "1.4145",
                   "1.4145", "Dec"},
-        EntryCase{"HexZeroAfterSquareKeepsResult", mode_hex, 0, "FFS0", esc, "FE01", "FE01", "Hex"},
-        EntryCase{"HexClearAfterSquareAndZero", mode_hex, 0, "FFS0e", esc, "", "", "Hex"},
-        EntryCase{"UpperCIsADigitInHex", mode_hex, 0, "C", esc, "C", "C", "Hex"},
-        EntryCase{"UpperEIsADigitInHex", mode_hex, 0, "E", esc, "E", "E", "Hex"},
-        EntryCase{"UpperCIgnoredInDec", mode_dec, 0, "1C", esc, "1", "1", "Dec"}),
+        EntryCase{"HexZeroAfterSquareKeepsResult", MODE_HEX, 0, "FFS0", esc, "FE01", "FE01", "Hex"},
+        EntryCase{"HexClearAfterSquareAndZero", MODE_HEX, 0, "FFS0e", esc, "", "", "Hex"},
+        EntryCase{"UpperCIsADigitInHex", MODE_HEX, 0, "C", esc, "C", "C", "Hex"},
+        EntryCase{"UpperEIsADigitInHex", MODE_HEX, 0, "E", esc, "E", "E", "Hex"},
+        EntryCase{"UpperCIgnoredInDec", MODE_DEC, 0, "1C", esc, "1", "1", "Dec"}),
     [](const testing::TestParamInfo<EntryCase>& info) { return std::string(info.param.name); });
 
 // Every key that ends an entry comes back as it is, whatever the entry holds.
@@ -250,7 +250,7 @@ TEST(CalcEditEntry, OperatorAndCommandKeysEndTheEntry) {
     Machine m;
     draw_face();
     m.script(std::string("42") + key);
-    char entry[entry_text_size];
+    char entry[ENTRY_TEXT_SIZE];
     EXPECT_EQ(edit_entry(entry, 1), static_cast<uint8_t>(key)) << key;
     EXPECT_STREQ(entry, "42");
     EXPECT_EQ(m.keys_left(), 0u);
@@ -262,9 +262,9 @@ TEST(CalcEditEntry, OperatorAndCommandKeysEndTheEntry) {
 TEST(CalcEditEntry, FlashesEachKeyItReads) {
   Machine m;
   draw_face();
-  display_mode = mode_hex;
+  display_mode = MODE_HEX;
   m.script("7A#\x02+");
-  char entry[entry_text_size];
+  char entry[ENTRY_TEXT_SIZE];
   EXPECT_EQ(edit_entry(entry, 1), '+');
   EXPECT_EQ(m.flashed(), "7\x01\x02+");
 }

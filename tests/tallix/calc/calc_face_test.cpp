@@ -126,10 +126,10 @@ TEST_P(CalcLighting, LabelAndCapsFollowTheMode) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, CalcLighting,
-    testing::Values(LightingCase{mode_dec, "Dec", "\x01\x02\x03\x04\x05\x06", 29},
-                    LightingCase{mode_hex, "Hex", ".", 34},
-                    LightingCase{mode_oct, "Oct", "89\x01\x02\x03\x04\x05\x06.", 26},
-                    LightingCase{mode_bin, "Bin", "23456789\x01\x02\x03\x04\x05\x06.", 20}));
+    testing::Values(LightingCase{MODE_DEC, "Dec", "\x01\x02\x03\x04\x05\x06", 29},
+                    LightingCase{MODE_HEX, "Hex", ".", 34},
+                    LightingCase{MODE_OCT, "Oct", "89\x01\x02\x03\x04\x05\x06.", 26},
+                    LightingCase{MODE_BIN, "Bin", "23456789\x01\x02\x03\x04\x05\x06.", 20}));
 
 struct FlashCase {
   int16_t mode;
@@ -172,17 +172,17 @@ TEST_P(CalcFlash, DarkensTheCapForThePause) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, CalcFlash,
-    testing::Values(FlashCase{mode_dec, 0x41, 0, 0, false},     // upper-case A has no cap
-                    FlashCase{mode_dec, 0x61, 0, 0, false},     // nor lower-case a
-                    FlashCase{mode_hex, 0x01, 51, 16, true},    // A as the entry passes it
-                    FlashCase{mode_dec, 0x01, 51, 16, false},   // unlit in Dec: stays dark
-                    FlashCase{mode_oct, '8', 55, 8, false},     // unlit in Oct
-                    FlashCase{mode_dec, 0x0D, 66, 16, true},    // Enter
-                    FlashCase{mode_dec, 0x1B, 74, 18, true},    // Esc
-                    FlashCase{mode_dec, 'c', 66, 18, true},     // the cap labelled CE
-                    FlashCase{mode_dec, 'e', 70, 18, true},     // the cap labelled E
-                    FlashCase{mode_bin, 0x3920, 74, 16, true},  // only the low byte counts
-                    FlashCase{mode_dec, 0x3B00, 0, 0, false}));
+    testing::Values(FlashCase{MODE_DEC, 0x41, 0, 0, false},     // upper-case A has no cap
+                    FlashCase{MODE_DEC, 0x61, 0, 0, false},     // nor lower-case a
+                    FlashCase{MODE_HEX, 0x01, 51, 16, true},    // A as the entry passes it
+                    FlashCase{MODE_DEC, 0x01, 51, 16, false},   // unlit in Dec: stays dark
+                    FlashCase{MODE_OCT, '8', 55, 8, false},     // unlit in Oct
+                    FlashCase{MODE_DEC, 0x0D, 66, 16, true},    // Enter
+                    FlashCase{MODE_DEC, 0x1B, 74, 18, true},    // Esc
+                    FlashCase{MODE_DEC, 'c', 66, 18, true},     // the cap labelled CE
+                    FlashCase{MODE_DEC, 'e', 70, 18, true},     // the cap labelled E
+                    FlashCase{MODE_BIN, 0x3920, 74, 16, true},  // only the low byte counts
+                    FlashCase{MODE_DEC, 0x3B00, 0, 0, false}));
 
 TEST(CalcFlash, LooksTheSameWhenKeyAndFaceColoursAgree) {
   Machine m;

@@ -52,13 +52,13 @@ inline std::string value_text(double value) {
 // The label of a display mode, for the names of cases.
 inline const char* mode_name(int16_t mode) {
   switch (mode) {
-    case mode_dec:
+    case MODE_DEC:
       return "Dec";
-    case mode_hex:
+    case MODE_HEX:
       return "Hex";
-    case mode_oct:
+    case MODE_OCT:
       return "Oct";
-    case mode_bin:
+    case MODE_BIN:
       return "Bin";
   }
   return "Unknown";

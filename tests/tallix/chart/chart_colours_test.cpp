@@ -21,13 +21,13 @@ void expect_spans(const Snapshot& shown, const std::vector<Span>& spans) {
 TEST_F(ChartTest, FrameInNormalWithTitleAndLegendInKeyColour) {
   run();
   expect_spans(last_shown(), {
-                                 {chart_top_row, 50, 57, normal},
-                                 {chart_top_row, 58, 71, key_colour},
-                                 {chart_top_row, 72, 79, normal},
-                                 {chart_header_row, 50, 79, normal},
-                                 {chart_bottom_row, 50, 51, normal},
-                                 {chart_bottom_row, 52, 77, key_colour},
-                                 {chart_bottom_row, 78, 79, normal},
+                                 {CHART_TOP_ROW, 50, 57, normal},
+                                 {CHART_TOP_ROW, 58, 71, key_colour},
+                                 {CHART_TOP_ROW, 72, 79, normal},
+                                 {CHART_HEADER_ROW, 50, 79, normal},
+                                 {CHART_BOTTOM_ROW, 50, 51, normal},
+                                 {CHART_BOTTOM_ROW, 52, 77, key_colour},
+                                 {CHART_BOTTOM_ROW, 78, 79, normal},
                              });
 }
 
@@ -39,9 +39,9 @@ TEST_P(ChartRowColours, AlternateWithOuterLinesInNormal) {
   if (GetParam()) keys({pc::kKeyF1});
   run();
   const Snapshot& shown = last_shown();
-  ASSERT_EQ(shown.text(chart_first_data_row, 61, 3) == "NUL", GetParam());
-  for (int i = 0; i < chart_data_rows; ++i) {
-    const int row = chart_first_data_row + i;
+  ASSERT_EQ(shown.text(CHART_FIRST_DATA_ROW, 61, 3) == "NUL", GetParam());
+  for (int i = 0; i < CHART_DATA_ROWS; ++i) {
+    const int row = CHART_FIRST_DATA_ROW + i;
     const uint8_t own = i % 2 == 1 ? bright : normal;
     expect_spans(shown, {{row, 50, 50, own},
                          {row, 51, 51, normal},
@@ -69,9 +69,9 @@ TEST_F(ChartTest, LeavesTheRestOfTheScreenAlone) {
   const std::string before = pc_.page_bytes();
   run();
   for (int row = 0; row < 25; ++row) {
-    const bool box_row = row >= chart_top_row && row <= chart_bottom_row;
+    const bool box_row = row >= CHART_TOP_ROW && row <= CHART_BOTTOM_ROW;
     for (int column = 0; column < 80; ++column) {
-      if (box_row && column >= chart_column) continue;
+      if (box_row && column >= CHART_COLUMN) continue;
       const size_t at = static_cast<size_t>(row * 160 + column * 2);
       ASSERT_EQ(last_shown().bytes.substr(at, 2), before.substr(at, 2))
           << "cell " << column << "," << row;

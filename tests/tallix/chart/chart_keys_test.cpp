@@ -135,7 +135,7 @@ TEST_F(ChartTest, NamesFlagOutlivesTheChart) {
   EXPECT_EQ(show_names, 1);
   keys({kKeyEsc});
   run();
-  EXPECT_EQ(pc_.waits.back().text(chart_first_data_row, 61, 3), "NUL");
+  EXPECT_EQ(pc_.waits.back().text(CHART_FIRST_DATA_ROW, 61, 3), "NUL");
 }
 
 // Any value of the flag other than 0 is switched off by F1.
@@ -156,8 +156,8 @@ TEST_P(ChartOnEveryAdapter, DrawsAndPutsTheScreenBack) {
   const std::string before = pc_.page_bytes();
   keys({kKeyPgDn, kKeyPgDn, kKeyEsc});
   EXPECT_EQ(run(), 1);
-  EXPECT_EQ(last_shown().text(chart_first_data_row + 1, 53, 3), " 65");
-  EXPECT_EQ(last_shown().text(chart_top_row, 58, 14), " ASCII Tables ");
+  EXPECT_EQ(last_shown().text(CHART_FIRST_DATA_ROW + 1, 53, 3), " 65");
+  EXPECT_EQ(last_shown().text(CHART_TOP_ROW, 58, 14), " ASCII Tables ");
   EXPECT_EQ(pc_.page_bytes(), before);
 }
 
@@ -190,7 +190,7 @@ TEST_P(MenuOpensChart, FromTheMenuKey) {
   pc_.key(pc::kKeyEsc);
   tallix_main();
   ASSERT_EQ(pc_.waits.size(), 2u);
-  EXPECT_EQ(pc_.waits[1].text(chart_top_row, 58, 14), " ASCII Tables ");
+  EXPECT_EQ(pc_.waits[1].text(CHART_TOP_ROW, 58, 14), " ASCII Tables ");
   EXPECT_EQ(pc_.waits[1].page(), 0);
 }
 

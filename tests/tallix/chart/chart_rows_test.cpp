@@ -25,15 +25,15 @@ struct RowFields {
 
 void place_right(std::string& row, int last_column, const char* field) {
   size_t length = std::strlen(field);
-  row.replace(static_cast<size_t>(last_column - chart_column + 1) - length, length, field);
+  row.replace(static_cast<size_t>(last_column - CHART_COLUMN + 1) - length, length, field);
 }
 
 void place_left(std::string& row, int column, const std::string& field) {
-  row.replace(static_cast<size_t>(column - chart_column), field.size(), field);
+  row.replace(static_cast<size_t>(column - CHART_COLUMN), field.size(), field);
 }
 
 std::string expected_row(const RowFields& f, bool names) {
-  std::string row(chart_width, ' ');
+  std::string row(CHART_WIDTH, ' ');
   place_left(row, 51, "\xB3");
   place_left(row, names ? 65 : 64, "\xB3");
   place_left(row, 78, "\xB3");
@@ -63,7 +63,7 @@ TEST_P(ChartRows, ShowsTheCodesAtTheirColumns) {
   const RowCase& c = GetParam();
   keys(c.keys);
   run();
-  EXPECT_EQ(last_shown().text(chart_first_data_row + c.data_row), expected_row(c.fields, c.names));
+  EXPECT_EQ(last_shown().text(CHART_FIRST_DATA_ROW + c.data_row), expected_row(c.fields, c.names));
 }
 
 const RowCase row_cases[] = {
@@ -104,11 +104,11 @@ INSTANTIATE_TEST_SUITE_P(Chart, ChartRows, ::testing::ValuesIn(row_cases),
 TEST_F(ChartTest, FrameLinesSitAboveAndBelowTheRows) {
   run();
   const Snapshot& shown = last_shown();
-  EXPECT_EQ(shown.text(chart_top_row),
+  EXPECT_EQ(shown.text(CHART_TOP_ROW),
             " \xDA\xC4\xC4\xC4\xC4\xC4\xC4 ASCII Tables \xC4\xC4\xC4\xC4\xC4\xC4\xBF ");
   // The header has no middle line: columns 64 and 65 are blank.
-  EXPECT_EQ(shown.text(chart_header_row), " \xB3 Dec Hex Chr  Dec Hex Chr \xB3 ");
-  EXPECT_EQ(shown.text(chart_bottom_row), " \xC0 \x19next \x18prev F1-names ESC \xD9 ");
+  EXPECT_EQ(shown.text(CHART_HEADER_ROW), " \xB3 Dec Hex Chr  Dec Hex Chr \xB3 ");
+  EXPECT_EQ(shown.text(CHART_BOTTOM_ROW), " \xC0 \x19next \x18prev F1-names ESC \xD9 ");
 }
 
 TEST(ChartStrings, FrameStringsAreThirtyCharacters) {
@@ -120,7 +120,7 @@ TEST(ChartStrings, FrameStringsAreThirtyCharacters) {
 // Every row of every page, in both forms, is 30 characters: the widest values (255) and the
 // shortest and longest names included.
 TEST(ChartStrings, EveryRowFormatsToThirtyCharacters) {
-  char row[chart_row_buffer_size];
+  char row[CHART_ROW_BUFFER_SIZE];
   for (int code = 0; code < 240; ++code) {
     int glyph = code == 0 ? ' ' : code;
     int length = snprintf(row, sizeof row, chart_row_chars, code, static_cast<unsigned>(code),
@@ -154,7 +154,7 @@ TEST(ChartStrings, CodesOutsideTheControlRangeHaveNoName) {
 // both forms: no row runs short or spills into the next screen row.
 TEST_F(ChartTest, PageDrawsExactlyItsRowsOfThirtyCells) {
   for (int16_t names = 0; names <= 1; ++names) {
-    for (int16_t page = 0; page < chart_pages; ++page) {
+    for (int16_t page = 0; page < CHART_PAGES; ++page) {
       paint_other_program(pc_);
       std::string before = pc_.page_bytes();
       show_names = names;
@@ -162,8 +162,8 @@ TEST_F(ChartTest, PageDrawsExactlyItsRowsOfThirtyCells) {
       std::string after = pc_.page_bytes();
       for (int row = 0; row < 25; ++row) {
         for (int column = 0; column < 80; ++column) {
-          bool inside = row >= chart_first_data_row && row < chart_first_data_row + 16 &&
-                        column >= chart_column;
+          bool inside = row >= CHART_FIRST_DATA_ROW && row < CHART_FIRST_DATA_ROW + 16 &&
+                        column >= CHART_COLUMN;
           size_t at = static_cast<size_t>(row * 160 + column * 2);
           if (inside) {
             ASSERT_NE(after[at + 1], before[at + 1])
@@ -182,10 +182,10 @@ TEST_F(ChartTest, PageDrawsExactlyItsRowsOfThirtyCells) {
 TEST_F(ChartTest, NamesOnlyOnPageZero) {
   show_names = 1;
   draw_chart_page(1);
-  EXPECT_EQ(pc_.row_text(chart_first_data_row, chart_column, chart_width),
+  EXPECT_EQ(pc_.row_text(CHART_FIRST_DATA_ROW, CHART_COLUMN, CHART_WIDTH),
             expected_row({"32", "20", " ", "48", "30", "0"}, false));
   draw_chart_page(0);
-  EXPECT_EQ(pc_.row_text(chart_first_data_row, chart_column, chart_width),
+  EXPECT_EQ(pc_.row_text(CHART_FIRST_DATA_ROW, CHART_COLUMN, CHART_WIDTH),
             expected_row({"0", "0", "NUL", "16", "10", "DLE"}, true));
 }
 

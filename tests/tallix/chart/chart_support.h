@@ -27,14 +27,14 @@ struct Snapshot {
   uint8_t attr_at(int column, int row) const {
     return static_cast<uint8_t>(bytes.at(static_cast<size_t>(row * 160 + column * 2 + 1)));
   }
-  std::string text(int row, int column = chart_column, int count = chart_width) const {
+  std::string text(int row, int column = CHART_COLUMN, int count = CHART_WIDTH) const {
     std::string out;
     for (int i = 0; i < count; ++i) out += static_cast<char>(char_at(column + i, row));
     return out;
   }
   // The left code of a data row, read back from its decimal column: tells the page shown.
   int left_code(int data_row) const {
-    return std::stoi(text(chart_first_data_row + data_row, 53, 3));
+    return std::stoi(text(CHART_FIRST_DATA_ROW + data_row, 53, 3));
   }
   int page() const { return left_code(0) / 32; }
 };

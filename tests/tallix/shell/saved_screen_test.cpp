@@ -26,7 +26,7 @@ TEST_P(SavedScreen, SaveHoldsThePageByteForByte) {
   EXPECT_EQ(block[0], 25);
   EXPECT_EQ(block[1], 0);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(block + 2), 4000), page);
-  for (int i = 4002; i < saved_screen_bytes; ++i) ASSERT_EQ(block[i], 0) << i;
+  for (int i = 4002; i < SAVED_SCREEN_BYTES; ++i) ASSERT_EQ(block[i], 0) << i;
   EXPECT_EQ(pc::retrace_starts_seen(), waits() ? 4u : 0u);
   EXPECT_TRUE(pc::interrupts_enabled());
 }
@@ -36,13 +36,13 @@ TEST_P(SavedScreen, RestorePutsThePageBackAndKeepsTheBlock) {
   const std::string page = h.page_bytes();
   const saved_screen block = save_screen();
   ASSERT_NE(block, nullptr);
-  const std::string saved(reinterpret_cast<const char*>(block), saved_screen_bytes);
+  const std::string saved(reinterpret_cast<const char*>(block), SAVED_SCREEN_BYTES);
   h.fill_page('#', 0x4F);
   const uint64_t waits_before = pc::retrace_starts_seen();
   restore_screen(block);
   EXPECT_EQ(h.page_bytes(), page);
   EXPECT_EQ(pc::retrace_starts_seen() - waits_before, waits() ? 4u : 0u);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(block), saved_screen_bytes), saved);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(block), SAVED_SCREEN_BYTES), saved);
   restore_screen(block);  // the block stays valid for another restore
   EXPECT_EQ(h.page_bytes(), page);
 }
