@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/arg_list.h"
+
 namespace {
 
 struct bench_files {
@@ -35,10 +37,8 @@ const bench_files& files() {
 }
 
 // Runs a program to the end with standard output on the output file; false when it failed.
-bool run(std::vector<std::string> args) {
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
+bool run(const std::vector<std::string>& args) {
+  arg_list command_line(args);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -47,7 +47,8 @@ bool run(std::vector<std::string> args) {
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   pid_t pid = 0;
   int status = -1;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0)
+  if (posix_spawn(&pid, command_line.argv()[0], &actions, nullptr, command_line.argv(), environ) ==
+      0)
     waitpid(pid, &status, 0);
   posix_spawn_file_actions_destroy(&actions);
   return status == 0;

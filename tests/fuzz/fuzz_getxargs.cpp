@@ -7,6 +7,7 @@
 
 #include "pagino/getxargs.h"
 #include "pagino/pagino.h"
+#include "tests/support/arg_list.h"
 
 namespace {
 
@@ -41,18 +42,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   texts.push_back(current);
-  std::vector<char*> argv;
-  for (std::string& t : texts) argv.push_back(t.data());
-  argv.push_back(nullptr);
-  int argc = static_cast<int>(texts.size());
+  arg_list command_line(texts);
+  const int argc = command_line.argc();
 
   gx_clear_state();
   gx_flags = flags;
   gx_trailer = "names...";
-  getxargs(argc, argv.data(), every_kind, every_kind_count);
+  getxargs(argc, command_line.argv(), every_kind, every_kind_count);
 
   pagino_reset_state();
   gx_flags = flags;
-  getxargs(argc, argv.data(), args_table, ARGS_COUNT);
+  getxargs(argc, command_line.argv(), args_table, ARGS_COUNT);
   return 0;
 }

@@ -23,21 +23,18 @@ struct by_args {
   }
 };
 
-std::vector<std::string> texts;
-std::vector<char*> argv;
+arg_list command_line;  // gx_names refer to its texts after the parse
 
 // Parses pagino's command line as its entry does; the messages are returned.
 std::string parse_pagino(const std::vector<std::string>& args, int16_t* result = nullptr) {
-  texts = {"pagino"};
-  texts.insert(texts.end(), args.begin(), args.end());
-  argv.clear();
-  for (std::string& text : texts) argv.push_back(text.data());
-  argv.push_back(nullptr);
+  std::vector<std::string> words = {"pagino"};
+  words.insert(words.end(), args.begin(), args.end());
+  command_line.assign(words);
   pagino_reset_state();
   gx_flags = GX_NAMES;
   int16_t matched = 0;
   captured_run run = capture([&] {
-    matched = getxargs(static_cast<int>(texts.size()), argv.data(), args_table, ARGS_COUNT);
+    matched = getxargs(command_line.argc(), command_line.argv(), args_table, ARGS_COUNT);
     return 0;
   });
   if (result != nullptr) *result = matched;

@@ -19,18 +19,15 @@ struct parse_outcome {
 
 parse_outcome parse(const std::vector<std::string>& args, args_entry* table, uint16_t count,
                     uint16_t flags = GX_NAMES) {
-  static std::vector<std::string> texts;  // gx_names refer to these after the parse
-  texts = {"prog"};
-  texts.insert(texts.end(), args.begin(), args.end());
-  static std::vector<char*> argv;
-  argv.clear();
-  for (std::string& text : texts) argv.push_back(text.data());
-  argv.push_back(nullptr);
+  static arg_list command_line;  // gx_names refer to its texts after the parse
+  std::vector<std::string> words = {"prog"};
+  words.insert(words.end(), args.begin(), args.end());
+  command_line.assign(words);
   gx_clear_state();
   gx_flags = flags;
   parse_outcome outcome;
   captured_run run = capture([&] {
-    outcome.result = getxargs(static_cast<int>(texts.size()), argv.data(), table, count);
+    outcome.result = getxargs(command_line.argc(), command_line.argv(), table, count);
     return 0;
   });
   outcome.err = run.err;
@@ -196,10 +193,8 @@ TEST(GetxargsNames, WithoutGxNamesAnArgumentIsReportedButNotAnError) {
 TEST(GetxargsNames, SecondParseAddsToTheCountsAndNames) {
   args_entry table[] = {flag("a", &flag_a)};
   parse({"one", "-z"}, table, 1);
-  std::vector<std::string> second = {"prog", "two", "-y"};
-  std::vector<char*> argv;
-  for (std::string& s : second) argv.push_back(s.data());
-  capture([&] { return getxargs(3, argv.data(), table, 1); });
+  arg_list second({"prog", "two", "-y"});
+  capture([&] { return getxargs(3, second.argv(), table, 1); });
   EXPECT_EQ(gx_count, 2);
   EXPECT_EQ(gx_errors, 2);
   EXPECT_STREQ(gx_names[1], "two");
@@ -209,10 +204,8 @@ TEST(GetxargsNames, NamesNeverOverflowAcrossParses) {
   args_entry table[] = {flag("a", &flag_a)};
   std::vector<std::string> many(63, "name");
   parse(many, table, 1);
-  std::vector<std::string> again = {"prog", "extra1", "extra2"};
-  std::vector<char*> argv;
-  for (std::string& s : again) argv.push_back(s.data());
-  getxargs(3, argv.data(), table, 1);
+  arg_list again({"prog", "extra1", "extra2"});
+  getxargs(3, again.argv(), table, 1);
   EXPECT_EQ(gx_count, 65);
   EXPECT_STREQ(gx_names[63], "extra1");  // the last slot; extra2 is counted, not stored
 }

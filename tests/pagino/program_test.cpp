@@ -32,16 +32,12 @@ program_run run_program(const std::vector<std::string>& args, const std::string&
   posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  std::vector<std::string> texts = {PAGINO_EXE};
-  texts.insert(texts.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& text : texts) argv.push_back(text.data());
-  argv.push_back(nullptr);
+  arg_list command_line(PAGINO_EXE, args);
   char* no_environment[] = {nullptr};
 
   program_run run;
   pid_t pid = 0;
-  if (posix_spawn(&pid, PAGINO_EXE, &actions, nullptr, argv.data(), no_environment) == 0) {
+  if (posix_spawn(&pid, PAGINO_EXE, &actions, nullptr, command_line.argv(), no_environment) == 0) {
     int wait_status = 0;
     waitpid(pid, &wait_status, 0);
     if (WIFEXITED(wait_status)) run.status = WEXITSTATUS(wait_status);

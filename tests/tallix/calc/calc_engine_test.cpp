@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tallix/tallix.h"
+#include "tests/support/case_names.h"
 #include "tests/tallix/calc/calc_support.h"
 
 namespace {
@@ -117,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "100000000000000000000000*100000000000000000000000*100000000000000000000000*"
                 "100000000000000000000000*100000000000000000000000\r",
                 "inf", ' ', "Dec", HUGE_VAL, 0}),
-    [](const testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
+    named_by_name());
 
 // A power without a real result is shown as the function gives it, and nothing stops.
 TEST(CalcRun, PowerWithoutRealResult) {
@@ -264,7 +265,7 @@ INSTANTIATE_TEST_SUITE_P(
                     PasteCase{"BinZero", MODE_BIN, "p\r", "", "\r\n", 0},
                     PasteCase{"Overflow", MODE_DEC, "1099511627776*1099511627776\rp\r", "Overflow",
                               "Overflow\r\n", 1208925819614629174706176.0}),
-    [](const testing::TestParamInfo<PasteCase>& info) { return std::string(info.param.name); });
+    named_by_name());
 
 TEST(CalcPaste, NothingWhenTheFileCannotBeOpened) {
   InTempDir dir;

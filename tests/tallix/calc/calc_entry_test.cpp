@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string>
 
+#include "tests/support/case_names.h"
 #include "tests/tallix/calc/calc_support.h"
 
 namespace {
@@ -242,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{"UpperCIsADigitInHex", MODE_HEX, 0, "C", esc, "C", "C", "Hex"},
         EntryCase{"UpperEIsADigitInHex", MODE_HEX, 0, "E", esc, "E", "E", "Hex"},
         EntryCase{"UpperCIgnoredInDec", MODE_DEC, 0, "1C", esc, "1", "1", "Dec"}),
-    [](const testing::TestParamInfo<EntryCase>& info) { return std::string(info.param.name); });
+    named_by_name());
 
 // Every key that ends an entry comes back as it is, whatever the entry holds.
 TEST(CalcEditEntry, OperatorAndCommandKeysEndTheEntry) {

@@ -9,6 +9,7 @@
 #include "platform/pc/pc.h"
 #include "platform/term/headless.h"
 #include "tallix/screen.h"
+#include "tests/support/case_names.h"
 #include "tests/tallix/shell/screen_fixture.h"
 
 namespace {
@@ -46,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"BrightWhiteKeepsIntensity", 0x70, 0x0F, 0x07, 0x70, 0x0F, 0x07, 0x7F},
         RuleCase{"StatusForegroundStays", 0x1F, 0x1A, 0x17, 0x1F, 0x1A, 0x17, 0x1F},
         RuleCase{"BlinkingBrightWhiteIsNotBrightWhite", 0x70, 0x8F, 0x07, 0x70, 0x8F, 0x07, 0x77}),
-    [](const testing::TestParamInfo<RuleCase>& info) { return std::string(info.param.name); });
+    named_by_name());
 
 using SampleColours = OnEachAdapter;
 

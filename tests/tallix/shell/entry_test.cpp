@@ -11,6 +11,7 @@
 #include "tallix/colours.h"
 #include "tallix/screen.h"
 #include "tallix/tallix.h"
+#include "tests/support/case_names.h"
 
 namespace {
 
@@ -65,13 +66,14 @@ TEST_P(NonMenuKey, EndsWithThePromptOnScreen) {
   EXPECT_EQ(cursor_shape(), 0x0607);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, NonMenuKey,
-    testing::Values(KeyCase{"UpperA", 0x1E41, pc::kLeftShift},
-                    KeyCase{"UpperC", 0x2E43, pc::kLeftShift}, KeyCase{"Esc", pc::kKeyEsc, 0},
-                    KeyCase{"Enter", pc::kKeyEnter, 0}, KeyCase{"F1", pc::kKeyF1, 0},
-                    KeyCase{"LowerY", 0x1579, 0}, KeyCase{"CtrlC", 0x2E03, pc::kCtrl}),
-    [](const testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Keys, NonMenuKey,
+                         testing::Values(KeyCase{"UpperA", 0x1E41, pc::kLeftShift},
+                                         KeyCase{"UpperC", 0x2E43, pc::kLeftShift},
+                                         KeyCase{"Esc", pc::kKeyEsc, 0},
+                                         KeyCase{"Enter", pc::kKeyEnter, 0},
+                                         KeyCase{"F1", pc::kKeyF1, 0}, KeyCase{"LowerY", 0x1579, 0},
+                                         KeyCase{"CtrlC", 0x2E03, pc::kCtrl}),
+                         named_by_name());
 
 // Notes what the user could see when the program began to wait.
 class WatchingFrontEnd : public pc::Headless {
@@ -125,11 +127,12 @@ TEST_P(MenuKey, TypedKeyAfterThePrompt) {
   expect_cursor_hidden_then_usual();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, MenuKey,
-    testing::Values(KeyCase{"At", 0x0340, pc::kLeftShift}, KeyCase{"LowerA", 0x1E61, 0},
-                    KeyCase{"UpperY", 0x1559, pc::kLeftShift}, KeyCase{"LowerC", 0x2E63, 0}),
-    [](const testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Keys, MenuKey,
+                         testing::Values(KeyCase{"At", 0x0340, pc::kLeftShift},
+                                         KeyCase{"LowerA", 0x1E61, 0},
+                                         KeyCase{"UpperY", 0x1559, pc::kLeftShift},
+                                         KeyCase{"LowerC", 0x2E63, 0}),
+                         named_by_name());
 
 struct ScreenCase {
   const char* name;
@@ -164,8 +167,6 @@ INSTANTIATE_TEST_SUITE_P(Screens, EntryColours,
                                                     0x07, 0x07, 0x70, 0x0F, 0x07, 0x70},
                                          ScreenCase{"MonoEditor", pc::MachineKind::mono, 0x70, 0x0F,
                                                     0x07, 0x70, 0x0F, 0x07, 0x7F}),
-                         [](const testing::TestParamInfo<ScreenCase>& info) {
-                           return std::string(info.param.name);
-                         });
+                         named_by_name());
 
 }  // namespace
