@@ -54,10 +54,13 @@ bool accepted_in_mode(uint16_t key) {
   }
 }
 
-// Stores one accepted character; at the mode's limit it replaces the last one.
+// Stores one accepted character; at the mode's limit it replaces the last one. After S or s the
+// count may lie beyond a shorter result's end: a character stored there would stand behind the
+// text's NUL, unseen and never read, so it goes at the end of the text instead.
 void store_character(char* entry_text, uint16_t key) {
   if (display_mode == MODE_HEX && key <= 0x06) key = static_cast<uint16_t>(key - 0x01 + 'A');
-  const int16_t at = result_in_entry ? 0 : entry_length;
+  const int16_t length = text_length(entry_text);
+  const int16_t at = result_in_entry ? 0 : entry_length < length ? entry_length : length;
   if (display_mode == MODE_HEX && at == 0 && key == '0') {
     show_in_field(entry_text);
     return;
@@ -111,15 +114,14 @@ void change_mode(char* entry_text) {
 }
 
 // S and s: the result replaces the entry text and is shown; the next digit starts a new number,
-// as on a pocket calculator after a function key. A count beyond the shorter result would make
-// Backspace erase nothing and hide what is typed after it: it stops at the result's end.
+// as on a pocket calculator after a function key. entry_length keeps the value it had before the
+// key, so Backspace and e act on it as they would have.
 void apply_function(char* entry_text, uint16_t key) {
   double value = parse_entry(entry_text);
   value = key == 'S' ? value * value : std::sqrt(value);
   char shown[DISPLAY_TEXT_SIZE];
   display_value(value, shown);
   std::strcpy(entry_text, shown);
-  if (entry_length > text_length(shown)) entry_length = text_length(shown);
   result_in_entry = true;
 }
 
@@ -195,7 +197,9 @@ void format_binary(uint32_t value, char* text) {
 }
 
 // "%1.4f" of x, or "Overflow" when that would not fit the field: measured before it is formed.
+// A zero has no sign: only a negative value shows a minus, and -0.0 (as 0 times -5 gives) is none.
 void format_decimal(double x, char* text) {
+  if (x == 0) x = 0.0;
   int length = std::snprintf(nullptr, 0, "%1.4f", x);
   if (length < 0 || length > DISPLAY_TEXT_LIMIT) {
     std::strcpy(text, "Overflow");

@@ -89,6 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"ShiftSpaceBackToDec", MODE_DEC, "3-5\r ~", "4294967294.0000", ' ', "Dec",
                 4294967294.0, 0},
         RunCase{"FractionShown", MODE_DEC, "2.75+0\r", "2.7500", ' ', "Dec", 2.75, 0},
+        RunCase{"NegativeZeroHasNoSign", MODE_DEC, "0-5\r*0\r", "0.0000", ' ', "Dec", -0.0, 0},
         RunCase{"SpaceDropsFraction", MODE_DEC, "2.75+0\r ", "2", ' ', "Hex", 2, 0},
         RunCase{"FractionStaysDropped", MODE_DEC, "2.75+0\r ~", "2.0000", ' ', "Dec", 2, 0},
         RunCase{"ShiftSpaceToBin", MODE_DEC, "5+0\r~", "101", ' ', "Bin", 5, 0},
@@ -254,17 +255,18 @@ TEST_P(CalcPaste, WritesTheShownValueAsOneDosLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, CalcPaste,
-    testing::Values(PasteCase{"Dec", MODE_DEC, "9p\r", "9.0000", "9.0000\r\n", 9},
-                    PasteCase{"DecResult", MODE_DEC, "7+5\rp\r", "12.0000", "12.0000\r\n", 12},
-                    PasteCase{"SecondNumberUnused", MODE_DEC, "9p5\r", "9.0000", "9.0000\r\n", 9},
-                    PasteCase{"Hex", MODE_HEX, "9p\r", "9", "9\r\n", 9},
-                    PasteCase{"HexLong", MODE_HEX, "FFFFFFFFp\r", "FFFFFFFF", "FFFFFFFF\r\n",
-                              4294967295.0},
-                    PasteCase{"Oct", MODE_OCT, "17p\r", "17", "17\r\n", 15},
-                    PasteCase{"Bin", MODE_BIN, "101p\r", "101", "101\r\n", 5},
-                    PasteCase{"BinZero", MODE_BIN, "p\r", "", "\r\n", 0},
-                    PasteCase{"Overflow", MODE_DEC, "1099511627776*1099511627776\rp\r", "Overflow",
-                              "Overflow\r\n", 1208925819614629174706176.0}),
+    testing::Values(
+        PasteCase{"Dec", MODE_DEC, "9p\r", "9.0000", "9.0000\r\n", 9},
+        PasteCase{"DecResult", MODE_DEC, "7+5\rp\r", "12.0000", "12.0000\r\n", 12},
+        PasteCase{"SecondNumberUnused", MODE_DEC, "9p5\r", "9.0000", "9.0000\r\n", 9},
+        PasteCase{"NegativeZero", MODE_DEC, "0-5\r*0\rp\r", "0.0000", "0.0000\r\n", -0.0},
+        PasteCase{"Hex", MODE_HEX, "9p\r", "9", "9\r\n", 9},
+        PasteCase{"HexLong", MODE_HEX, "FFFFFFFFp\r", "FFFFFFFF", "FFFFFFFF\r\n", 4294967295.0},
+        PasteCase{"Oct", MODE_OCT, "17p\r", "17", "17\r\n", 15},
+        PasteCase{"Bin", MODE_BIN, "101p\r", "101", "101\r\n", 5},
+        PasteCase{"BinZero", MODE_BIN, "p\r", "", "\r\n", 0},
+        PasteCase{"Overflow", MODE_DEC, "1099511627776*1099511627776\rp\r", "Overflow",
+                  "Overflow\r\n", 1208925819614629174706176.0}),
     named_by_name());
 
 TEST(CalcPaste, NothingWhenTheFileCannotBeOpened) {

@@ -156,6 +156,7 @@ TEST_P(CalcFlash, DarkensTheCapForThePause) {
   flash_key(c.code);
   uint64_t paused = pc::clock_ns() - start;
   EXPECT_EQ(m.page_bytes(), before);
+  EXPECT_EQ(m.lit_unlit(), "") << "a flash never lights a cap";
   if (c.column == 0) {
     EXPECT_EQ(paused, 0u);
     EXPECT_EQ(m.flashed(), "");

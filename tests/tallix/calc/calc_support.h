@@ -133,6 +133,8 @@ class Machine : public pc::Headless {
   uint16_t control87_at_end() const { return control87_at_end_; }
   // The key codes of the caps seen dark during busy waits, one per flash, in order.
   const std::string& flashed() const { return flashed_; }
+  // The key codes of the caps seen lit during busy waits while unlit in the mode, once each.
+  const std::string& lit_unlit() const { return lit_unlit_; }
 
  private:
   void watch_outside() {
@@ -157,6 +159,14 @@ class Machine : public pc::Headless {
     }
     if (dark != 0 && dark != last_dark_) flashed_ += dark;
     last_dark_ = dark;
+    if (attr_key == attr_normal) return;  // lit and unlit look alike: nothing to tell
+    for (const key_entry& entry : key_table) {
+      const char code = static_cast<char>(entry.key_code);
+      if (key_colour(&entry) == attr_normal && attr_at(entry.column, entry.row) == attr_key &&
+          lit_unlit_.find(code) == std::string::npos) {
+        lit_unlit_ += code;
+      }
+    }
   }
 
   std::string before_;
@@ -166,6 +176,7 @@ class Machine : public pc::Headless {
   int num_lock_at_end_ = -1;
   uint16_t control87_at_end_ = 0;
   std::string flashed_;
+  std::string lit_unlit_;
   char last_dark_ = 0;
 };
 

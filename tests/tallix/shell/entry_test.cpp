@@ -107,31 +107,62 @@ TEST(Entry, AWaitingKeyIsTheChoiceAndNoPromptIsPrinted) {
   expect_cursor_hidden_then_usual();
 }
 
+enum class tool { calculator, chart };
+
+struct MenuCase {
+  const char* name;
+  uint16_t word;
+  uint8_t shift;
+  tool opens;
+};
+void PrintTo(const MenuCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+// Notes which tool the screen showed when the program last waited for a key.
+class ToolWatcher : public pc::Headless {
+ public:
+  pc::KeyEvent wait_key() override {
+    const bool chart = row_text(4, 51, 28).find("ASCII Tables") != std::string::npos;
+    const bool calculator = row_text(6, 58, 3) == "Dec";  // the mode label beside the display
+    shown = chart && !calculator ? "chart" : calculator && !chart ? "calculator" : "nothing";
+    return Headless::wait_key();
+  }
+  std::string shown = "no wait";
+};
+
+std::string tool_name(tool t) {
+  return t == tool::chart ? "chart" : "calculator";
+}
+
 // The tools end with Esc when the script runs dry, whatever they are.
-class MenuKey : public testing::TestWithParam<KeyCase> {};
+class MenuKey : public testing::TestWithParam<MenuCase> {};
 
 TEST_P(MenuKey, WaitingKeyRunsAToolAndEndsWithTheUsualCursor) {
-  pc::Headless h;
+  ToolWatcher h;
   pc::keyboard_interrupt(GetParam().word, GetParam().shift);
   tallix_main();
   EXPECT_EQ(h.console(), "");
+  EXPECT_EQ(h.shown, tool_name(GetParam().opens));
   expect_cursor_hidden_then_usual();
 }
 
 TEST_P(MenuKey, TypedKeyAfterThePrompt) {
-  pc::Headless h;
+  ToolWatcher h;
   h.key(GetParam().word, GetParam().shift);
   tallix_main();
   EXPECT_EQ(h.console(), kPrompt);
   EXPECT_EQ(h.keys_left(), 0u);
+  EXPECT_EQ(h.shown, tool_name(GetParam().opens));
   expect_cursor_hidden_then_usual();
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, MenuKey,
-                         testing::Values(KeyCase{"At", 0x0340, pc::kLeftShift},
-                                         KeyCase{"LowerA", 0x1E61, 0},
-                                         KeyCase{"UpperY", 0x1559, pc::kLeftShift},
-                                         KeyCase{"LowerC", 0x2E63, 0}),
+                         testing::Values(MenuCase{"At", 0x0340, pc::kLeftShift, tool::chart},
+                                         MenuCase{"LowerA", 0x1E61, 0, tool::chart},
+                                         MenuCase{"UpperY", 0x1559, pc::kLeftShift,
+                                                  tool::calculator},
+                                         MenuCase{"LowerC", 0x2E63, 0, tool::calculator}),
                          named_by_name());
 
 struct ScreenCase {
