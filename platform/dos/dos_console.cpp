@@ -13,12 +13,12 @@ namespace {
 
 // A signal that ends the program while a key is awaited must not leave the terminal raw: while
 // the terminal is raw, the signals that end a program by default put its settings back first.
-constexpr int ending_signals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
-constexpr int ending_count = sizeof ending_signals / sizeof ending_signals[0];
+constexpr int ENDING_SIGNALS[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
+constexpr int ENDING_COUNT = sizeof ENDING_SIGNALS / sizeof ENDING_SIGNALS[0];
 
 struct termios cooked_settings;
-struct sigaction previous_actions[ending_count];
-bool replaced[ending_count];
+struct sigaction previous_actions[ENDING_COUNT];
+bool replaced[ENDING_COUNT];
 
 void restore_and_die(int sig) {
   tcsetattr(STDIN_FILENO, TCSANOW, &cooked_settings);
@@ -30,17 +30,17 @@ void guard_signals() {
   guard.sa_handler = restore_and_die;
   guard.sa_flags = SA_RESETHAND;
   sigemptyset(&guard.sa_mask);
-  for (int i = 0; i < ending_count; ++i) {
+  for (int i = 0; i < ENDING_COUNT; ++i) {
     replaced[i] = false;
-    if (sigaction(ending_signals[i], nullptr, &previous_actions[i]) != 0) continue;
+    if (sigaction(ENDING_SIGNALS[i], nullptr, &previous_actions[i]) != 0) continue;
     if (previous_actions[i].sa_handler != SIG_DFL) continue;  // the program handles it itself
-    replaced[i] = sigaction(ending_signals[i], &guard, nullptr) == 0;
+    replaced[i] = sigaction(ENDING_SIGNALS[i], &guard, nullptr) == 0;
   }
 }
 
 void unguard_signals() {
-  for (int i = 0; i < ending_count; ++i) {
-    if (replaced[i]) sigaction(ending_signals[i], &previous_actions[i], nullptr);
+  for (int i = 0; i < ENDING_COUNT; ++i) {
+    if (replaced[i]) sigaction(ENDING_SIGNALS[i], &previous_actions[i], nullptr);
   }
 }
 

@@ -9,15 +9,15 @@
 
 namespace {
 
-constexpr dos_device builtin_devices[] = {
+constexpr dos_device BUILTIN_DEVICES[] = {
     {"con", "/dev/tty"},    {"nul", "/dev/null"},   {"prn", "/dev/lp0"},   {"lpt1", "/dev/lp0"},
     {"lpt2", "/dev/lp1"},   {"lpt3", "/dev/lp2"},   {"aux", "/dev/ttyS0"}, {"com1", "/dev/ttyS0"},
     {"com2", "/dev/ttyS1"}, {"com3", "/dev/ttyS2"},
 };
-constexpr size_t builtin_count = sizeof builtin_devices / sizeof builtin_devices[0];
+constexpr size_t BUILTIN_COUNT = sizeof BUILTIN_DEVICES / sizeof BUILTIN_DEVICES[0];
 
-const dos_device* device_table = builtin_devices;
-size_t device_count = builtin_count;
+const dos_device* device_table = BUILTIN_DEVICES;
+size_t device_count = BUILTIN_COUNT;
 
 }  // namespace
 
@@ -34,8 +34,8 @@ int dos_same_name(const char* a, const char* b) {
 }
 
 void dos_set_device_table(const dos_device* table, size_t count) {
-  device_table = table != nullptr ? table : builtin_devices;
-  device_count = table != nullptr ? count : builtin_count;
+  device_table = table != nullptr ? table : BUILTIN_DEVICES;
+  device_count = table != nullptr ? count : BUILTIN_COUNT;
 }
 
 // Only the whole name is a device: "prn.txt" and "dir/prn" are ordinary files.
@@ -57,7 +57,7 @@ int dos_open_name(const char* name, int flags) {
   }
   const char* device = dos_device_path(name);
   if (device == nullptr) return open(name, flags | O_CLOEXEC, 0666);
-  if (device_table == builtin_devices) flags &= ~O_CREAT;
+  if (device_table == BUILTIN_DEVICES) flags &= ~O_CREAT;
   int fd = open(device, flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
   if (fd < 0) return -1;
   int status = fcntl(fd, F_GETFL);

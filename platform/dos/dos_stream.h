@@ -11,7 +11,7 @@
 enum class dos_last_op { none, reading, writing };
 
 struct dos_file {
-  static constexpr size_t buffer_size = 64 * 1024;
+  static constexpr size_t BUFFER_SIZE = 64 * 1024;
 
   int fd = -1;
   bool owns_fd = true;  // false for the standard output, whose descriptor outlives the stream
@@ -27,8 +27,8 @@ struct dos_file {
   size_t read_pos = 0;  // next unread byte of in
   size_t read_len = 0;  // bytes held in in
   size_t out_len = 0;   // bytes waiting in out
-  unsigned char in[buffer_size];
-  unsigned char out[buffer_size];
+  unsigned char in[BUFFER_SIZE];
+  unsigned char out[BUFFER_SIZE];
 };
 
 // Descriptor I/O that retries interrupted calls and short writes.

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr unsigned char ctrl_z = 26;
+constexpr unsigned char CTRL_Z = 26;
 
 // Output written so far goes out before reading, so that a "+" stream reads what it wrote.
 bool begin_reading(dos_file* f) {
@@ -41,22 +41,22 @@ size_t refill(dos_file* f) {
 }
 
 inline bool is_text_special(unsigned char c) {
-  return c <= ctrl_z && (c == '\n' || c == '\r' || c == ctrl_z);
+  return c <= CTRL_Z && (c == '\n' || c == '\r' || c == CTRL_Z);
 }
 
 // How many bytes from p on need no translation. Sixteen bytes at a time are tested for any byte
 // below 27 (tabs included), and only such a block is looked at byte by byte: this keeps the line
 // reader near the C library's speed.
 size_t plain_prefix(const unsigned char* p, size_t span) {
-  constexpr uint64_t ones = 0x0101010101010101u;
-  constexpr uint64_t highs = 0x8080808080808080u;
+  constexpr uint64_t ONES = 0x0101010101010101u;
+  constexpr uint64_t HIGHS = 0x8080808080808080u;
   size_t i = 0;
   for (; i + 16 <= span; i += 16) {
     uint64_t a, b;
     memcpy(&a, p + i, 8);
     memcpy(&b, p + i + 8, 8);
-    uint64_t small = ((a - ones * (ctrl_z + 1)) & ~a) | ((b - ones * (ctrl_z + 1)) & ~b);
-    if ((small & highs) == 0) continue;
+    uint64_t small = ((a - ONES * (CTRL_Z + 1)) & ~a) | ((b - ONES * (CTRL_Z + 1)) & ~b);
+    if ((small & HIGHS) == 0) continue;
     for (size_t j = i; j < i + 16; ++j) {
       if (is_text_special(p[j])) return j;
     }
@@ -84,7 +84,7 @@ int read_text_line(dos_file* f, unsigned char* dst, int limit) {
     count += static_cast<int>(plain);
     f->read_pos += plain;
     if (plain == span) continue;
-    if (p[plain] == ctrl_z) {
+    if (p[plain] == CTRL_Z) {
       f->at_ctrl_z = true;  // the Ctrl-Z stays unread: a write after it lands on it
       break;
     }

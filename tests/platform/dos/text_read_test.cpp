@@ -49,7 +49,7 @@ TEST_P(TextRead, GivesTheLines) {
   EXPECT_EQ(read_lines(dir.path("in.txt"), c.mode, c.n), c.lines) << c.what;
 }
 
-const size_t edge = dos_file::buffer_size - 1;  // the last byte of the first buffer fill
+const size_t edge = dos_file::BUFFER_SIZE - 1;  // the last byte of the first buffer fill
 const std::string fill(edge, 'a');
 
 INSTANTIATE_TEST_SUITE_P(
