@@ -19,7 +19,7 @@
 
 namespace {
 
-using Page = std::array<uint8_t, tty::kPageBytes>;
+using Page = std::array<uint8_t, pc::kPageBytes>;
 
 double now_ms() {
   timespec ts{};
@@ -29,7 +29,7 @@ double now_ms() {
 
 Page filled(uint8_t ch, uint8_t attr) {
   Page page;
-  for (int i = 0; i < tty::kPageBytes; i += 2) {
+  for (int i = 0; i < pc::kPageBytes; i += 2) {
     page[i] = ch;
     page[i + 1] = attr;
   }
@@ -64,7 +64,7 @@ Page random_page(unsigned seed) {
 }
 
 void measure_renderer() {
-  const tty::CursorState hidden{0, 0, false};
+  const pc::CursorState hidden{0, 0, false};
   const struct {
     const char* name;
     Page page;

@@ -1,5 +1,6 @@
 // The BIOS services that tallix calls (video 10h, keyboard 16h) and the keyboard interrupt that
 // fills the keyboard buffer.
+#include "platform/pc/keyboard_layout.h"
 #include "platform/pc/machine.h"
 
 namespace pc {
@@ -29,7 +30,7 @@ void video_service(Regs& regs) {
   switch (high(regs.ax)) {
     case 0x0F:
       regs.ax = make_word(peekb(kBiosSegment, kBdaColumns), peekb(kBiosSegment, kBdaVideoMode));
-      regs.bx = make_word(peekb(kBiosSegment, 0x62), low(regs.bx));
+      regs.bx = make_word(peekb(kBiosSegment, kBdaActivePage), low(regs.bx));
       break;
     case 0x12:
       // Only an EGA/VGA BIOS knows the call; a CGA's BIOS (or a mono one) leaves BL at 10h.
@@ -51,7 +52,7 @@ void video_service(Regs& regs) {
 // buffer is empty, so the flag byte's Shift bits belong to the key that is read next.
 void wait_for_key() {
   FrontEnd* front = front_end();
-  const KeyEvent key = front ? front->wait_key() : KeyEvent{0x011B, 0};
+  const KeyEvent key = front ? front->wait_key() : KeyEvent{kKeyEsc, 0};
   keyboard_interrupt(key.word, key.shift_bits);
 }
 
@@ -59,7 +60,7 @@ void keyboard_service(Regs& regs, bool* zero_flag) {
   switch (high(regs.ax)) {
     case 0x00:
       if (buffer_empty()) wait_for_key();
-      regs.ax = buffer_empty() ? 0x011B : take_head_key();  // a buffer made unusable ends it
+      regs.ax = buffer_empty() ? kKeyEsc : take_head_key();  // a buffer made unusable ends it
       break;
     case 0x01: {
       KeyEvent key{};

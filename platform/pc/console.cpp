@@ -10,21 +10,15 @@ namespace pc {
 
 namespace {
 
-constexpr int kColumns = 80, kRows = 25, kRowBytes = 160;
-
-uint16_t cell_offset(int column, int row) {
-  return static_cast<uint16_t>(text_page_offset() + row * kRowBytes + column * 2);
-}
-
 void scroll_up() {
-  for (int row = 1; row < kRows; ++row) {
-    for (int column = 0; column < kColumns; ++column) {
-      pokew(kVideoSegment, cell_offset(column, row - 1),
-            peekw(kVideoSegment, cell_offset(column, row)));
+  for (int row = 1; row < kTextRows; ++row) {
+    for (int column = 0; column < kTextColumns; ++column) {
+      pokew(kVideoSegment, video_offset(column, row - 1),
+            peekw(kVideoSegment, video_offset(column, row)));
     }
   }
-  for (int column = 0; column < kColumns; ++column) {
-    pokew(kVideoSegment, cell_offset(column, kRows - 1), 0x0720);
+  for (int column = 0; column < kTextColumns; ++column) {
+    pokew(kVideoSegment, video_offset(column, kTextRows - 1), 0x0720);
   }
 }
 
@@ -34,8 +28,8 @@ struct Cursor {
 
 void next_line(Cursor& cursor) {
   cursor.column = 0;
-  if (++cursor.row < kRows) return;
-  cursor.row = kRows - 1;
+  if (++cursor.row < kTextRows) return;
+  cursor.row = kTextRows - 1;
   scroll_up();
 }
 
@@ -55,8 +49,8 @@ void teletype(Cursor& cursor, char byte) {
     case '\a':
       break;
     default:
-      pokeb(kVideoSegment, cell_offset(cursor.column, cursor.row), static_cast<uint8_t>(byte));
-      if (++cursor.column == kColumns) next_line(cursor);
+      pokeb(kVideoSegment, video_offset(cursor.column, cursor.row), static_cast<uint8_t>(byte));
+      if (++cursor.column == kTextColumns) next_line(cursor);
       break;
   }
 }
@@ -65,7 +59,7 @@ void teletype(Cursor& cursor, char byte) {
 
 void tty_write(const char* text, size_t length) {
   const uint16_t position = peekw(kBiosSegment, kBdaCursorPos);
-  Cursor cursor{low(position) % kColumns, high(position) % kRows};
+  Cursor cursor{low(position) % kTextColumns, high(position) % kTextRows};
   for (size_t i = 0; i < length; ++i) teletype(cursor, text[i]);
   pokew(kBiosSegment, kBdaCursorPos,
         make_word(static_cast<uint8_t>(cursor.row), static_cast<uint8_t>(cursor.column)));

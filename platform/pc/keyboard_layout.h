@@ -13,14 +13,12 @@ namespace pc {
 // 0 for a byte that no key gives (00h, 80h-FFh).
 uint16_t key_word_for_char(unsigned char c, uint8_t* shift_bits);
 
-// Named keys without a character: their words.
-enum : uint16_t {
-  kKeyF1 = 0x3B00, kKeyF2 = 0x3C00, kKeyF10 = 0x4400,
-  kKeyHome = 0x4700, kKeyUp = 0x4800, kKeyPgUp = 0x4900, kKeyLeft = 0x4B00,
-  kKeyRight = 0x4D00, kKeyEnd = 0x4F00, kKeyDown = 0x5000, kKeyPgDn = 0x5100,
-  kKeyIns = 0x5200, kKeyDel = 0x5300,
-  kKeyEnter = 0x1C0D, kKeyEsc = 0x011B, kKeyBackspace = 0x0E08, kKeyTab = 0x0F09,
-  kKeySpace = 0x3920,
-};
+// Named keys and their words.
+constexpr uint16_t kKeyF1 = 0x3B00, kKeyF2 = 0x3C00, kKeyF10 = 0x4400;
+constexpr uint16_t kKeyHome = 0x4700, kKeyUp = 0x4800, kKeyPgUp = 0x4900, kKeyLeft = 0x4B00;
+constexpr uint16_t kKeyRight = 0x4D00, kKeyEnd = 0x4F00, kKeyDown = 0x5000, kKeyPgDn = 0x5100;
+constexpr uint16_t kKeyIns = 0x5200, kKeyDel = 0x5300;
+constexpr uint16_t kKeyEnter = 0x1C0D, kKeyEsc = 0x011B, kKeyBackspace = 0x0E08, kKeyTab = 0x0F09;
+constexpr uint16_t kKeySpace = 0x3920;
 
 }  // namespace pc

@@ -24,25 +24,27 @@ constexpr uint64_t kPaceEveryNs = 1000000;
 void set_up_bios_data_area(MachineKind kind) {
   const bool mono = kind == MachineKind::mono;
   pokeb(kBiosSegment, kBdaVideoMode, mono ? 7 : 3);
-  pokew(kBiosSegment, kBdaColumns, 80);
-  pokew(kBiosSegment, 0x4C, 4096);  // the size of a display page
+  pokew(kBiosSegment, kBdaColumns, kTextColumns);
+  pokew(kBiosSegment, kBdaPageSize, 4096);
   pokew(kBiosSegment, kBdaCursorPos, 0);
   pokew(kBiosSegment, kBdaCursorShape, 0x0607);
-  pokeb(kBiosSegment, 0x62, 0);  // active page
-  pokew(kBiosSegment, 0x63, mono ? 0x3B4 : 0x3D4);
-  pokeb(kBiosSegment, 0x84, 24);  // rows less one
+  pokeb(kBiosSegment, kBdaActivePage, 0);
+  pokew(kBiosSegment, kBdaCrtcPort, mono ? 0x3B4 : 0x3D4);
+  pokeb(kBiosSegment, kBdaRowsLessOne, kTextRows - 1);
   pokeb(kBiosSegment, kBdaKeyboardFlags, 0);
   pokew(kBiosSegment, kBdaBufferHead, kBdaBufferStart);
   pokew(kBiosSegment, kBdaBufferTail, kBdaBufferStart);
-  pokew(kBiosSegment, 0x80, kBdaBufferStart);  // the bounds the BIOS keeps for itself
-  pokew(kBiosSegment, 0x82, kBdaBufferEnd);
+  pokew(kBiosSegment, kBdaBufferFirst, kBdaBufferStart);
+  pokew(kBiosSegment, kBdaBufferLast, kBdaBufferEnd);
 }
 
 void blank_text_page() {
-  const uint16_t page = text_page_offset();
-  for (uint16_t cell = 0; cell < kPageBytes; cell += 2) {
-    pokew(kVideoSegment, static_cast<uint16_t>(page + cell), 0x0720);
+  TextPage page;
+  for (int cell = 0; cell < kPageBytes; cell += 2) {
+    page[cell] = ' ';
+    page[cell + 1] = 0x07;
   }
+  load_text_page(page);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/pc/text_page.h"
+
 namespace pc {
 
 class FrontEnd;
@@ -36,6 +38,7 @@ void pokew(uint16_t segment, uint16_t offset, uint16_t value);
 
 constexpr uint16_t kBiosSegment = 0x0040;
 constexpr uint16_t kVideoSegment = 0xB000;
+// The BIOS data area's fields that the machine keeps (offsets in segment 0040h).
 constexpr uint16_t kBdaKeyboardFlags = 0x17;
 constexpr uint16_t kBdaBufferHead = 0x1A;
 constexpr uint16_t kBdaBufferTail = 0x1C;
@@ -43,11 +46,16 @@ constexpr uint16_t kBdaBufferStart = 0x1E;  // 16 word slots up to 3Dh
 constexpr uint16_t kBdaBufferEnd = 0x3E;
 constexpr uint16_t kBdaVideoMode = 0x49;
 constexpr uint16_t kBdaColumns = 0x4A;
+constexpr uint16_t kBdaPageSize = 0x4C;     // bytes of one display page
 constexpr uint16_t kBdaCursorPos = 0x50;    // page 0: low byte column, high byte row
 constexpr uint16_t kBdaCursorShape = 0x60;  // the CX of the last 10h/01h
-constexpr uint16_t kMonoPage = 0x0000;      // offsets of the text page in segment B000h
+constexpr uint16_t kBdaActivePage = 0x62;
+constexpr uint16_t kBdaCrtcPort = 0x63;     // the CRT controller's index port
+constexpr uint16_t kBdaBufferFirst = 0x80;  // the buffer's bounds as the BIOS keeps them
+constexpr uint16_t kBdaBufferLast = 0x82;
+constexpr uint16_t kBdaRowsLessOne = 0x84;
+constexpr uint16_t kMonoPage = 0x0000;  // offsets of the text page in segment B000h
 constexpr uint16_t kColourPage = 0x8000;
-constexpr uint16_t kPageBytes = 4000;
 
 // Keyboard flag bits at 0040:0017.
 constexpr uint8_t kRightShift = 0x01, kLeftShift = 0x02, kCtrl = 0x04, kAlt = 0x08;
@@ -60,9 +68,15 @@ uint16_t text_page_offset();
 struct Regs {
   uint16_t ax = 0, bx = 0, cx = 0, dx = 0;
 };
-inline uint8_t high(uint16_t w) { return static_cast<uint8_t>(w >> 8); }
-inline uint8_t low(uint16_t w) { return static_cast<uint8_t>(w & 0xFF); }
-inline uint16_t make_word(uint8_t hi, uint8_t lo) { return static_cast<uint16_t>(hi << 8 | lo); }
+inline uint8_t high(uint16_t w) {
+  return static_cast<uint8_t>(w >> 8);
+}
+inline uint8_t low(uint16_t w) {
+  return static_cast<uint8_t>(w & 0xFF);
+}
+inline uint16_t make_word(uint8_t hi, uint8_t lo) {
+  return static_cast<uint16_t>(hi << 8 | lo);
+}
 
 // Interrupt 10h: AH 0Fh (AL mode, AH columns, BH page), 12h with BL 10h (an EGA/VGA answers BH 0
 // colour or 1 mono, BL 3, CX its switches; a CGA leaves BL 10h), 01h (CH start, CL end line; kept

@@ -36,9 +36,9 @@ void Renderer::forget_cursor() {
   visible_.reset();
 }
 
-std::string Renderer::render(const uint8_t* page, const CursorState& cursor) {
+std::string Renderer::render(const uint8_t* page, const pc::CursorState& cursor) {
   std::string out;
-  for (int row = 0; row < kRows; ++row) draw_row(page, row, out);
+  for (int row = 0; row < pc::kTextRows; ++row) draw_row(page, row, out);
   screen_known_ = true;
   if (cursor.visible) {
     if (row_ != cursor.row || column_ != cursor.column) move(cursor.row, cursor.column, out);
@@ -77,9 +77,9 @@ void Renderer::put_cell(int row, int column, const Cell& cell, std::string& out)
     look_ = look;
   }
   append_glyph(out, blank(cell) ? 0x20 : cell.ch);
-  shown_[row * kColumns + column] = cell;
+  shown_[row * pc::kTextColumns + column] = cell;
   // After the last column the terminal waits to wrap: the next cell needs a move.
-  column_ = column + 1 < kColumns ? column + 1 : -1;
+  column_ = column + 1 < pc::kTextColumns ? column + 1 : -1;
   if (column_ < 0) row_ = -1;
 }
 
@@ -93,14 +93,14 @@ void Renderer::move(int row, int column, std::string& out) {
 // when that takes fewer bytes than moving over it.
 void Renderer::draw_row(const uint8_t* page, int row, std::string& out) {
   auto cell_at = [&](int column) {
-    const uint8_t* p = page + (row * kColumns + column) * 2;
+    const uint8_t* p = page + (row * pc::kTextColumns + column) * 2;
     return Cell{p[0], p[1]};
   };
   auto changed = [&](int column) {
-    return !screen_known_ || !(shown_[row * kColumns + column] == cell_at(column));
+    return !screen_known_ || !(shown_[row * pc::kTextColumns + column] == cell_at(column));
   };
   int column = 0;
-  while (column < kColumns) {
+  while (column < pc::kTextColumns) {
     if (!changed(column)) {
       ++column;
       continue;
@@ -108,8 +108,8 @@ void Renderer::draw_row(const uint8_t* page, int row, std::string& out) {
     if (erase_rest(page, row, column, out)) return;
     put_cell(row, column, cell_at(column), out);
     int next = column + 1;
-    while (next < kColumns && !changed(next)) ++next;
-    if (next < kColumns && next > column + 1 && row_ == row) {
+    while (next < pc::kTextColumns && !changed(next)) ++next;
+    if (next < pc::kTextColumns && next > column + 1 && row_ == row) {
       // Cost of rewriting the gap, counted with the attributes as they would change.
       const std::optional<Look> saved = look_;
       size_t rewrite = 0;
@@ -131,15 +131,15 @@ void Renderer::draw_row(const uint8_t* page, int row, std::string& out) {
 // A row that ends in blanks of one look from this column on is finished with one erase.
 bool Renderer::erase_rest(const uint8_t* page, int row, int column, std::string& out) {
   constexpr int kShortest = 4;  // shorter runs cost less written out
-  if (caps_.erase_line.empty() || kColumns - column < kShortest) return false;
+  if (caps_.erase_line.empty() || pc::kTextColumns - column < kShortest) return false;
   auto cell_at = [&](int c) {
-    const uint8_t* p = page + (row * kColumns + c) * 2;
+    const uint8_t* p = page + (row * pc::kTextColumns + c) * 2;
     return Cell{p[0], p[1]};
   };
   const Look look = look_for(cell_at(column));
   if (look.reverse || look.underline) return false;
   if (!caps_.erase_uses_background && look.bg != -1) return false;
-  for (int c = column; c < kColumns; ++c) {
+  for (int c = column; c < pc::kTextColumns; ++c) {
     if (!blank(cell_at(c)) || !blank_looks_same(look, look_for(cell_at(c)))) return false;
   }
   if (row_ != row || column_ != column) move(row, column, out);
@@ -148,7 +148,7 @@ bool Renderer::erase_rest(const uint8_t* page, int row, int column, std::string&
     look_ = look;
   }
   out += caps_.erase_line;
-  for (int c = column; c < kColumns; ++c) shown_[row * kColumns + c] = cell_at(c);
+  for (int c = column; c < pc::kTextColumns; ++c) shown_[row * pc::kTextColumns + c] = cell_at(c);
   return true;
 }
 

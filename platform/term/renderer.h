@@ -9,12 +9,10 @@
 #include <optional>
 #include <string>
 
+#include "platform/pc/text_page.h"
 #include "platform/term/attributes.h"
 
 namespace tty {
-
-constexpr int kColumns = 80, kRows = 25, kCells = kColumns * kRows;
-constexpr int kPageBytes = kCells * 2;
 
 struct RendererCaps {
   Display display = Display::colour16;
@@ -31,18 +29,13 @@ struct RendererCaps {
 // The ANSI sequences, for tests and for terminals whose terminfo lacks a capability.
 RendererCaps ansi_caps(Display display);
 
-struct CursorState {
-  int row = 0, column = 0;
-  bool visible = true;
-};
-
 class Renderer {
  public:
   explicit Renderer(RendererCaps caps);
 
   // The bytes that make the terminal show `page` (character and attribute per cell, 4000 bytes)
   // and the cursor; empty when it already does. What was sent counts as shown from then on.
-  std::string render(const uint8_t* page, const CursorState& cursor);
+  std::string render(const uint8_t* page, const pc::CursorState& cursor);
   // The terminal's screen is unknown (new, cleared or resized): the next render draws every cell.
   void forget_screen();
   // The terminal's attributes and cursor position are unknown (something else wrote to it).
@@ -65,7 +58,7 @@ class Renderer {
   bool blank(const Cell& cell) const;
 
   RendererCaps caps_;
-  std::array<Cell, kCells> shown_{};
+  std::array<Cell, pc::kTextCells> shown_{};
   bool screen_known_ = false;
   std::optional<Look> look_;     // the terminal's current attributes
   int row_ = -1, column_ = -1;   // the terminal's cursor, -1 when unknown

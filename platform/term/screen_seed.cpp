@@ -199,7 +199,7 @@ void escape_sequence(const std::string& text, size_t& i, SgrState& state) {
 }  // namespace
 
 SeedScreen::SeedScreen() {
-  for (int i = 0; i < kPageBytes; i += 2) {
+  for (int i = 0; i < pc::kPageBytes; i += 2) {
     page[i] = 0x20;
     page[i + 1] = 0x07;
   }
@@ -257,9 +257,9 @@ void parse_pane_capture(const std::string& text, int top, bool mono, SeedScreen*
     if (width == 0) continue;
     const int row = line - top;
     for (int part = 0; part < width; ++part, ++column) {
-      if (row < 0 || row >= kRows || column >= kColumns) continue;
+      if (row < 0 || row >= pc::kTextRows || column >= pc::kTextColumns) continue;
       const int glyph = part == 0 ? cp437_from_unicode(c) : 0x20;
-      uint8_t* cell = &seed->page[(row * kColumns + column) * 2];
+      uint8_t* cell = &seed->page[(row * pc::kTextColumns + column) * 2];
       cell[0] = static_cast<uint8_t>(glyph < 0 ? '?' : glyph);
       cell[1] = mono ? mono_attribute(state) : colour_attribute(state);
     }
@@ -282,12 +282,13 @@ bool parse_pane_info(const std::string& text, PaneInfo* info) {
 bool parse_vcsa(const uint8_t* data, size_t length, uint16_t hi_font_mask, SeedScreen* seed) {
   if (length < 4) return false;
   const int rows = data[0], columns = data[1], x = data[2], y = data[3];
-  if (rows < kRows || columns < kColumns || length < 4 + static_cast<size_t>(rows) * columns * 2) {
+  if (rows < pc::kTextRows || columns < pc::kTextColumns ||
+      length < 4 + static_cast<size_t>(rows) * columns * 2) {
     return false;
   }
   const int top = seed_top_row(y < rows ? y : rows - 1);
-  for (int row = 0; row < kRows; ++row) {
-    for (int column = 0; column < kColumns; ++column) {
+  for (int row = 0; row < pc::kTextRows; ++row) {
+    for (int column = 0; column < pc::kTextColumns; ++column) {
       const uint8_t* cell = data + 4 + ((top + row) * columns + column) * 2;
       uint16_t word = static_cast<uint16_t>(cell[1] << 8 | cell[0]);
       uint8_t ch = static_cast<uint8_t>(word & 0xFF);
@@ -296,14 +297,14 @@ bool parse_vcsa(const uint8_t* data, size_t length, uint16_t hi_font_mask, SeedS
         const uint16_t below = static_cast<uint16_t>(hi_font_mask - 1) & 0xFF00;
         word = static_cast<uint16_t>((word & below) | ((word >> 1) & ~below & 0xFF00));
       }
-      uint8_t* out = &seed->page[(row * kColumns + column) * 2];
+      uint8_t* out = &seed->page[(row * pc::kTextColumns + column) * 2];
       out[0] = ch;
       out[1] = static_cast<uint8_t>(word >> 8);
     }
   }
   seed->top_row = top;
-  seed->cursor_row = y - top < kRows ? y - top : kRows - 1;
-  seed->cursor_column = x < kColumns ? x : kColumns - 1;
+  seed->cursor_row = y - top < pc::kTextRows ? y - top : pc::kTextRows - 1;
+  seed->cursor_column = x < pc::kTextColumns ? x : pc::kTextColumns - 1;
   return true;
 }
 

@@ -13,7 +13,7 @@
 namespace tty {
 
 struct SeedScreen {
-  std::array<uint8_t, kPageBytes> page;
+  pc::TextPage page;
   int cursor_row = 0, cursor_column = 0;
   int top_row = 0;  // the terminal row that is the page's row 0
   SeedScreen();     // blanks in 07h, the cursor at the top left
@@ -22,7 +22,7 @@ struct SeedScreen {
 // The first row of the terminal that becomes the page's row 0: the page is the top 25 rows, or
 // the 25 rows that end with the cursor's when the cursor is further down.
 inline int seed_top_row(int cursor_row) {
-  return cursor_row > kRows - 1 ? cursor_row - (kRows - 1) : 0;
+  return cursor_row > pc::kTextRows - 1 ? cursor_row - (pc::kTextRows - 1) : 0;
 }
 
 // tmux's `capture-pane -p -e -N` text (UTF-8 rows with SGR sequences, the state carrying from row

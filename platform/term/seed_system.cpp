@@ -112,7 +112,7 @@ bool read_tmux_pane(const char* pane, bool mono, SeedScreen* seed, std::string* 
   parse_pane_capture(capture, top, mono, seed);
   seed->top_row = top;
   seed->cursor_row = info.cursor_y - top;
-  seed->cursor_column = info.cursor_x < kColumns ? info.cursor_x : kColumns - 1;
+  seed->cursor_column = info.cursor_x < pc::kTextColumns ? info.cursor_x : pc::kTextColumns - 1;
   return true;
 }
 

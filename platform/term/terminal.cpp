@@ -83,7 +83,7 @@ bool Terminal::check_terminal(std::string* why) {
     *why = "standard input and output must be a terminal";
     return false;
   }
-  if (size.ws_col < kColumns || size.ws_row < kRows) {
+  if (size.ws_col < pc::kTextColumns || size.ws_row < pc::kTextRows) {
     *why = "the terminal has " + std::to_string(size.ws_col) + " columns and " +
            std::to_string(size.ws_row) + " rows; 80 by 25 are needed";
     return false;
@@ -160,23 +160,18 @@ void Terminal::ask_cursor_position() {
     found = take_cursor_report(answer, &row, &column);
   }
   if (found) {
-    seed_.cursor_row = row < kRows ? row : kRows - 1;
-    seed_.cursor_column = column < kColumns ? column : kColumns - 1;
+    seed_.cursor_row = row < pc::kTextRows ? row : pc::kTextRows - 1;
+    seed_.cursor_column = column < pc::kTextColumns ? column : pc::kTextColumns - 1;
   }
   keys_->push(answer.data(), answer.size());
 }
 
 void Terminal::start_machine() {
   pc::start(kind_, this);
-  const uint16_t offset = pc::text_page_offset();
-  for (int i = 0; i < kPageBytes; ++i) {
-    pc::pokeb(pc::kVideoSegment, static_cast<uint16_t>(offset + i), seed_.page[i]);
-  }
-  pc::pokew(pc::kBiosSegment, pc::kBdaCursorPos,
-            pc::make_word(static_cast<uint8_t>(seed_.cursor_row),
-                          static_cast<uint8_t>(seed_.cursor_column)));
-  base_ = page();
-  base_cursor_ = cursor();
+  pc::load_text_page(seed_.page);
+  pc::set_cursor_position(seed_.cursor_row, seed_.cursor_column);
+  base_ = pc::copy_text_page();
+  base_cursor_ = pc::cursor_state();
   // A popup starts blank: the page is drawn as soon as the program waits, prompt and all.
   if (in_popup_) start_drawing();
 }
@@ -222,39 +217,16 @@ void Terminal::send(const std::string& bytes) {
   bytes_sent_ += bytes.size();
 }
 
-std::array<uint8_t, kPageBytes> Terminal::page() const {
-  std::array<uint8_t, kPageBytes> bytes;
-  const uint16_t offset = pc::text_page_offset();
-  for (int i = 0; i < kPageBytes; ++i) {
-    bytes[i] = pc::peekb(pc::kVideoSegment, static_cast<uint16_t>(offset + i));
-  }
-  return bytes;
-}
-
-CursorState Terminal::cursor() const {
-  const uint16_t position = pc::peekw(pc::kBiosSegment, pc::kBdaCursorPos);
-  CursorState state;
-  state.row = pc::high(position) < kRows ? pc::high(position) : kRows - 1;
-  state.column = pc::low(position) < kColumns ? pc::low(position) : kColumns - 1;
-  // Bit 5 of the start line hides the cursor.
-  state.visible = (pc::high(pc::peekw(pc::kBiosSegment, pc::kBdaCursorShape)) & 0x20) == 0;
-  return state;
-}
-
-bool Terminal::num_lock() const {
-  return (pc::peekb(pc::kBiosSegment, pc::kBdaKeyboardFlags) & pc::kNumLock) != 0;
-}
-
 // The user's screen stays as it is until a tool draws; the drawing goes to the alternate screen.
 void Terminal::present() {
   handle_events();
   if (!open_) return;
-  const std::array<uint8_t, kPageBytes> now = page();
+  const pc::TextPage now = pc::copy_text_page();
   if (!drawing_) {
     if (now == base_) return;
     start_drawing();
   }
-  send(renderer_->render(now.data(), cursor()));
+  send(renderer_->render(now.data(), pc::cursor_state()));
 }
 
 void Terminal::start_drawing() {
@@ -311,12 +283,12 @@ Terminal::Input Terminal::wait_input(int timeout_ms) {
 // moment for the rest, then counts as it stands.
 bool Terminal::take_key(pc::KeyEvent* key) {
   for (;;) {
-    const KeyDecoder::Result result = keys_->next(num_lock(), false, key);
+    const KeyDecoder::Result result = keys_->next(pc::num_lock_on(), false, key);
     if (result == KeyDecoder::Result::key) return true;
     if (result == KeyDecoder::Result::none) return false;
     const Input input = wait_input(keys_->wait_ms());
     if (input == Input::timeout || input == Input::end) {
-      return keys_->next(num_lock(), true, key) == KeyDecoder::Result::key;
+      return keys_->next(pc::num_lock_on(), true, key) == KeyDecoder::Result::key;
     }
   }
 }
@@ -388,8 +360,8 @@ void Terminal::console_output(const char* text, size_t length) {
     }
   }
   send(out);
-  base_ = page();
-  base_cursor_ = cursor();
+  base_ = pc::copy_text_page();
+  base_cursor_ = pc::cursor_state();
 }
 
 }  // namespace tty

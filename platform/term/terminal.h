@@ -59,9 +59,6 @@ class Terminal : public pc::FrontEnd {
   void send(const std::string& bytes);
   Input wait_input(int timeout_ms);
   bool take_key(pc::KeyEvent* key);
-  std::array<uint8_t, kPageBytes> page() const;
-  CursorState cursor() const;
-  bool num_lock() const;
 
   bool open_ = false;
   pc::MachineKind kind_ = pc::MachineKind::vga_colour;
@@ -71,8 +68,8 @@ class Terminal : public pc::FrontEnd {
   std::unique_ptr<Renderer> renderer_;
   std::unique_ptr<KeyDecoder> keys_;
   SeedScreen seed_;
-  std::array<uint8_t, kPageBytes> base_{};  // the user's screen with the prompt: not a drawing
-  CursorState base_cursor_;
+  pc::TextPage base_{};  // the user's screen with the prompt: not a drawing
+  pc::CursorState base_cursor_;
   bool drawing_ = false;  // a tool has drawn: the page is on the alternate screen
   bool in_popup_ = false;  // a tmux popup over the pane the page was read from
   bool end_of_input_ = false;

@@ -3,8 +3,8 @@
 
 #include <string>
 
+#include "platform/headless/headless.h"
 #include "platform/pc/pc.h"
-#include "platform/term/headless.h"
 
 namespace pc {
 namespace {

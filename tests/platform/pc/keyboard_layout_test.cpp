@@ -6,8 +6,8 @@
 #include <ostream>
 #include <string>
 
+#include "platform/headless/headless.h"
 #include "platform/pc/pc.h"
-#include "platform/term/headless.h"
 
 namespace pc {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <ostream>
 
+#include "platform/headless/headless.h"
 #include "platform/pc/pc.h"
-#include "platform/term/headless.h"
 #include "tests/platform/pc/kind_name.h"
 
 namespace pc {
@@ -62,6 +62,12 @@ TEST_P(StartTest, SetsUpDataAreaPageAndState) {
   EXPECT_EQ(peekw(kBiosSegment, kBdaBufferHead), kBdaBufferStart);
   EXPECT_EQ(peekw(kBiosSegment, kBdaBufferTail), kBdaBufferStart);
   EXPECT_EQ(peekb(kBiosSegment, kBdaKeyboardFlags), 0);
+  EXPECT_EQ(peekw(kBiosSegment, kBdaPageSize), 4096);
+  EXPECT_EQ(peekb(kBiosSegment, kBdaActivePage), 0);
+  EXPECT_EQ(peekw(kBiosSegment, kBdaCrtcPort), GetParam().mode == 7 ? 0x3B4 : 0x3D4);
+  EXPECT_EQ(peekb(kBiosSegment, kBdaRowsLessOne), 24);
+  EXPECT_EQ(peekw(kBiosSegment, kBdaBufferFirst), kBdaBufferStart);
+  EXPECT_EQ(peekw(kBiosSegment, kBdaBufferLast), kBdaBufferEnd);
   EXPECT_TRUE(interrupts_enabled());
   EXPECT_EQ(control87(), 0x1332);
   EXPECT_EQ(clock_ns(), 0u);

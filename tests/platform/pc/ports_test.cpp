@@ -4,8 +4,8 @@
 #include <ostream>
 #include <vector>
 
+#include "platform/headless/headless.h"
 #include "platform/pc/pc.h"
-#include "platform/term/headless.h"
 #include "tests/platform/pc/kind_name.h"
 
 namespace pc {

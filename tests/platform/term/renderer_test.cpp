@@ -33,7 +33,7 @@ class ModelTerminal {
     }
   }
 
-  const Cell& at(int row, int column) const { return cells_[row * kColumns + column]; }
+  const Cell& at(int row, int column) const { return cells_[row * pc::kTextColumns + column]; }
   int row() const { return row_; }
   int column() const { return column_; }
   bool cursor_visible() const { return visible_; }
@@ -68,12 +68,13 @@ class ModelTerminal {
       ASSERT_EQ(params.size(), 2u);
       row_ = params[0] - 1;
       column_ = params[1] - 1;
-      ASSERT_TRUE(row_ >= 0 && row_ < kRows && column_ >= 0 && column_ < kColumns);
+      ASSERT_TRUE(row_ >= 0 && row_ < pc::kTextRows && column_ >= 0 && column_ < pc::kTextColumns);
       return;
     }
     if (final_byte == 'K') {
       ASSERT_EQ(params[0], 0);
-      for (int c = column_; c < kColumns; ++c) cells_[row_ * kColumns + c] = Cell{U' ', look_};
+      for (int c = column_; c < pc::kTextColumns; ++c)
+        cells_[row_ * pc::kTextColumns + c] = Cell{U' ', look_};
       return;
     }
     ASSERT_EQ(final_byte, 'm');
@@ -118,22 +119,22 @@ class ModelTerminal {
     for (int k = 1; k < length; ++k) c = c << 6 | (static_cast<unsigned char>(b[i + k]) & 0x3F);
     i += static_cast<size_t>(length);
     ASSERT_GE(c, 0x20u) << "control byte in the text";
-    ASSERT_LT(column_, kColumns) << "text written at the wrap point";
-    cells_[row_ * kColumns + column_] = Cell{c, look_};
+    ASSERT_LT(column_, pc::kTextColumns) << "text written at the wrap point";
+    cells_[row_ * pc::kTextColumns + column_] = Cell{c, look_};
     ++column_;
   }
 
-  std::array<Cell, kCells> cells_{};
+  std::array<Cell, pc::kTextCells> cells_{};
   Look look_;
   int row_ = 0, column_ = 0;
   bool visible_ = true;
 };
 
-using Page = std::array<uint8_t, kPageBytes>;
+using Page = std::array<uint8_t, pc::kPageBytes>;
 
 Page filled(uint8_t ch, uint8_t attr) {
   Page page;
-  for (int i = 0; i < kPageBytes; i += 2) {
+  for (int i = 0; i < pc::kPageBytes; i += 2) {
     page[i] = ch;
     page[i + 1] = attr;
   }
@@ -142,18 +143,18 @@ Page filled(uint8_t ch, uint8_t attr) {
 
 void put(Page& page, int column, int row, const std::string& text, uint8_t attr) {
   for (const char c : text) {
-    page[(row * kColumns + column) * 2] = static_cast<uint8_t>(c);
-    page[(row * kColumns + column) * 2 + 1] = attr;
+    page[(row * pc::kTextColumns + column) * 2] = static_cast<uint8_t>(c);
+    page[(row * pc::kTextColumns + column) * 2 + 1] = attr;
     ++column;
   }
 }
 
 // Every cell of the model shows what the page says, as the display shows it.
 void expect_shows(const ModelTerminal& model, const Page& page, Display display) {
-  for (int row = 0; row < kRows; ++row) {
-    for (int column = 0; column < kColumns; ++column) {
-      const uint8_t ch = page[(row * kColumns + column) * 2];
-      const uint8_t attr = page[(row * kColumns + column) * 2 + 1];
+  for (int row = 0; row < pc::kTextRows; ++row) {
+    for (int column = 0; column < pc::kTextColumns; ++column) {
+      const uint8_t ch = page[(row * pc::kTextColumns + column) * 2];
+      const uint8_t attr = page[(row * pc::kTextColumns + column) * 2 + 1];
       const ModelTerminal::Cell& cell = model.at(row, column);
       const bool blank = ch == 0 || ch == 0x20 || ch == 0xFF || hides_glyph(attr, display);
       const Look look = hides_glyph(attr, display) ? Look{} : look_of(attr, display);
@@ -181,9 +182,9 @@ class RendererTest : public testing::Test {
  protected:
   Renderer renderer{ansi_caps(Display::colour16)};
   ModelTerminal model;
-  CursorState hidden{0, 0, false};
+  pc::CursorState hidden{0, 0, false};
 
-  std::string draw(const Page& page, CursorState cursor) {
+  std::string draw(const Page& page, pc::CursorState cursor) {
     const std::string bytes = renderer.render(page.data(), cursor);
     model.feed(bytes);
     return bytes;
@@ -255,7 +256,7 @@ TEST_F(RendererTest, RandomChangesAlwaysEndAsThePage) {
   for (int round = 0; round < 40; ++round) {
     const int changes = static_cast<int>(random() % 300);
     for (int i = 0; i < changes; ++i) {
-      const int cell = static_cast<int>(random() % kCells);
+      const int cell = static_cast<int>(random() % pc::kTextCells);
       page[cell * 2] = static_cast<uint8_t>(random());
       page[cell * 2 + 1] = static_cast<uint8_t>(random());
     }
@@ -271,7 +272,7 @@ TEST(RendererMono, InvisibleCellsAreBlankAndReverseShows) {
   put(page, 0, 1, "rev", 0x70);
   put(page, 0, 2, "und", 0x01);
   put(page, 0, 3, "brt", 0x0F);
-  model.feed(renderer.render(page.data(), CursorState{0, 0, false}));
+  model.feed(renderer.render(page.data(), pc::CursorState{0, 0, false}));
   expect_shows(model, page, Display::mono);
   EXPECT_EQ(model.at(0, 5).glyph, U' ');
   EXPECT_TRUE(model.at(1, 0).look.reverse);
@@ -281,16 +282,16 @@ TEST(RendererMono, InvisibleCellsAreBlankAndReverseShows) {
 
 TEST_F(RendererTest, CursorFollowsShapeAndPlace) {
   const Page page = filled(' ', 0x07);
-  std::string bytes = draw(page, CursorState{3, 7, false});
+  std::string bytes = draw(page, pc::CursorState{3, 7, false});
   EXPECT_EQ(count(bytes, "\x1b[?25l"), 1u);
   EXPECT_FALSE(model.cursor_visible());
-  EXPECT_EQ(renderer.render(page.data(), CursorState{3, 7, false}), "");
-  bytes = draw(page, CursorState{3, 7, true});
+  EXPECT_EQ(renderer.render(page.data(), pc::CursorState{3, 7, false}), "");
+  bytes = draw(page, pc::CursorState{3, 7, true});
   EXPECT_EQ(bytes, "\x1b[4;8H\x1b[?25h");
   EXPECT_TRUE(model.cursor_visible());
   EXPECT_EQ(model.row(), 3);
   EXPECT_EQ(model.column(), 7);
-  EXPECT_EQ(renderer.render(page.data(), CursorState{3, 7, true}), "");
+  EXPECT_EQ(renderer.render(page.data(), pc::CursorState{3, 7, true}), "");
 }
 
 TEST_F(RendererTest, ForgettingTheScreenDrawsItAllAgain) {

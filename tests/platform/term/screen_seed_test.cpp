@@ -8,10 +8,10 @@ namespace tty {
 namespace {
 
 uint8_t ch(const SeedScreen& s, int column, int row) {
-  return s.page[(row * kColumns + column) * 2];
+  return s.page[(row * pc::kTextColumns + column) * 2];
 }
 uint8_t attr(const SeedScreen& s, int column, int row) {
-  return s.page[(row * kColumns + column) * 2 + 1];
+  return s.page[(row * pc::kTextColumns + column) * 2 + 1];
 }
 
 TEST(PaneCapture, ColoursBecomePcAttributes) {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/pc/keyboard_layout.h"
-#include "platform/term/headless.h"
+#include "platform/headless/headless.h"
 #include "tallix/ascii_chart.h"
 #include "tallix/colours.h"
 #include "tallix/screen.h"

@@ -4,7 +4,7 @@
 #include <ostream>
 
 #include "platform/pc/pc.h"
-#include "platform/term/headless.h"
+#include "platform/headless/headless.h"
 #include "tallix/screen.h"
 #include "tests/platform/pc/kind_name.h"
 

@@ -7,7 +7,7 @@
 #include <ostream>
 
 #include "platform/pc/pc.h"
-#include "platform/term/headless.h"
+#include "platform/headless/headless.h"
 #include "tallix/screen.h"
 #include "tests/support/case_names.h"
 #include "tests/tallix/shell/screen_fixture.h"

@@ -7,7 +7,7 @@
 
 #include "platform/pc/keyboard_layout.h"
 #include "platform/pc/pc.h"
-#include "platform/term/headless.h"
+#include "platform/headless/headless.h"
 #include "tallix/colours.h"
 #include "tallix/screen.h"
 #include "tallix/tallix.h"

@@ -6,7 +6,7 @@
 
 #include "platform/pc/keyboard_layout.h"
 #include "platform/pc/pc.h"
-#include "platform/term/headless.h"
+#include "platform/headless/headless.h"
 #include "tallix/screen.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/pc/pc.h"
-#include "platform/term/headless.h"
+#include "platform/headless/headless.h"
 #include "tallix/screen.h"
 #include "tallix/tallix.h"
 #include "tests/platform/pc/kind_name.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/pc/pc.h"
-#include "platform/term/headless.h"
+#include "platform/headless/headless.h"
 #include "tallix/screen.h"
 
 namespace {

@@ -1,20 +1,10 @@
 // The headless twin of the terminal front end: keys come from a script, output is recorded, and
 // nothing ever waits or sleeps.
-#include "platform/term/headless.h"
+#include "platform/headless/headless.h"
 
 #include "platform/pc/keyboard_layout.h"
 
 namespace pc {
-
-namespace {
-
-constexpr int kRowBytes = 160;
-
-uint16_t cell_offset(int column, int row) {
-  return static_cast<uint16_t>(text_page_offset() + row * kRowBytes + column * 2);
-}
-
-}  // namespace
 
 Headless::Headless(MachineKind kind) {
   start(kind, this);
@@ -37,11 +27,11 @@ void Headless::type(const std::string& text) {
 }
 
 uint8_t Headless::char_at(int column, int row) const {
-  return peekb(kVideoSegment, cell_offset(column, row));
+  return peekb(kVideoSegment, video_offset(column, row));
 }
 
 uint8_t Headless::attr_at(int column, int row) const {
-  return peekb(kVideoSegment, static_cast<uint16_t>(cell_offset(column, row) + 1));
+  return peekb(kVideoSegment, static_cast<uint16_t>(video_offset(column, row) + 1));
 }
 
 std::string Headless::row_text(int row, int column, int count) const {
@@ -51,21 +41,21 @@ std::string Headless::row_text(int row, int column, int count) const {
 }
 
 std::string Headless::page_bytes() const {
-  std::string bytes;
-  for (uint16_t i = 0; i < kPageBytes; ++i) {
-    bytes += static_cast<char>(peekb(kVideoSegment, static_cast<uint16_t>(text_page_offset() + i)));
-  }
-  return bytes;
+  const TextPage page = copy_text_page();
+  return std::string(page.begin(), page.end());
 }
 
 void Headless::fill_page(uint8_t ch, uint8_t attr) {
-  for (uint16_t i = 0; i < kPageBytes; i += 2) {
-    pokew(kVideoSegment, static_cast<uint16_t>(text_page_offset() + i), make_word(attr, ch));
+  TextPage page;
+  for (int i = 0; i < kPageBytes; i += 2) {
+    page[i] = ch;
+    page[i + 1] = attr;
   }
+  load_text_page(page);
 }
 
 void Headless::write_text(int column, int row, const std::string& text, uint8_t attr) {
-  uint16_t offset = cell_offset(column, row);
+  uint16_t offset = video_offset(column, row);
   for (const char c : text) {
     pokew(kVideoSegment, offset, make_word(attr, static_cast<uint8_t>(c)));
     offset = static_cast<uint16_t>(offset + 2);

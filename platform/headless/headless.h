@@ -31,7 +31,7 @@ class Headless : public FrontEnd {
   bool ran_dry() const { return ran_dry_; }
 
   // What the program did.
-  int presents() const { return presents_; }       // wait_key and pace calls
+  int presents() const { return presents_; }        // wait_key and pace calls
   int speaker_ons() const { return speaker_ons_; }  // beeps heard
   uint64_t paced_ns() const { return paced_ns_; }   // latest clock_ns seen by pace
   const std::string& console() const { return console_; }

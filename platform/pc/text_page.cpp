@@ -1,0 +1,58 @@
+// The text page, the cursor and Num Lock through named calls.
+#include "platform/pc/text_page.h"
+
+#include "platform/pc/pc.h"
+
+namespace pc {
+
+namespace {
+
+int clamp(int value, int limit) {
+  return value < 0 ? 0 : value >= limit ? limit - 1 : value;
+}
+
+// Bit 5 of the start line hides the cursor.
+constexpr uint8_t kCursorHiddenBit = 0x20;
+
+}  // namespace
+
+uint16_t video_offset(int column, int row) {
+  return static_cast<uint16_t>(text_page_offset() + cell_offset(column, row));
+}
+
+TextPage copy_text_page() {
+  TextPage page;
+  const uint16_t offset = text_page_offset();
+  for (int i = 0; i < kPageBytes; ++i) {
+    page[i] = peekb(kVideoSegment, static_cast<uint16_t>(offset + i));
+  }
+  return page;
+}
+
+void load_text_page(const TextPage& page) {
+  const uint16_t offset = text_page_offset();
+  for (int i = 0; i < kPageBytes; ++i) {
+    pokeb(kVideoSegment, static_cast<uint16_t>(offset + i), page[i]);
+  }
+}
+
+CursorState cursor_state() {
+  const uint16_t position = peekw(kBiosSegment, kBdaCursorPos);
+  CursorState state;
+  state.row = clamp(high(position), kTextRows);
+  state.column = clamp(low(position), kTextColumns);
+  state.visible = (high(peekw(kBiosSegment, kBdaCursorShape)) & kCursorHiddenBit) == 0;
+  return state;
+}
+
+void set_cursor_position(int row, int column) {
+  pokew(kBiosSegment, kBdaCursorPos,
+        make_word(static_cast<uint8_t>(clamp(row, kTextRows)),
+                  static_cast<uint8_t>(clamp(column, kTextColumns))));
+}
+
+bool num_lock_on() {
+  return (peekb(kBiosSegment, kBdaKeyboardFlags) & kNumLock) != 0;
+}
+
+}  // namespace pc

@@ -1,0 +1,43 @@
+// The text page as a front end sees it: its geometry, the whole page copied out or loaded in, the
+// BIOS cursor and the Num Lock state. Front ends use these calls, never the addresses behind them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace pc {
+
+// The 80x25 page of the text modes: a cell is a character byte and an attribute byte.
+constexpr int kTextColumns = 80, kTextRows = 25;
+constexpr int kRowBytes = kTextColumns * 2;
+constexpr int kTextCells = kTextColumns * kTextRows;
+constexpr int kPageBytes = kTextRows * kRowBytes;
+
+// The byte offset of a cell's character within the page (its attribute follows).
+constexpr int cell_offset(int column, int row) {
+  return row * kRowBytes + column * 2;
+}
+
+// The offset in segment B000h of a cell of the configured machine's page.
+uint16_t video_offset(int column, int row);
+
+using TextPage = std::array<uint8_t, kPageBytes>;
+
+// The page of the configured machine, as it stands in video memory.
+TextPage copy_text_page();
+void load_text_page(const TextPage& page);
+
+// The BIOS cursor of page 0, kept inside the page, and whether the cursor shape shows it.
+struct CursorState {
+  int row = 0, column = 0;
+  bool visible = true;
+  bool operator==(const CursorState&) const = default;
+};
+CursorState cursor_state();
+// Moves the BIOS cursor (clamped to the page).
+void set_cursor_position(int row, int column);
+
+// The keyboard flag byte's Num Lock.
+bool num_lock_on();
+
+}  // namespace pc
