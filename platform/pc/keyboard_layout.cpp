@@ -1,4 +1,5 @@
-// The US keyboard: which key, with which shift, types each ASCII character.
+// The US keyboard: which key, with which shift, types each ASCII character, and what the BIOS
+// makes of that key with Ctrl, Alt or a function key.
 #include "platform/pc/keyboard_layout.h"
 
 #include "platform/pc/pc.h"
@@ -26,6 +27,9 @@ constexpr SignKey kSignKeys[] = {
     {'/', '?', 0x35},
 };
 
+// The top row from 1 to =: with Alt the BIOS moves it to scan codes 78h-83h.
+constexpr uint8_t kFirstTopRowScan = 0x02, kLastTopRowScan = 0x0D, kAltTopRowOffset = 0x76;
+
 struct ControlKey {
   unsigned char character;
   uint16_t word;
@@ -35,23 +39,36 @@ struct ControlKey {
 // Control characters with a key of their own, or a Ctrl combination that is not Ctrl+letter.
 // A line feed types Enter, so that a scripted line ends as the user ends it.
 constexpr ControlKey kControlKeys[] = {
-    {0x08, 0x0E08, 0},     {0x09, 0x0F09, 0},     {0x0A, 0x1C0D, 0},     {0x0D, 0x1C0D, 0},
-    {0x1B, 0x011B, 0},     {0x1C, 0x2B1C, kCtrl}, {0x1D, 0x1B1D, kCtrl}, {0x1E, 0x071E, kCtrl},
-    {0x1F, 0x0C1F, kCtrl}, {0x7F, 0x0E7F, kCtrl},
+    {0x08, kKeyBackspace, 0}, {0x09, kKeyTab, 0},    {0x0A, kKeyEnter, 0},  {0x0D, kKeyEnter, 0},
+    {0x1B, kKeyEsc, 0},       {0x1C, 0x2B1C, kCtrl}, {0x1D, 0x1B1D, kCtrl}, {0x1E, 0x071E, kCtrl},
+    {0x1F, 0x0C1F, kCtrl},    {0x7F, 0x0E7F, kCtrl},
 };
 
-uint16_t word(uint8_t scan, unsigned char character) {
-  return static_cast<uint16_t>(scan << 8 | character);
+// The first scan code of F1-F10 in each shift state.
+constexpr uint8_t kFunctionScan = 0x3B, kShiftFunctionScan = 0x54, kCtrlFunctionScan = 0x5E,
+                  kAltFunctionScan = 0x68;
+
+// The scan code of the key that types c, and whether it needs Shift; 0 when no such key.
+uint8_t scan_of(unsigned char c, bool* shifted) {
+  *shifted = false;
+  if (c >= 'a' && c <= 'z') return kLetterScan[c - 'a'];
+  if (c >= 'A' && c <= 'Z') {
+    *shifted = true;
+    return kLetterScan[c - 'A'];
+  }
+  if (c == ' ') return high(kKeySpace);
+  for (const SignKey& key : kSignKeys) {
+    if (static_cast<unsigned char>(key.normal) == c) return key.scan;
+    if (static_cast<unsigned char>(key.shifted) == c) {
+      *shifted = true;
+      return key.scan;
+    }
+  }
+  return 0;
 }
 
 uint16_t lookup(unsigned char c, uint8_t& shift) {
   shift = 0;
-  if (c >= 'a' && c <= 'z') return word(kLetterScan[c - 'a'], c);
-  if (c >= 'A' && c <= 'Z') {
-    shift = kLeftShift;
-    return word(kLetterScan[c - 'A'], c);
-  }
-  if (c == ' ') return kKeySpace;
   for (const ControlKey& key : kControlKeys) {
     if (key.character == c) {
       shift = key.shift_bits;
@@ -60,16 +77,13 @@ uint16_t lookup(unsigned char c, uint8_t& shift) {
   }
   if (c >= 0x01 && c <= 0x1A) {
     shift = kCtrl;
-    return word(kLetterScan[c - 1], c);
+    return make_word(kLetterScan[c - 1], c);
   }
-  for (const SignKey& key : kSignKeys) {
-    if (static_cast<unsigned char>(key.normal) == c) return word(key.scan, c);
-    if (static_cast<unsigned char>(key.shifted) == c) {
-      shift = kLeftShift;
-      return word(key.scan, c);
-    }
-  }
-  return 0;
+  bool shifted = false;
+  const uint8_t scan = scan_of(c, &shifted);
+  if (scan == 0) return 0;
+  if (shifted) shift = kLeftShift;
+  return make_word(scan, c);
 }
 
 }  // namespace
@@ -79,6 +93,56 @@ uint16_t key_word_for_char(unsigned char c, uint8_t* shift_bits) {
   const uint16_t result = lookup(c, shift);
   if (shift_bits) *shift_bits = shift;
   return result;
+}
+
+uint16_t ctrl_key_word(unsigned char c) {
+  if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
+  if (c >= 'A' && c <= 'Z') return make_word(kLetterScan[c - 'A'], static_cast<uint8_t>(c & 0x1F));
+  if (c == '@' || c == '2') return 0x0300;  // the BIOS gives the NUL character with scan code 3
+  switch (c) {
+    case '[':
+    case '{':
+      return 0x1A1B;
+    case '\\':
+    case '|':
+      return 0x2B1C;
+    case ']':
+    case '}':
+      return 0x1B1D;
+    case '^':
+    case '6':
+      return 0x071E;
+    case '_':
+    case '-':
+      return 0x0C1F;
+    default:
+      return 0;
+  }
+}
+
+uint16_t alt_key_word(unsigned char c) {
+  bool shifted = false;
+  const uint8_t scan = scan_of(c, &shifted);
+  if (scan == high(kKeySpace)) return kKeySpace;
+  if (c >= 'a' && c <= 'z') return make_word(scan, 0);
+  if (c >= 'A' && c <= 'Z') return make_word(scan, 0);
+  if (scan >= kFirstTopRowScan && scan <= kLastTopRowScan) {
+    return make_word(static_cast<uint8_t>(scan + kAltTopRowOffset), 0);
+  }
+  return 0;
+}
+
+uint16_t function_key_word(int number, uint8_t shift_bits) {
+  if (number < 1 || number > 10) return 0;
+  uint8_t first = kFunctionScan;
+  if (shift_bits & kAlt) {
+    first = kAltFunctionScan;
+  } else if (shift_bits & kCtrl) {
+    first = kCtrlFunctionScan;
+  } else if (shift_bits & (kLeftShift | kRightShift)) {
+    first = kShiftFunctionScan;
+  }
+  return make_word(static_cast<uint8_t>(first + number - 1), 0);
 }
 
 }  // namespace pc

@@ -1,4 +1,5 @@
-// The US keyboard as the BIOS reports it: keystroke words for characters and named keys.
+// The US keyboard as the BIOS reports it: keystroke words for characters, for Ctrl and Alt with a
+// key, for the function keys, and the named keys. The one table of scan codes in the platform.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,20 @@ namespace pc {
 // Tab and Enter; 1Ch-1Fh; 7Fh). A line feed types Enter (1C0Dh) like a carriage return.
 // 0 for a byte that no key gives (00h, 80h-FFh).
 uint16_t key_word_for_char(unsigned char c, uint8_t* shift_bits);
+
+// Ctrl held with the key that types c (either case of a letter, or a sign): Ctrl+C 2E03h, Ctrl+Z
+// 2C1Ah, Ctrl+\ 2B1Ch, Ctrl+[ 1A1Bh, Ctrl+2 0300h ... 0 where the BIOS gives nothing.
+uint16_t ctrl_key_word(unsigned char c);
+
+// Alt held with the key that types c: the key's scan code with character 0. Alt+letters (Alt+A
+// 1E00h), Alt+1 to Alt+0 7800h-8100h, Alt+- 8200h, Alt+= 8300h (a shifted sign counts as its
+// key); Alt+Space is Space. 0 for the keys whose Alt combination the read-keystroke service
+// does not give.
+uint16_t alt_key_word(unsigned char c);
+
+// F1-F10 (number 1-10) with the flag-byte bits held: 3B00h-4400h, Shift 5400h-5D00h, Ctrl
+// 5E00h-6700h, Alt 6800h-7100h (Alt wins over Ctrl, Ctrl over Shift). 0 for other numbers.
+uint16_t function_key_word(int number, uint8_t shift_bits);
 
 // Named keys and their words.
 constexpr uint16_t kKeyF1 = 0x3B00, kKeyF2 = 0x3C00, kKeyF10 = 0x4400;

@@ -14,10 +14,6 @@ namespace {
 // A lone Esc is told from the start of a sequence by this pause (libtermkey's default is 50 ms).
 constexpr int kEscapeWaitMs = 25;
 
-constexpr uint8_t kLetterScan[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
-                                     0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
-                                     0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
-
 uint8_t shift_bits_of(int modifiers) {
   uint8_t bits = 0;
   if (modifiers & TERMKEY_KEYMOD_SHIFT) bits |= pc::kLeftShift;
@@ -31,27 +27,16 @@ bool set(pc::KeyEvent* event, uint16_t word, uint8_t bits) {
   return true;
 }
 
-uint16_t word(uint8_t scan, uint8_t character) {
-  return static_cast<uint16_t>(scan << 8 | character);
-}
-
+// Alt and Ctrl with a key give the words of the keyboard layout's tables; Alt wins, as in the
+// BIOS. Ctrl+C, Ctrl+Z and Ctrl+\ are keys like the others.
 bool character_key(long codepoint, int modifiers, pc::KeyEvent* event) {
   const uint8_t bits = shift_bits_of(modifiers);
-  const bool is_letter =
-      (codepoint >= 'a' && codepoint <= 'z') || (codepoint >= 'A' && codepoint <= 'Z');
-  const int letter = is_letter ? static_cast<int>((codepoint | 0x20) - 'a') : -1;
-  if (modifiers & TERMKEY_KEYMOD_ALT) {
-    if (letter < 0) return false;
-    return set(event, word(kLetterScan[letter], 0), bits);
-  }
-  if (modifiers & TERMKEY_KEYMOD_CTRL) {
-    if (letter >= 0)
-      return set(event, word(kLetterScan[letter], static_cast<uint8_t>(letter + 1)), bits);
-    if (codepoint == '@' || codepoint == '2') return set(event, 0x0300, bits);
-    const unsigned char control = static_cast<unsigned char>(codepoint & 0x1F);
-    if (codepoint < 0x40 || codepoint > 0x7E || control < 0x1B) return false;
-    uint8_t layout_bits = 0;
-    const uint16_t w = pc::key_word_for_char(control, &layout_bits);
+  const bool ascii = codepoint > 0 && codepoint < 0x80;
+  if (modifiers & (TERMKEY_KEYMOD_ALT | TERMKEY_KEYMOD_CTRL)) {
+    if (!ascii) return false;
+    const unsigned char c = static_cast<unsigned char>(codepoint);
+    const uint16_t w =
+        (modifiers & TERMKEY_KEYMOD_ALT) ? pc::alt_key_word(c) : pc::ctrl_key_word(c);
     return w != 0 && set(event, w, bits);
   }
   if (codepoint >= 0x20 && codepoint < 0x7F) {
@@ -62,7 +47,7 @@ bool character_key(long codepoint, int modifiers, pc::KeyEvent* event) {
   // A character beyond ASCII that code page 437 has comes as the PC's Alt+keypad entry gives it.
   const int byte = codepoint > 0 ? cp437_from_unicode(static_cast<char32_t>(codepoint)) : -1;
   if (byte < 0x80) return false;
-  return set(event, word(0, static_cast<uint8_t>(byte)), bits);
+  return set(event, pc::make_word(0, static_cast<uint8_t>(byte)), bits);
 }
 
 struct GreyKey {
@@ -123,9 +108,10 @@ constexpr SignPadKey kSignPadKeys[] = {
 bool pad_key(const PadKey& key, bool num_lock, int modifiers, pc::KeyEvent* event) {
   const uint8_t bits = shift_bits_of(modifiers);
   const bool shifted = (modifiers & TERMKEY_KEYMOD_SHIFT) != 0;
-  if (num_lock != shifted) return set(event, word(key.scan, static_cast<uint8_t>(key.digit)), bits);
+  if (num_lock != shifted)
+    return set(event, pc::make_word(key.scan, static_cast<uint8_t>(key.digit)), bits);
   if (key.scan == 0x4C) return false;
-  return set(event, word(key.scan, 0), bits);
+  return set(event, pc::make_word(key.scan, 0), bits);
 }
 
 bool symbol_key(TermKeySym sym, int modifiers, bool num_lock, pc::KeyEvent* event) {
@@ -169,17 +155,9 @@ bool function_key(int number, int modifiers, pc::KeyEvent* event) {
                                           TERMKEY_KEYMOD_ALT | TERMKEY_KEYMOD_SHIFT};
   if (number < 1 || number > 72) return false;
   modifiers |= kSetModifiers[(number - 1) / 12];
-  number = (number - 1) % 12 + 1;
-  if (number > 10) return false;
-  uint8_t first = 0x3B;
-  if (modifiers & TERMKEY_KEYMOD_ALT) {
-    first = 0x68;
-  } else if (modifiers & TERMKEY_KEYMOD_CTRL) {
-    first = 0x5E;
-  } else if (modifiers & TERMKEY_KEYMOD_SHIFT) {
-    first = 0x54;
-  }
-  return set(event, word(static_cast<uint8_t>(first + number - 1), 0), shift_bits_of(modifiers));
+  const uint8_t bits = shift_bits_of(modifiers);
+  const uint16_t w = pc::function_key_word((number - 1) % 12 + 1, bits);
+  return w != 0 && set(event, w, bits);
 }
 
 }  // namespace

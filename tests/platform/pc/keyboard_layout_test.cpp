@@ -54,6 +54,59 @@ TEST(KeyWordForChar, EveryPrintableCharacterHasAKeyCarryingIt) {
   }
 }
 
+struct ComboCase {
+  unsigned char c;
+  uint16_t ctrl, alt;  // the words with Ctrl and with Alt held
+};
+void PrintTo(const ComboCase& c, std::ostream* os) {
+  *os << testing::PrintToString(c.c);
+}
+
+class CtrlAndAlt : public testing::TestWithParam<ComboCase> {};
+
+TEST_P(CtrlAndAlt, GiveTheBiosWordsOfTheKey) {
+  EXPECT_EQ(ctrl_key_word(GetParam().c), GetParam().ctrl);
+  EXPECT_EQ(alt_key_word(GetParam().c), GetParam().alt);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    UsLayout, CtrlAndAlt,
+    testing::Values(
+        ComboCase{'a', 0x1E01, 0x1E00}, ComboCase{'A', 0x1E01, 0x1E00},
+        ComboCase{'c', 0x2E03, 0x2E00}, ComboCase{'q', 0x1011, 0x1000},
+        ComboCase{'z', 0x2C1A, 0x2C00}, ComboCase{'m', 0x320D, 0x3200}, ComboCase{'1', 0, 0x7800},
+        ComboCase{'!', 0, 0x7800}, ComboCase{'2', 0x0300, 0x7900}, ComboCase{'@', 0x0300, 0x7900},
+        ComboCase{'6', 0x071E, 0x7D00}, ComboCase{'9', 0, 0x8000}, ComboCase{'0', 0, 0x8100},
+        ComboCase{'-', 0x0C1F, 0x8200}, ComboCase{'_', 0x0C1F, 0x8200}, ComboCase{'=', 0, 0x8300},
+        ComboCase{'+', 0, 0x8300}, ComboCase{'\\', 0x2B1C, 0}, ComboCase{'[', 0x1A1B, 0},
+        ComboCase{']', 0x1B1D, 0}, ComboCase{';', 0, 0}, ComboCase{'/', 0, 0},
+        ComboCase{' ', 0, 0x3920}, ComboCase{0x01, 0, 0}, ComboCase{0xE9, 0, 0}),
+    [](const testing::TestParamInfo<ComboCase>& info) {
+      return "Char" + std::to_string(static_cast<int>(info.param.c));
+    });
+
+TEST(FunctionKeys, EachShiftStateHasItsRow) {
+  const struct {
+    uint8_t bits;
+    uint16_t f1, f10;
+  } rows[] = {
+      {0, 0x3B00, 0x4400},
+      {kLeftShift, 0x5400, 0x5D00},
+      {kRightShift, 0x5400, 0x5D00},
+      {kCtrl, 0x5E00, 0x6700},
+      {kAlt, 0x6800, 0x7100},
+      {static_cast<uint8_t>(kAlt | kCtrl | kLeftShift), 0x6800, 0x7100},
+      {static_cast<uint8_t>(kCtrl | kLeftShift), 0x5E00, 0x6700},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.bits);
+    EXPECT_EQ(function_key_word(1, row.bits), row.f1);
+    EXPECT_EQ(function_key_word(10, row.bits), row.f10);
+    EXPECT_EQ(function_key_word(0, row.bits), 0);
+    EXPECT_EQ(function_key_word(11, row.bits), 0);  // F11 and F12 need the enhanced service
+  }
+}
+
 TEST(Headless, TypeScriptsEachCharacterWithItsShift) {
   Headless h;
   h.type("cY+\n");

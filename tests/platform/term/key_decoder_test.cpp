@@ -34,6 +34,18 @@ std::vector<pc::KeyEvent> decode(KeyDecoder& decoder, const std::string& bytes, 
 
 class KeyDecoderTest : public testing::Test {
  protected:
+  // Each case's bytes decode to one key, its word and shift bits.
+  template <size_t N>
+  void expect_each(const Case (&cases)[N]) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      const std::vector<pc::KeyEvent> keys = decode(decoder, c.bytes, c.num_lock);
+      ASSERT_EQ(keys.size(), 1u);
+      EXPECT_EQ(keys[0].word, c.word) << std::hex << keys[0].word;
+      EXPECT_EQ(keys[0].shift_bits, c.shift_bits);
+    }
+  }
+
   KeyDecoder decoder{"xterm"};
 };
 
@@ -82,19 +94,61 @@ TEST_F(KeyDecoderTest, EachKeyBecomesItsBiosWord) {
       {"keypad Enter", "\x1bOM", false, 0x1C0D, 0},
       {"e acute", "\xc3\xa9", false, 0x0082, 0},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::vector<pc::KeyEvent> keys = decode(decoder, c.bytes, c.num_lock);
-    ASSERT_EQ(keys.size(), 1u);
-    EXPECT_EQ(keys[0].word, c.word) << std::hex << keys[0].word;
-    EXPECT_EQ(keys[0].shift_bits, c.shift_bits);
-  }
+  expect_each(cases);
+}
+
+// Ctrl+C, Ctrl+Z and Ctrl+\ come as bytes once the terminal's signal characters are off: on a
+// PC they are keys like Ctrl+A.
+TEST_F(KeyDecoderTest, SignalCharactersAreCtrlKeys) {
+  const Case cases[] = {
+      {"Ctrl+C", "\x03", false, 0x2E03, pc::kCtrl},
+      {"Ctrl+Z", "\x1a", false, 0x2C1A, pc::kCtrl},
+      {"Ctrl+backslash", "\x1c", false, 0x2B1C, pc::kCtrl},
+      {"Ctrl+C modified", "\x1b[27;5;99~", false, 0x2E03, pc::kCtrl},
+  };
+  expect_each(cases);
+}
+
+// The terminal sends Alt+key as Esc before the key (or as a modified-key report); the PC's word
+// is the key's Alt scan code with character 0.
+TEST_F(KeyDecoderTest, AltKeysGiveThePcsAltWords) {
+  const Case cases[] = {
+      {"Alt+a",
+       "\x1b"
+       "a",
+       false, 0x1E00, pc::kAlt},
+      {"Alt+Z", "\x1bZ", false, 0x2C00, pc::kAlt},
+      {"Alt+1",
+       "\x1b"
+       "1",
+       false, 0x7800, pc::kAlt},
+      {"Alt+9",
+       "\x1b"
+       "9",
+       false, 0x8000, pc::kAlt},
+      {"Alt+0",
+       "\x1b"
+       "0",
+       false, 0x8100, pc::kAlt},
+      {"Alt+-", "\x1b-", false, 0x8200, pc::kAlt},
+      {"Alt+=", "\x1b=", false, 0x8300, pc::kAlt},
+      {"Alt+!", "\x1b!", false, 0x7800, pc::kAlt},
+      {"Alt+1 modified", "\x1b[27;3;49~", false, 0x7800, pc::kAlt},
+      {"Alt+F1", "\x1b[1;3P", false, 0x6800, pc::kAlt},
+      {"Alt+F10", "\x1b[21;3~", false, 0x7100, pc::kAlt},
+      {"Ctrl+F10", "\x1b[21;5~", false, 0x6700, pc::kCtrl},
+      {"Ctrl+Alt+c", "\x1b\x03", false, 0x2E00, static_cast<uint8_t>(pc::kAlt | pc::kCtrl)},
+  };
+  expect_each(cases);
 }
 
 TEST_F(KeyDecoderTest, KeysAPcDoesNotReadAreSkipped) {
   // F11, keypad 5 without Num Lock, a cursor position report that came late.
   EXPECT_TRUE(decode(decoder, "\x1b[23~", false).empty());
   EXPECT_TRUE(decode(decoder, "\x1bOu", false).empty());
+  // Alt with a sign key other than the top row, or with a character beyond ASCII.
+  EXPECT_TRUE(decode(decoder, "\x1b;", false).empty());
+  EXPECT_TRUE(decode(decoder, "\x1b\xc3\xa9", false).empty());
   const std::vector<pc::KeyEvent> keys = decode(decoder, "\x1b[12;40Rx", false);
   ASSERT_EQ(keys.size(), 1u);
   EXPECT_EQ(keys[0].word, 0x2D78);
