@@ -34,7 +34,7 @@ int main() {
   pc::MachineKind kind{};
   std::string why;
   tty::TypedKeys typed;
-  tty::Terminal terminal;
+  tty::Terminal terminal("tallix");
   if (!machine_from_environment(&kind, &why) || !tty::typed_keys_from_environment(&typed, &why) ||
       !terminal.open(kind, &why)) {
     std::fprintf(stderr, "tallix: %s\n", why.c_str());

@@ -33,6 +33,8 @@ struct Colour {
 struct SgrState {
   Colour fg, bg;
   bool bold = false, underline = false, blink = false, reverse = false, hidden = false;
+  // Kept only to draw the user's cells again as they were.
+  bool dim = false, italic = false, strike = false, overline = false;
 };
 
 // Reads an extended colour (5;n or 2;r;g;b) starting at params[i] (just after 38 or 48).
@@ -68,6 +70,20 @@ void apply_sgr(const std::vector<int>& params, SgrState& s) {
       s = SgrState{};
     else if (p == 1)
       s.bold = true;
+    else if (p == 2)
+      s.dim = true;
+    else if (p == 3)
+      s.italic = true;
+    else if (p == 9)
+      s.strike = true;
+    else if (p == 53)
+      s.overline = true;
+    else if (p == 23)
+      s.italic = false;
+    else if (p == 29)
+      s.strike = false;
+    else if (p == 55)
+      s.overline = false;
     else if (p == 4)
       s.underline = true;
     else if (p == 5 || p == 6)
@@ -77,7 +93,7 @@ void apply_sgr(const std::vector<int>& params, SgrState& s) {
     else if (p == 8)
       s.hidden = true;
     else if (p == 22)
-      s.bold = false;
+      s.bold = s.dim = false;
     else if (p == 24)
       s.underline = false;
     else if (p == 25)
@@ -136,6 +152,36 @@ uint8_t mono_attribute(const SgrState& s) {
   if (s.bold) attr |= 0x08;
   if (s.blink) attr |= 0x80;
   return attr;
+}
+
+void append_colour(std::string& out, const Colour& colour, int base) {
+  if (colour.kind == Colour::fallback) return;
+  out += ';';
+  if (colour.kind == Colour::palette && colour.index < 8) {
+    out += std::to_string(base + colour.index);
+  } else if (colour.kind == Colour::palette && colour.index < 16) {
+    out += std::to_string(base + 60 + colour.index - 8);
+  } else if (colour.kind == Colour::palette) {
+    out += std::to_string(base + 8) + ";5;" + std::to_string(colour.index);
+  } else {
+    out += std::to_string(base + 8) + ";2;" + std::to_string(colour.value.r) + ";" +
+           std::to_string(colour.value.g) + ";" + std::to_string(colour.value.b);
+  }
+}
+
+// The SGR parameters that give a cell this look again, without the leading 0.
+std::string style_of(const SgrState& s) {
+  std::string out;
+  const std::pair<bool, const char*> flags[] = {
+      {s.bold, ";1"},    {s.dim, ";2"},    {s.italic, ";3"}, {s.underline, ";4"}, {s.blink, ";5"},
+      {s.reverse, ";7"}, {s.hidden, ";8"}, {s.strike, ";9"}, {s.overline, ";53"},
+  };
+  for (const auto& [on, code] : flags) {
+    if (on) out += code;
+  }
+  append_colour(out, s.fg, 30);
+  append_colour(out, s.bg, 40);
+  return out.empty() ? out : out.substr(1);
 }
 
 // The terminal columns a character takes: 2 for the wide East Asian ones, 0 for combining marks.
@@ -263,6 +309,49 @@ void parse_pane_capture(const std::string& text, int top, bool mono, SeedScreen*
       cell[0] = static_cast<uint8_t>(glyph < 0 ? '?' : glyph);
       cell[1] = mono ? mono_attribute(state) : colour_attribute(state);
     }
+  }
+}
+
+void parse_pane_cells(const std::string& text, int width, int height, ScreenCopy* copy) {
+  copy->resize(width, height);
+  SgrState state;
+  int row = 0, column = 0;
+  size_t i = 0;
+  while (i < text.size()) {
+    const unsigned char byte = static_cast<unsigned char>(text[i]);
+    if (byte == 0x1B) {
+      escape_sequence(text, i, state);
+      continue;
+    }
+    if (byte == '\n') {
+      ++row;
+      column = 0;
+      ++i;
+      continue;
+    }
+    const size_t start = i;
+    const char32_t c = next_utf8(text, i);
+    if (c < 0x20 || c == 0x7F) continue;
+    const int columns = columns_of(c);
+    if (row >= copy->height) continue;
+    if (columns == 0) {
+      // A combining mark belongs to the character before it (the left half of a wide one).
+      int owner = column - 1;
+      if (owner > 0 && owner < copy->width && copy->at(owner, row).text.empty()) --owner;
+      if (owner >= 0 && owner < copy->width)
+        copy->at(owner, row).text += text.substr(start, i - start);
+      continue;
+    }
+    if (column + columns > copy->width) {
+      column += columns;
+      continue;
+    }
+    ScreenCell& cell = copy->at(column, row);
+    cell.text = text.substr(start, i - start);
+    cell.style = style_of(state);
+    cell.wide = columns == 2;
+    if (cell.wide) copy->at(column + 1, row) = ScreenCell{"", cell.style, false};
+    column += columns;
   }
 }
 

@@ -9,14 +9,16 @@
 #include <string>
 
 #include "platform/term/renderer.h"
+#include "platform/term/screen_copy.h"
 
 namespace tty {
 
 struct SeedScreen {
   pc::TextPage page;
   int cursor_row = 0, cursor_column = 0;
-  int top_row = 0;  // the terminal row that is the page's row 0
-  SeedScreen();     // blanks in 07h, the cursor at the top left
+  int top_row = 0;   // the terminal row that is the page's row 0
+  ScreenCopy whole;  // the whole screen where it could be read cell by cell (tmux)
+  SeedScreen();      // blanks in 07h, the cursor at the top left
 };
 
 // The first row of the terminal that becomes the page's row 0: the page is the top 25 rows, or
@@ -29,6 +31,9 @@ inline int seed_top_row(int cursor_row) {
 // to row) into the page, rows from `top` on. Colours become the nearest PC colours; on the
 // monochrome adapter they become normal, bright, underlined, reverse or invisible cells.
 void parse_pane_capture(const std::string& text, int top, bool mono, SeedScreen* seed);
+
+// The same capture, the whole pane: every cell's text and look as tmux shows it.
+void parse_pane_cells(const std::string& text, int width, int height, ScreenCopy* copy);
 
 struct PaneInfo {
   int width = 0, height = 0, cursor_x = 0, cursor_y = 0;

@@ -110,6 +110,7 @@ bool read_tmux_pane(const char* pane, bool mono, SeedScreen* seed, std::string* 
   }
   const int top = seed_top_row(info.cursor_y);
   parse_pane_capture(capture, top, mono, seed);
+  parse_pane_cells(capture, info.width, info.height, &seed->whole);
   seed->top_row = top;
   seed->cursor_row = info.cursor_y - top;
   seed->cursor_column = info.cursor_x < pc::kTextColumns ? info.cursor_x : pc::kTextColumns - 1;

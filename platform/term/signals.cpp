@@ -134,7 +134,8 @@ void install_saving(int signal_number, void (*handler)(int)) {
 
 termios program_modes(const termios& found) {
   termios modes = found;
-  modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
+  // ISIG off: Ctrl+C, Ctrl+Z and Ctrl+\ are keys to the PC, as they are on one.
+  modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN | ISIG);
   modes.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP);
   modes.c_cc[VMIN] = 1;
   modes.c_cc[VTIME] = 0;

@@ -26,7 +26,8 @@ void remove_signal_handlers();
 // for the current state. Set them whenever that state changes.
 void set_terminal_sequences(const std::string& leave, const std::string& enter);
 
-// The program's own tty modes (raw input, signals kept) made from the modes found.
+// The program's own tty modes (raw input, the signal characters as keys) made from the modes
+// found.
 termios program_modes(const termios& found);
 // The modes found, as they stand now (a resume may have brought new ones).
 termios found_modes();

@@ -56,14 +56,31 @@ Display display_for(pc::MachineKind kind, int colours) {
 }
 
 // The terminal's own sequences for drawing the page with its row 0 on the terminal's row `top`.
-RendererCaps renderer_caps(const Capabilities& caps, pc::MachineKind kind, int top) {
+// Erasing to the end of a row would also erase what the terminal shows right of the page.
+RendererCaps renderer_caps(const Capabilities& caps, pc::MachineKind kind, int top, int width) {
   RendererCaps render = ansi_caps(display_for(kind, caps.colours));
   render.move_to = [top](int row, int column) { return cursor_to(row + top, column); };
   if (!caps.hide_cursor.empty()) render.hide_cursor = caps.hide_cursor;
   if (!caps.show_cursor.empty()) render.show_cursor = caps.show_cursor;
-  render.erase_line = caps.erase_line;
+  render.erase_line = width > pc::kTextColumns ? std::string() : caps.erase_line;
   render.erase_uses_background = caps.background_erase;
   return render;
+}
+
+// The notice that stands alone on a terminal too small for the page, cut to the columns there are.
+std::string too_small_notice(const std::string& program, int width, int height) {
+  std::string text = program + " needs 80\u00d725: the terminal is " + std::to_string(width) +
+                     "\u00d7" + std::to_string(height);
+  // The last column stays free, so that the terminal never wraps; the cut falls between
+  // characters (the sign × is the only one of two bytes).
+  std::string cut;
+  int columns = 0;
+  for (size_t i = 0; i < text.size() && columns < width - 1; ++columns) {
+    const size_t length = (static_cast<unsigned char>(text[i]) & 0xE0) == 0xC0 ? 2 : 1;
+    cut += text.substr(i, length);
+    i += length;
+  }
+  return cut;
 }
 
 // The console's teletype acts on these; every other byte is a glyph.
@@ -83,7 +100,9 @@ bool Terminal::check_terminal(std::string* why) {
     *why = "standard input and output must be a terminal";
     return false;
   }
-  if (size.ws_col < pc::kTextColumns || size.ws_row < pc::kTextRows) {
+  width_ = size.ws_col;
+  height_ = size.ws_row;
+  if (too_small()) {
     *why = "the terminal has " + std::to_string(size.ws_col) + " columns and " +
            std::to_string(size.ws_row) + " rows; 80 by 25 are needed";
     return false;
@@ -101,17 +120,17 @@ bool Terminal::open(pc::MachineKind kind, std::string* why) {
     unload_terminfo();
     return false;
   }
-  renderer_ = std::make_unique<Renderer>(renderer_caps(caps_, kind, 0));
   const char* type = std::getenv("TERM");
   keys_ = std::make_unique<KeyDecoder>(type);
   if (!keys_->ok()) keys_ = std::make_unique<KeyDecoder>("xterm");
   install_signal_handlers(TerminalModes{in_fd_, out_fd_, found}, wake_fds_[1]);
   take_over();
   seed_screen();
+  place_page();
   return true;
 }
 
-// Raw input (the signal keys still act), modified-key reports and the keypad's own sequences.
+// Raw input (the signal characters are keys), modified-key reports and the keypad's own sequences.
 void Terminal::take_over() {
   SignalBlock block;
   const termios modes = program_modes(found_modes());
@@ -129,7 +148,11 @@ void Terminal::seed_screen() {
       if (read_tmux_pane(pane, mono, &seed_, nullptr)) return;
       break;
     case PaneSource::active_pane:
-      if (read_active_pane(in_fd_, mono, &seed_, &in_popup_)) return;
+      if (read_active_pane(in_fd_, mono, &seed_, &in_popup_)) {
+        // The popup is a terminal of its own: the pane's cells are not around the page there.
+        if (in_popup_) seed_.whole = ScreenCopy{};
+        return;
+      }
       break;
     case PaneSource::none:
       break;
@@ -160,10 +183,24 @@ void Terminal::ask_cursor_position() {
     found = take_cursor_report(answer, &row, &column);
   }
   if (found) {
-    seed_.cursor_row = row < pc::kTextRows ? row : pc::kTextRows - 1;
+    seed_.top_row = seed_top_row(row);
+    seed_.cursor_row = row - seed_.top_row;
     seed_.cursor_column = column < pc::kTextColumns ? column : pc::kTextColumns - 1;
   }
   keys_->push(answer.data(), answer.size());
+}
+
+bool Terminal::too_small() const {
+  return width_ < pc::kTextColumns || height_ < pc::kTextRows;
+}
+
+// The page sits over the rows it was read from, or as near to them as the terminal allows now.
+void Terminal::place_page() {
+  int top = seed_.top_row;
+  if (top + pc::kTextRows > height_) top = height_ - pc::kTextRows;
+  if (top < 0) top = 0;
+  page_top_ = top;
+  renderer_ = std::make_unique<Renderer>(renderer_caps(caps_, kind_, top, width_));
 }
 
 void Terminal::start_machine() {
@@ -226,6 +263,11 @@ void Terminal::present() {
     if (now == base_) return;
     start_drawing();
   }
+  if (too_small()) {
+    show_too_small();
+    return;
+  }
+  if (redraw_all_) redraw_all();
   send(renderer_->render(now.data(), pc::cursor_state()));
 }
 
@@ -234,14 +276,38 @@ void Terminal::start_drawing() {
   drawing_ = true;
   if (caps_.enter_alternate.empty()) {
     // No alternate screen: leaving draws the user's screen again, where it was read from.
-    Renderer restore(renderer_caps(caps_, kind_, seed_.top_row));
+    Renderer restore(renderer_caps(caps_, kind_, seed_.top_row, width_));
     restore_page_ = restore.render(base_.data(), base_cursor_) + caps_.reset_attributes;
   } else {
     send(caps_.enter_alternate);
   }
+  redraw_all_ = true;
+  update_sequences();
+}
+
+// The whole screen again: on the alternate screen the user's cells around the page, then the
+// page. Without an alternate screen the cells around the page were never touched.
+void Terminal::redraw_all() {
+  redraw_all_ = false;
+  notice_shown_ = false;
+  if (!caps_.enter_alternate.empty()) {
+    std::string bytes = caps_.reset_attributes + caps_.erase_screen;
+    bytes += draw_around_page(seed_.whole, PagePlace{page_top_, 0, width_, height_}, cursor_to);
+    send(bytes);
+  }
   renderer_->forget_screen();
   renderer_->forget_cursor();
-  update_sequences();
+}
+
+// One line, alone, until the terminal is large enough again: then everything is drawn anew.
+void Terminal::show_too_small() {
+  if (notice_shown_) return;
+  notice_shown_ = true;
+  redraw_all_ = true;
+  std::string bytes = caps_.reset_attributes + caps_.erase_screen + cursor_to(0, 0);
+  bytes += too_small_notice(program_, width_, height_);
+  bytes += caps_.hide_cursor.empty() ? std::string("\x1b[?25l") : caps_.hide_cursor;
+  send(bytes);
 }
 
 void Terminal::handle_events() {
@@ -250,12 +316,18 @@ void Terminal::handle_events() {
   }
   if (take_resumed()) {
     pacing_ = false;
-    renderer_->forget_screen();
-    renderer_->forget_cursor();
+    redraw_all_ = true;
+    notice_shown_ = false;
   }
-  if (take_resized() && drawing_) {
-    send(caps_.erase_screen);
-    renderer_->forget_screen();
+  if (take_resized()) {
+    winsize size{};
+    if (ioctl(out_fd_, TIOCGWINSZ, &size) == 0) {
+      width_ = size.ws_col;
+      height_ = size.ws_row;
+    }
+    place_page();
+    redraw_all_ = true;
+    notice_shown_ = false;
   }
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/pc/front_end.h"
 #include "platform/pc/pc.h"
@@ -20,7 +21,8 @@ namespace tty {
 
 class Terminal : public pc::FrontEnd {
  public:
-  Terminal() = default;
+  // The program's name goes into the notice on a terminal too small for the page.
+  explicit Terminal(std::string program) : program_(std::move(program)) {}
   ~Terminal() override;
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
@@ -51,8 +53,12 @@ class Terminal : public pc::FrontEnd {
   void take_over();
   void seed_screen();
   void ask_cursor_position();
+  bool too_small() const;
+  void place_page();
   void present();
   void start_drawing();
+  void redraw_all();
+  void show_too_small();
   void handle_events();
   std::string leave_sequence() const;
   void update_sequences();
@@ -60,6 +66,7 @@ class Terminal : public pc::FrontEnd {
   Input wait_input(int timeout_ms);
   bool take_key(pc::KeyEvent* key);
 
+  std::string program_;
   bool open_ = false;
   pc::MachineKind kind_ = pc::MachineKind::vga_colour;
   int in_fd_ = 0, out_fd_ = 1;
@@ -70,8 +77,12 @@ class Terminal : public pc::FrontEnd {
   SeedScreen seed_;
   pc::TextPage base_{};  // the user's screen with the prompt: not a drawing
   pc::CursorState base_cursor_;
-  bool drawing_ = false;  // a tool has drawn: the page is on the alternate screen
-  bool in_popup_ = false;  // a tmux popup over the pane the page was read from
+  bool drawing_ = false;        // a tool has drawn: the page is on the alternate screen
+  bool in_popup_ = false;       // a tmux popup over the pane the page was read from
+  int width_ = 0, height_ = 0;  // the terminal's size now
+  int page_top_ = 0;            // the terminal row of the page's row 0
+  bool redraw_all_ = false;     // the next drawing draws the whole screen
+  bool notice_shown_ = false;   // the terminal shows the too-small notice
   bool end_of_input_ = false;
   bool pacing_ = false;  // real time is tied to the emulated clock
   uint64_t pace_clock_ns_ = 0, pace_real_ns_ = 0;

@@ -8,14 +8,14 @@ tmx() { tmux -L "$TMX_SOCKET" -f "$TMX_CONF" "$@"; }
 
 fail() { echo "FAIL: $*" >&2; tmx_dump >&2 || true; exit 1; }
 
-# Starts the server with a shell in an 80x25 pane; extended keys are on so that Shift+Space
-# reaches the program as CSI 32;2u.
+# Starts the server with a shell in an 80x25 pane (TMX_WIDTH and TMX_HEIGHT choose another size);
+# extended keys are on so that Shift+Space reaches the program as CSI 32;2u.
 tmx_start() {
   local workdir=${1:-$PWD}
   printf '%s\n' 'set -g extended-keys always' 'set -g default-terminal tmux-256color' \
     'set -g status off' 'set -g escape-time 0' > "$TMX_CONF"
   # The pane keeps TMUX and TMUX_PANE, so that a program in it can read the pane back.
-  tmx new-session -d -s e2e -x 80 -y 25 -c "$workdir" "env -i TMUX=\"\$TMUX\" TMUX_PANE=\"\$TMUX_PANE\" TERM=tmux-256color HOME=$workdir PATH=/usr/bin:/bin PS1='$ ' bash --norc --noprofile"
+  tmx new-session -d -s e2e -x "${TMX_WIDTH:-80}" -y "${TMX_HEIGHT:-25}" -c "$workdir" "env -i TMUX=\"\$TMUX\" TMUX_PANE=\"\$TMUX_PANE\" TERM=tmux-256color HOME=$workdir PATH=/usr/bin:/bin PS1='$ ' bash --norc --noprofile"
   trap tmx_stop EXIT
   tmx_wait_for '\$' 5 || fail "the shell did not start"
 }

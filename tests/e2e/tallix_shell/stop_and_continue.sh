@@ -1,5 +1,5 @@
-# Ctrl+Z inside the calculator gives the terminal back to the shell; fg takes it over again and
-# redraws; a resize redraws too; Esc then ends it as usual. A SIGSTOP, which tallix cannot catch,
+# SIGTSTP sent to the calculator (Ctrl+Z itself is a key to it) gives the terminal back to the
+# shell; fg takes it over again and redraws; a resize redraws too; Esc then ends it as usual. A SIGSTOP, which tallix cannot catch,
 # lets the shell put its own modes on the tty: after fg the keys still reach the calculator.
 source "$(dirname "$0")/shell_lib.sh"
 shell_start
@@ -7,8 +7,8 @@ shell_start
 tmx_type_line '$T'
 tmx_wait_for "$PROMPT_RE" 5 || fail "no prompt"
 open_calculator
-tmx_send C-z
-tmx_wait_for 'Stopped' 5 || fail "Ctrl+Z did not stop tallix"
+kill -TSTP "$(tmx_foreground_pid)"
+tmx_wait_for 'Stopped' 5 || fail "SIGTSTP did not stop tallix"
 expect_screen_back
 tmx_expect_sane_tty
 

@@ -1,0 +1,56 @@
+# tallix in a 120x40 pane full of coloured text with the cursor on row 30: the calculator and the
+# chart sit on rows 6-30, columns 0-79 (the rows the page was read from); every cell outside
+# them keeps its character and look while the tool is open; Esc puts the pane back byte for byte.
+#   usage: big_pane.sh path/to/tallix path/to/pane_cells
+tallix=$(realpath "$1")
+pane_cells=$(realpath "$2")
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../tmux_lib.sh"
+export LC_ALL=C.UTF-8
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/e2e-pane-XXXXXX")
+TMX_WIDTH=120 TMX_HEIGHT=40 tmx_start "$work"
+trap 'tmx_stop; rm -rf "$work"' EXIT
+cp "$here/fill_pane.sh" "$work/fill.sh"
+
+capture() { tmx capture-pane -p -e -N -t e2e > "$1"; }
+cursor_row() { tmx display-message -p -t e2e '#{cursor_y}'; }
+prompt_re='Press \(c\)alculator, \(a\)scii tables or esc:'
+
+for tool in calculator chart; do
+  tmx_type_line "clear; bash fill.sh; $tallix"
+  tmx_wait_for "$prompt_re" 5 || fail "$tool: no menu prompt"
+  [[ $(cursor_row) == 30 ]] || fail "$tool: the prompt is not on row 30"
+  tmx_screen | sed -n 31p | grep -Eq "^$prompt_re" || fail "$tool: the prompt is not on row 30"
+  capture "$work/before"
+  tmx_screen > "$work/before.text"
+  if [[ $tool == calculator ]]; then
+    tmx_send c
+    tmx_wait_for 'Dec' 5 || fail "the calculator did not open"
+    face_re='Dec'
+  else
+    tmx_send a
+    tmx_wait_for 'ASCII Tables' 5 || fail "the chart did not open"
+    face_re='ASCII Tables'
+  fi
+  sleep 0.3
+  capture "$work/open"
+  tmx_screen > "$work/open.text"
+  # The face lies inside rows 6-30 and columns 0-79 of the pane.
+  face_row=$(tmx_screen | grep -n -m1 -E "$face_re" | cut -d: -f1)
+  ((face_row - 1 >= 6 && face_row - 1 <= 30)) || fail "$tool: the face is on row $((face_row - 1))"
+  "$pane_cells" "$work/before" "$work/open" 6 0 25 80 >&2 ||
+    fail "$tool: cells outside the page changed while it is open"
+  # The page was read from those rows: left of the face (columns 0-39) they show what they did.
+  diff <(sed -n 7,31p "$work/before.text" | cut -c1-40) <(sed -n 7,31p "$work/open.text" | cut -c1-40) >&2 ||
+    fail "$tool: the page is not drawn over the rows it was read from"
+
+  tmx_send Escape
+  tmx_wait_gone "$face_re" 5 || fail "$tool: Esc did not leave"
+  tmx_wait_for 'esc:\$ ' 5 || fail "$tool: the shell's prompt did not come back"
+  capture "$work/after"
+  # Byte for byte, but for the shell's prompt "$ " on two blanks after tallix's.
+  diff "$work/before" <(sed 's/esc:\$ /esc:  /' "$work/after") >&2 ||
+    fail "$tool: the pane was not put back"
+done
+echo "PASS: a 120x40 pane"

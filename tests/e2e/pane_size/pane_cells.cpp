@@ -1,0 +1,149 @@
+// Compares two tmux captures (capture-pane -p -e -N) cell by cell, outside a rectangle: each
+// cell's character and its whole look (every SGR attribute and colour as tmux wrote it).
+//   usage: pane_cells BEFORE AFTER TOP LEFT ROWS COLUMNS
+// Prints the first cells that differ and ends with status 1, or status 0 when all are equal.
+// It reads the SGR sequences on its own terms, apart from the front end's reader that it checks.
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Cell {
+  std::string text;
+  std::string look;
+  bool operator!=(const Cell& other) const { return text != other.text || look != other.look; }
+};
+
+// The look as a sorted set of attribute slots: fg, bg, underline colour and one slot per flag.
+using Look = std::map<std::string, std::string>;
+
+std::string look_text(const Look& look) {
+  std::string text;
+  for (const auto& [slot, value] : look) text += slot + "=" + value + " ";
+  return text;
+}
+
+void apply_sgr(const std::vector<std::string>& params, Look& look) {
+  if (params.empty()) look.clear();
+  for (size_t i = 0; i < params.size(); ++i) {
+    const std::string& p = params[i];
+    const int n = p.empty() ? 0 : std::stoi(p);
+    auto colour = [&](const char* slot) {
+      std::string value = p;
+      if (i + 1 < params.size() && params[i + 1] == "5" && i + 2 < params.size()) {
+        value += ";5;" + params[i + 2];
+        i += 2;
+      } else if (i + 1 < params.size() && params[i + 1] == "2" && i + 4 < params.size()) {
+        value += ";2;" + params[i + 2] + ";" + params[i + 3] + ";" + params[i + 4];
+        i += 4;
+      }
+      look[slot] = value;
+    };
+    if (n == 0) {
+      look.clear();
+    } else if ((n >= 30 && n <= 37) || (n >= 90 && n <= 97)) {
+      look["fg"] = p;
+    } else if (n == 39) {
+      look.erase("fg");
+    } else if ((n >= 40 && n <= 47) || (n >= 100 && n <= 107)) {
+      look["bg"] = p;
+    } else if (n == 49) {
+      look.erase("bg");
+    } else if (n == 38) {
+      colour("fg");
+    } else if (n == 48) {
+      colour("bg");
+    } else if (n == 58) {
+      colour("ul");
+    } else if (n == 22) {
+      look.erase("f1");
+      look.erase("f2");
+    } else if (n >= 23 && n <= 29) {
+      look.erase("f" + std::to_string(n - 20));
+    } else if (n == 55) {
+      look.erase("f53");
+    } else {
+      look["f" + p] = "on";
+    }
+  }
+}
+
+std::vector<std::vector<Cell>> parse(const std::string& capture) {
+  std::vector<std::vector<Cell>> rows(1);
+  Look look;
+  for (size_t i = 0; i < capture.size();) {
+    const unsigned char byte = static_cast<unsigned char>(capture[i]);
+    if (byte == '\n') {
+      rows.emplace_back();
+      ++i;
+    } else if (byte == 0x1B && i + 1 < capture.size() && capture[i + 1] == '[') {
+      size_t end = i + 2;
+      while (end < capture.size() && !(capture[end] >= 0x40 && capture[end] <= 0x7E)) ++end;
+      if (end < capture.size() && capture[end] == 'm') {
+        std::vector<std::string> params;
+        std::stringstream body(capture.substr(i + 2, end - i - 2));
+        std::string part;
+        while (std::getline(body, part, ';')) params.push_back(part);
+        apply_sgr(params, look);
+      }
+      i = end + 1;
+    } else {
+      size_t length = byte < 0x80 ? 1 : byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : 2;
+      const std::string text = capture.substr(i, length);
+      i += length;
+      // A combining mark stays with the character before it.
+      if (length == 2 && byte == 0xCC && !rows.back().empty()) {
+        rows.back().back().text += text;
+        continue;
+      }
+      rows.back().push_back(Cell{text, look_text(look)});
+    }
+  }
+  return rows;
+}
+
+std::string read_file(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 7) {
+    std::fprintf(stderr, "usage: pane_cells BEFORE AFTER TOP LEFT ROWS COLUMNS\n");
+    return 2;
+  }
+  const auto before = parse(read_file(argv[1]));
+  const auto after = parse(read_file(argv[2]));
+  const int top = std::stoi(argv[3]), left = std::stoi(argv[4]);
+  const int rows = std::stoi(argv[5]), columns = std::stoi(argv[6]);
+  int differences = 0, compared = 0;
+  for (size_t row = 0; row < before.size() || row < after.size(); ++row) {
+    const size_t width = std::max(row < before.size() ? before[row].size() : 0,
+                                  row < after.size() ? after[row].size() : 0);
+    for (size_t column = 0; column < width; ++column) {
+      const bool inside = static_cast<int>(row) >= top && static_cast<int>(row) < top + rows &&
+                          static_cast<int>(column) >= left &&
+                          static_cast<int>(column) < left + columns;
+      if (inside) continue;
+      const Cell none{"(none)", ""};
+      const Cell& a =
+          row < before.size() && column < before[row].size() ? before[row][column] : none;
+      const Cell& b = row < after.size() && column < after[row].size() ? after[row][column] : none;
+      ++compared;
+      if (a != b && ++differences <= 5) {
+        std::printf("row %zu column %zu: before '%s' %s, after '%s' %s\n", row, column,
+                    a.text.c_str(), a.look.c_str(), b.text.c_str(), b.look.c_str());
+      }
+    }
+  }
+  std::printf("%d cells compared, %d differ\n", compared, differences);
+  return differences == 0 && compared > 0 ? 0 : 1;
+}
