@@ -85,4 +85,11 @@ void append_utf8(std::string& out, char32_t c) {
   }
 }
 
+std::array<char32_t, 256> cp437_glyphs() {
+  std::array<char32_t, 256> glyphs;
+  for (int byte = 0; byte < 256; ++byte)
+    glyphs[byte] = cp437_to_unicode(static_cast<uint8_t>(byte));
+  return glyphs;
+}
+
 }  // namespace tty

@@ -63,7 +63,7 @@ bool Renderer::blank(const Cell& cell) const {
 // The bytes that writing a cell at the cursor would take now.
 size_t Renderer::cell_cost(const Cell& cell) const {
   std::string glyph;
-  append_glyph(glyph, blank(cell) ? 0x20 : cell.ch);
+  append_utf8(glyph, caps_.glyphs[blank(cell) ? 0x20 : cell.ch]);
   const Look look = look_for(cell);
   if (look_ && blank(cell) && blank_looks_same(*look_, look)) return glyph.size();
   return glyph.size() + sgr_change(look_ ? &*look_ : nullptr, look).size();
@@ -76,7 +76,7 @@ void Renderer::put_cell(int row, int column, const Cell& cell, std::string& out)
     out += sgr_change(look_ ? &*look_ : nullptr, look);
     look_ = look;
   }
-  append_glyph(out, blank(cell) ? 0x20 : cell.ch);
+  append_utf8(out, caps_.glyphs[blank(cell) ? 0x20 : cell.ch]);
   shown_[row * pc::kTextColumns + column] = cell;
   // After the last column the terminal waits to wrap: the next cell needs a move.
   column_ = column + 1 < pc::kTextColumns ? column + 1 : -1;

@@ -11,6 +11,7 @@
 
 #include "platform/pc/text_page.h"
 #include "platform/term/attributes.h"
+#include "platform/term/cp437.h"
 
 namespace tty {
 
@@ -24,6 +25,8 @@ struct RendererCaps {
   // (bce); without it only cells in the terminal's own colours are erased so.
   std::string erase_line;
   bool erase_uses_background = false;
+  // What each byte is drawn as: code page 437, or stand-ins where the terminal's font lacks one.
+  std::array<char32_t, 256> glyphs = cp437_glyphs();
 };
 
 // The ANSI sequences, for tests and for terminals whose terminfo lacks a capability.

@@ -368,7 +368,8 @@ bool parse_pane_info(const std::string& text, PaneInfo* info) {
   return true;
 }
 
-bool parse_vcsa(const uint8_t* data, size_t length, uint16_t hi_font_mask, SeedScreen* seed) {
+bool parse_vcsa(const uint8_t* data, size_t length, uint16_t hi_font_mask,
+                const std::vector<int>* glyphs, SeedScreen* seed) {
   if (length < 4) return false;
   const int rows = data[0], columns = data[1], x = data[2], y = data[3];
   if (rows < pc::kTextRows || columns < pc::kTextColumns ||
@@ -380,14 +381,19 @@ bool parse_vcsa(const uint8_t* data, size_t length, uint16_t hi_font_mask, SeedS
     for (int column = 0; column < pc::kTextColumns; ++column) {
       const uint8_t* cell = data + 4 + ((top + row) * columns + column) * 2;
       uint16_t word = static_cast<uint16_t>(cell[1] << 8 | cell[0]);
-      uint8_t ch = static_cast<uint8_t>(word & 0xFF);
+      int position = word & 0xFF;
       if (hi_font_mask != 0) {
         // The font bit is taken out and the attribute bits above it come down again.
+        if (word & hi_font_mask) position |= 0x100;
         const uint16_t below = static_cast<uint16_t>(hi_font_mask - 1) & 0xFF00;
         word = static_cast<uint16_t>((word & below) | ((word >> 1) & ~below & 0xFF00));
       }
-      uint8_t* out = &seed->page[(row * pc::kTextColumns + column) * 2];
-      out[0] = ch;
+      int ch = position & 0xFF;
+      if (glyphs && static_cast<size_t>(position) < glyphs->size()) {
+        ch = (*glyphs)[position] < 0 ? '?' : (*glyphs)[position];
+      }
+      uint8_t* out = &seed->page[pc::cell_offset(column, row)];
+      out[0] = static_cast<uint8_t>(ch);
       out[1] = static_cast<uint8_t>(word >> 8);
     }
   }

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/term/renderer.h"
 #include "platform/term/screen_copy.h"
@@ -44,7 +45,11 @@ bool parse_pane_info(const std::string& text, PaneInfo* info);
 // /dev/vcsa's contents: the header (rows, columns, cursor x, cursor y) and the cells, character
 // low, attribute high. With a 512-glyph font the attribute's bits above hi_font_mask's bit are
 // shifted up by one and that bit is the glyph's ninth.
-bool parse_vcsa(const uint8_t* data, size_t length, uint16_t hi_font_mask, SeedScreen* seed);
+// glyphs, when given, says which code page 437 byte each font position (0-511) shows (-1: none,
+// taken as '?'); without it the font is taken to be in the PC's order.
+constexpr int kFontPositions = 512;
+bool parse_vcsa(const uint8_t* data, size_t length, uint16_t hi_font_mask,
+                const std::vector<int>* glyphs, SeedScreen* seed);
 
 // Finds the terminal's answer to CSI 6n (CSI row ; column R) in bytes read from it, takes it out
 // (what came around it are keys typed ahead) and gives its 0-based row and column.
@@ -57,5 +62,13 @@ int pc_colour_of_palette(int index, bool dark_only);
 // What the machine reads the screen with, on this system.
 bool read_tmux_pane(const char* pane, bool mono, SeedScreen* seed, std::string* why);
 bool read_linux_console(int tty_fd, SeedScreen* seed);
+// The console's /dev/vcsa as it stands (header and cells), and written back: the screen and the
+// cursor exactly as they were.
+bool read_console_cells(int tty_fd, std::vector<uint8_t>* bytes);
+bool write_console_cells(int tty_fd, const std::vector<uint8_t>& bytes);
+// The console leaves out a character its font has no glyph for (the rest of the row then stands
+// one column off): each such byte of *glyphs becomes the font's U+FFFD, or '?'. False when the
+// console's map cannot be read.
+bool console_glyphs(int tty_fd, std::array<char32_t, 256>* glyphs);
 
 }  // namespace tty

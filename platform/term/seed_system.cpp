@@ -1,6 +1,7 @@
 // Reading the real screen: tmux is asked with a fixed argument list (fork and exec, no shell),
 // the Linux console through its /dev/vcsa device.
 #include <fcntl.h>
+#include <linux/kd.h>
 #include <linux/vt.h>
 #include <poll.h>
 #include <signal.h>
@@ -9,12 +10,14 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/term/cp437.h"
 #include "platform/term/screen_seed.h"
 #include "platform/term/tmux_popup.h"
 
@@ -117,27 +120,103 @@ bool read_tmux_pane(const char* pane, bool mono, SeedScreen* seed, std::string* 
   return true;
 }
 
-bool read_linux_console(int tty_fd, SeedScreen* seed) {
+namespace {
+
+// The /dev/vcsaN of the virtual console tty_fd is, or "" when it is none.
+std::string vcsa_path(int tty_fd) {
   const char* name = ttyname(tty_fd);
   unsigned number = 0;
   char rest = 0;
-  if (!name || std::sscanf(name, "/dev/tty%u%c", &number, &rest) != 1 || number == 0) return false;
-  char path[32];
-  std::snprintf(path, sizeof path, "/dev/vcsa%u", number);
-  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (!name || std::sscanf(name, "/dev/tty%u%c", &number, &rest) != 1 || number == 0) return {};
+  return "/dev/vcsa" + std::to_string(number);
+}
+
+// The console font's Unicode map: which font position shows each character. Positions beyond
+// the glyphs the console shows (256, or 512 with the ninth bit) are left out.
+bool font_map(int tty_fd, std::vector<unipair>* map) {
+  std::vector<unipair> pairs(0xFFFF);  // the count is 16 bits wide
+  unimapdesc desc{static_cast<unsigned short>(pairs.size()), pairs.data()};
+  if (ioctl(tty_fd, GIO_UNIMAP, &desc) != 0) return false;
+  unsigned short mask = 0;
+  if (ioctl(tty_fd, VT_GETHIFONTMASK, &mask) != 0) mask = 0;
+  const int glyph_count = mask ? kFontPositions : kFontPositions / 2;
+  for (int i = 0; i < desc.entry_ct && i < static_cast<int>(pairs.size()); ++i) {
+    if (pairs[i].fontpos < glyph_count) map->push_back(pairs[i]);
+  }
+  return true;
+}
+
+// Which code page 437 byte each font position shows (the font need not be in the PC's order);
+// empty when the map cannot be read.
+std::vector<int> font_to_cp437(int tty_fd) {
+  std::vector<unipair> map;
+  if (!font_map(tty_fd, &map)) return {};
+  std::vector<int> table(kFontPositions, -1);
+  for (const unipair& pair : map) {
+    const int byte = cp437_from_unicode(pair.unicode);
+    if (byte >= 0 && table[pair.fontpos] < 0) table[pair.fontpos] = byte;
+  }
+  return table;
+}
+
+}  // namespace
+
+bool console_glyphs(int tty_fd, std::array<char32_t, 256>* glyphs) {
+  std::vector<unipair> map;
+  if (!font_map(tty_fd, &map) || map.empty()) return false;
+  std::vector<char32_t> shown;
+  for (const unipair& pair : map) shown.push_back(pair.unicode);
+  std::sort(shown.begin(), shown.end());
+  auto has = [&](char32_t c) { return std::binary_search(shown.begin(), shown.end(), c); };
+  const char32_t stand_in = has(U'\uFFFD') ? U'\uFFFD' : U'?';
+  for (char32_t& glyph : *glyphs) {
+    if (glyph >= 0x80 && !has(glyph)) glyph = stand_in;
+  }
+  return true;
+}
+
+bool read_console_cells(int tty_fd, std::vector<uint8_t>* bytes) {
+  const std::string path = vcsa_path(tty_fd);
+  if (path.empty()) return false;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
-  std::vector<uint8_t> data(4 + 256 * 256 * 2);
+  bytes->assign(4 + 256 * 256 * 2, 0);
   size_t length = 0;
-  while (length < data.size()) {
-    const ssize_t n = read(fd, data.data() + length, data.size() - length);
+  while (length < bytes->size()) {
+    const ssize_t n = read(fd, bytes->data() + length, bytes->size() - length);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     length += static_cast<size_t>(n);
   }
   close(fd);
+  bytes->resize(length);
+  return length > 4;
+}
+
+bool write_console_cells(int tty_fd, const std::vector<uint8_t>& bytes) {
+  const std::string path = vcsa_path(tty_fd);
+  if (path.empty() || bytes.empty()) return false;
+  const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n =
+        pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  close(fd);
+  return done == bytes.size();
+}
+
+bool read_linux_console(int tty_fd, SeedScreen* seed) {
+  std::vector<uint8_t> data;
+  if (!read_console_cells(tty_fd, &data)) return false;
   unsigned short mask = 0;
   if (ioctl(tty_fd, VT_GETHIFONTMASK, &mask) != 0) mask = 0;
-  return parse_vcsa(data.data(), length, mask, seed);
+  const std::vector<int> glyphs = font_to_cp437(tty_fd);
+  return parse_vcsa(data.data(), data.size(), mask, glyphs.empty() ? nullptr : &glyphs, seed);
 }
 
 }  // namespace tty

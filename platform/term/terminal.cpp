@@ -57,8 +57,10 @@ Display display_for(pc::MachineKind kind, int colours) {
 
 // The terminal's own sequences for drawing the page with its row 0 on the terminal's row `top`.
 // Erasing to the end of a row would also erase what the terminal shows right of the page.
-RendererCaps renderer_caps(const Capabilities& caps, pc::MachineKind kind, int top, int width) {
+RendererCaps renderer_caps(const Capabilities& caps, pc::MachineKind kind, int top, int width,
+                           const std::array<char32_t, 256>& glyphs) {
   RendererCaps render = ansi_caps(display_for(kind, caps.colours));
+  render.glyphs = glyphs;
   render.move_to = [top](int row, int column) { return cursor_to(row + top, column); };
   if (!caps.hide_cursor.empty()) render.hide_cursor = caps.hide_cursor;
   if (!caps.show_cursor.empty()) render.show_cursor = caps.show_cursor;
@@ -157,7 +159,11 @@ void Terminal::seed_screen() {
     case PaneSource::none:
       break;
   }
-  if (read_linux_console(in_fd_, &seed_)) return;
+  if (read_linux_console(in_fd_, &seed_)) {
+    seeded_from_console_ = true;
+    console_glyphs(in_fd_, &glyphs_);
+    return;
+  }
   ask_cursor_position();
 }
 
@@ -200,7 +206,7 @@ void Terminal::place_page() {
   if (top + pc::kTextRows > height_) top = height_ - pc::kTextRows;
   if (top < 0) top = 0;
   page_top_ = top;
-  renderer_ = std::make_unique<Renderer>(renderer_caps(caps_, kind_, top, width_));
+  renderer_ = std::make_unique<Renderer>(renderer_caps(caps_, kind_, top, width_, glyphs_));
 }
 
 void Terminal::start_machine() {
@@ -213,11 +219,16 @@ void Terminal::start_machine() {
   if (in_popup_) start_drawing();
 }
 
-std::string Terminal::leave_sequence() const {
+// The bytes that give the terminal back; with_page false where the page is put back otherwise.
+std::string Terminal::leave_sequence(bool with_page) const {
   std::string leave;
   if (drawing_) {
     leave += caps_.reset_attributes;
-    leave += caps_.enter_alternate.empty() ? restore_page_ : caps_.leave_alternate;
+    if (!caps_.enter_alternate.empty()) {
+      leave += caps_.leave_alternate;
+    } else if (with_page) {
+      leave += restore_page_;
+    }
     leave += caps_.show_cursor.empty() ? std::string("\x1b[?25h") : caps_.show_cursor;
   }
   return leave + caps_.keypad_off + kModifiedKeysOff;
@@ -226,14 +237,17 @@ std::string Terminal::leave_sequence() const {
 void Terminal::update_sequences() {
   std::string enter = kModifiedKeysOn + caps_.keypad_on;
   if (drawing_) enter += caps_.enter_alternate;
-  set_terminal_sequences(leave_sequence(), enter);
+  set_terminal_sequences(leave_sequence(true), enter);
 }
 
 void Terminal::close() {
   if (!open_) return;
   {
     SignalBlock block;
-    send(leave_sequence());
+    // The Linux console gets its cells back byte for byte, and its cursor with them.
+    const bool cells_back = !console_cells_.empty();
+    send(leave_sequence(!cells_back));
+    if (cells_back && !write_console_cells(in_fd_, console_cells_)) send(restore_page_);
     const termios found = found_modes();
     tcsetattr(in_fd_, TCSADRAIN, &found);
     open_ = false;
@@ -276,8 +290,11 @@ void Terminal::start_drawing() {
   drawing_ = true;
   if (caps_.enter_alternate.empty()) {
     // No alternate screen: leaving draws the user's screen again, where it was read from.
-    Renderer restore(renderer_caps(caps_, kind_, seed_.top_row, width_));
+    Renderer restore(renderer_caps(caps_, kind_, seed_.top_row, width_, glyphs_));
     restore_page_ = restore.render(base_.data(), base_cursor_) + caps_.reset_attributes;
+    if (seeded_from_console_ && !read_console_cells(in_fd_, &console_cells_)) {
+      console_cells_.clear();
+    }
   } else {
     send(caps_.enter_alternate);
   }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/pc/front_end.h"
 #include "platform/pc/pc.h"
@@ -60,7 +61,7 @@ class Terminal : public pc::FrontEnd {
   void redraw_all();
   void show_too_small();
   void handle_events();
-  std::string leave_sequence() const;
+  std::string leave_sequence(bool with_page) const;
   void update_sequences();
   void send(const std::string& bytes);
   Input wait_input(int timeout_ms);
@@ -87,6 +88,9 @@ class Terminal : public pc::FrontEnd {
   bool pacing_ = false;  // real time is tied to the emulated clock
   uint64_t pace_clock_ns_ = 0, pace_real_ns_ = 0;
   std::string restore_page_;  // where the terminal has no alternate screen: the user's screen
+  bool seeded_from_console_ = false;
+  std::array<char32_t, 256> glyphs_ = cp437_glyphs();  // what the page's bytes are drawn as
+  std::vector<uint8_t> console_cells_;  // on the Linux console: its screen, put back on leaving
   uint64_t bytes_sent_ = 0;
 };
 

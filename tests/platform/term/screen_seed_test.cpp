@@ -122,7 +122,7 @@ TEST(LinuxConsole, CellsAndCursor) {
   std::vector<uint8_t> data = vcsa(30, 100, 5, 28, 0x1741);
   data[4 + (4 * 100 + 2) * 2] = 'Z';  // row 4, column 2: the page starts at row 4
   SeedScreen seed;
-  ASSERT_TRUE(parse_vcsa(data.data(), data.size(), 0, &seed));
+  ASSERT_TRUE(parse_vcsa(data.data(), data.size(), 0, nullptr, &seed));
   EXPECT_EQ(ch(seed, 2, 0), 'Z');
   EXPECT_EQ(ch(seed, 0, 0), 'A');
   EXPECT_EQ(attr(seed, 0, 0), 0x17);
@@ -135,18 +135,34 @@ TEST(LinuxConsole, NinthGlyphBitIsTakenOut) {
   // With 512 glyphs (mask 100h) the attribute sits one bit higher: 1Fh is stored as 3Fh << 8 | ...
   const std::vector<uint8_t> data = vcsa(25, 80, 0, 0, 0x3F41);
   SeedScreen seed;
-  ASSERT_TRUE(parse_vcsa(data.data(), data.size(), 0x100, &seed));
+  ASSERT_TRUE(parse_vcsa(data.data(), data.size(), 0x100, nullptr, &seed));
   EXPECT_EQ(attr(seed, 0, 0), 0x1F);
+}
+
+TEST(LinuxConsole, FontPositionsBecomeCodePage437ThroughTheFontsMap) {
+  // A font not in the PC's order: position 141h (the ninth bit set) shows the full block, 42h
+  // something the PC does not have.
+  std::vector<uint8_t> data = vcsa(25, 80, 0, 0, 0x3F41);
+  data[4 + 2] = 0x42;
+  data[4 + 3] = 0x1F;
+  std::vector<int> glyphs(kFontPositions, -1);
+  glyphs[0x141] = 0xDB;
+  SeedScreen seed;
+  ASSERT_TRUE(parse_vcsa(data.data(), data.size(), 0x100, &glyphs, &seed));
+  EXPECT_EQ(ch(seed, 0, 0), 0xDB);
+  EXPECT_EQ(attr(seed, 0, 0), 0x1F);
+  EXPECT_EQ(ch(seed, 1, 0), '?');
+  EXPECT_EQ(attr(seed, 1, 0), 0x0F);
 }
 
 TEST(LinuxConsole, TooSmallOrShortIsRefused) {
   SeedScreen seed;
   const std::vector<uint8_t> small = vcsa(24, 80, 0, 0, 0x0741);
-  EXPECT_FALSE(parse_vcsa(small.data(), small.size(), 0, &seed));
+  EXPECT_FALSE(parse_vcsa(small.data(), small.size(), 0, nullptr, &seed));
   std::vector<uint8_t> cut = vcsa(25, 80, 0, 0, 0x0741);
   cut.resize(cut.size() - 1);
-  EXPECT_FALSE(parse_vcsa(cut.data(), cut.size(), 0, &seed));
-  EXPECT_FALSE(parse_vcsa(cut.data(), 3, 0, &seed));
+  EXPECT_FALSE(parse_vcsa(cut.data(), cut.size(), 0, nullptr, &seed));
+  EXPECT_FALSE(parse_vcsa(cut.data(), 3, 0, nullptr, &seed));
 }
 
 TEST(CursorReport, IsTakenOutOfTheKeysAround) {

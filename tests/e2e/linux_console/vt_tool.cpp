@@ -1,0 +1,312 @@
+// Drives a Linux virtual console for the end-to-end test: finds a free one, paints it, types into
+// it (TIOCSTI), reads it back from /dev/vcsaN and checks the glyphs against the console font.
+//   vt_tool free                  the number of a console no process holds and nobody watches
+//   vt_tool paint N ROWS COLUMNS  resizes it and paints known text and colours, cursor on ROWS-2
+//   vt_tool type N TEXT           types TEXT on it (status 77 when the kernel refuses)
+//   vt_tool dump N FILE           saves /dev/vcsaN; load N FILE puts it back; text N prints its
+//                                 characters
+//   vt_tool same A B TOP ROWS     compares two dumps outside rows TOP..TOP+ROWS-1, columns 0-79
+//   vt_tool attr N COLUMN ROW     prints a cell's attribute (hex)
+//   vt_tool glyphs N BYTES...     checks that each CP437 byte (hex) shows as the font's glyph for
+//                                 it somewhere on the screen; says which the font lacks
+//   vt_tool chart N PAGE TOP      checks the chart's 32 glyph cells of PAGE on the screen (the
+//                                 font's glyph, or U+FFFD's where it has none)
+#include <dirent.h>
+#include <fcntl.h>
+#include <linux/kd.h>
+#include <linux/vt.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/term/cp437.h"
+
+namespace {
+
+std::string vcsa_path(int n) {
+  return "/dev/vcsa" + std::to_string(n);
+}
+std::string tty_path(int n) {
+  return "/dev/tty" + std::to_string(n);
+}
+
+std::vector<uint8_t> read_all(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+bool write_all(const std::string& path, const std::vector<uint8_t>& data) {
+  const int fd = open(path.c_str(), O_WRONLY);
+  if (fd < 0) return false;
+  const bool ok = pwrite(fd, data.data(), data.size(), 0) == static_cast<ssize_t>(data.size());
+  close(fd);
+  return ok;
+}
+
+struct Screen {
+  int rows = 0, columns = 0, x = 0, y = 0;
+  std::vector<uint8_t> data;
+  uint8_t ch(int column, int row) const { return data[4 + (row * columns + column) * 2]; }
+  uint8_t attr(int column, int row) const { return data[5 + (row * columns + column) * 2]; }
+};
+
+Screen screen_of(std::vector<uint8_t> data) {
+  Screen s;
+  if (data.size() < 4) return s;
+  s.rows = data[0];
+  s.columns = data[1];
+  s.x = data[2];
+  s.y = data[3];
+  if (data.size() < 4 + static_cast<size_t>(s.rows) * s.columns * 2) s.rows = 0;
+  s.data = std::move(data);
+  return s;
+}
+
+bool held_by_a_process(int n) {
+  const std::string wanted = tty_path(n);
+  DIR* proc = opendir("/proc");
+  if (!proc) return true;
+  bool held = false;
+  while (dirent* entry = readdir(proc)) {
+    if (entry->d_name[0] < '0' || entry->d_name[0] > '9') continue;
+    const std::string fds = std::string("/proc/") + entry->d_name + "/fd";
+    DIR* dir = opendir(fds.c_str());
+    if (!dir) continue;
+    while (dirent* fd = readdir(dir)) {
+      char target[256];
+      const std::string link = fds + "/" + fd->d_name;
+      const ssize_t length = readlink(link.c_str(), target, sizeof target - 1);
+      if (length > 0 && wanted == std::string(target, static_cast<size_t>(length))) held = true;
+    }
+    closedir(dir);
+  }
+  closedir(proc);
+  return held;
+}
+
+int active_console() {
+  const int fd = open("/dev/tty0", O_RDONLY);
+  vt_stat state{};
+  const bool ok = fd >= 0 && ioctl(fd, VT_GETSTATE, &state) == 0;
+  if (fd >= 0) close(fd);
+  return ok ? state.v_active : -1;
+}
+
+int find_free() {
+  const int active = active_console();
+  for (int n = 2; n <= 9; ++n) {
+    if (n == active || access(tty_path(n).c_str(), R_OK | W_OK) != 0 ||
+        access(vcsa_path(n).c_str(), R_OK | W_OK) != 0 || held_by_a_process(n)) {
+      continue;
+    }
+    std::printf("%d\n", n);
+    return 0;
+  }
+  std::fprintf(stderr, "no free virtual console among tty2-tty9\n");
+  return 77;
+}
+
+// The console font's map: for each Unicode character, the font position that shows it. A
+// position beyond the glyphs the console shows (256, or 512 with the ninth bit) counts as none.
+std::map<char32_t, int> font_map(int n) {
+  std::map<char32_t, int> map;
+  const int fd = open(tty_path(n).c_str(), O_RDWR);
+  if (fd < 0) return map;
+  unsigned short hi_font_mask = 0;
+  if (ioctl(fd, VT_GETHIFONTMASK, &hi_font_mask) != 0) hi_font_mask = 0;
+  const int glyph_count = hi_font_mask ? 512 : 256;
+  std::vector<unipair> pairs(65535);  // the count is 16 bits wide
+  unimapdesc desc{static_cast<unsigned short>(pairs.size()), pairs.data()};
+  if (ioctl(fd, GIO_UNIMAP, &desc) == 0) {
+    for (int i = 0; i < desc.entry_ct; ++i) {
+      if (pairs[i].fontpos < glyph_count) map.emplace(pairs[i].unicode, pairs[i].fontpos);
+    }
+  }
+  close(fd);
+  return map;
+}
+
+int paint(int n, int rows, int columns) {
+  const int fd = open(tty_path(n).c_str(), O_RDWR);
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(columns);
+  if (fd < 0 || ioctl(fd, TIOCSWINSZ, &size) != 0) {
+    std::fprintf(stderr, "cannot resize tty%d: %s\n", n, std::strerror(errno));
+    return 1;
+  }
+  close(fd);
+  std::vector<uint8_t> data{static_cast<uint8_t>(rows), static_cast<uint8_t>(columns), 0,
+                            static_cast<uint8_t>(rows - 2)};
+  for (int row = 0; row < rows; ++row) {
+    char text[256];
+    std::snprintf(text, sizeof text, "row %02d of the console, painted in known colours %-100s",
+                  row, row % 2 ? "odd" : "even");
+    for (int column = 0; column < columns; ++column) {
+      // Grey on blue, white on green right of the page; the page's first cell black on grey
+      // and the second row's second cell yellow on blue, so that tallix samples three colours.
+      const int top = rows - 2 - 24;
+      uint8_t attr = column >= 80 ? 0x2F : 0x17;
+      if (row == top && column == 0) attr = 0x70;
+      if (row == top + 1 && column == 1) attr = 0x1E;
+      uint8_t ch = row >= rows - 2 ? ' ' : static_cast<uint8_t>(text[column % 100]);
+      data.push_back(ch);
+      data.push_back(attr);
+    }
+  }
+  if (!write_all(vcsa_path(n), data)) {
+    std::fprintf(stderr, "cannot write %s: %s\n", vcsa_path(n).c_str(), std::strerror(errno));
+    return 1;
+  }
+  return 0;
+}
+
+int type(int n, const char* text) {
+  const int fd = open(tty_path(n).c_str(), O_RDWR);
+  if (fd < 0) return 77;
+  for (const char* p = text; *p; ++p) {
+    if (ioctl(fd, TIOCSTI, p) != 0) {
+      std::fprintf(stderr, "TIOCSTI refused on tty%d: %s\n", n, std::strerror(errno));
+      close(fd);
+      return 77;
+    }
+  }
+  close(fd);
+  return 0;
+}
+
+// The characters as the font shows them (positions mapped back through the font's map).
+int text(int n) {
+  const Screen s = screen_of(read_all(vcsa_path(n)));
+  std::map<int, char32_t> shown;
+  for (const auto& [unicode, position] : font_map(n)) shown.emplace(position, unicode);
+  for (int row = 0; row < s.rows; ++row) {
+    std::string line;
+    for (int column = 0; column < s.columns; ++column) {
+      const auto found = shown.find(s.ch(column, row));
+      tty::append_utf8(line, found == shown.end() ? U'?' : found->second);
+    }
+    std::printf("%s\n", line.c_str());
+  }
+  return 0;
+}
+
+int same(const char* a_path, const char* b_path, int top, int rows) {
+  const Screen a = screen_of(read_all(a_path)), b = screen_of(read_all(b_path));
+  if (a.rows == 0 || a.rows != b.rows || a.columns != b.columns) {
+    std::printf("the dumps differ in size\n");
+    return 1;
+  }
+  int differences = 0, compared = 0;
+  for (int row = 0; row < a.rows; ++row) {
+    for (int column = 0; column < a.columns; ++column) {
+      if (row >= top && row < top + rows && column < 80) continue;
+      ++compared;
+      if ((a.ch(column, row) != b.ch(column, row) || a.attr(column, row) != b.attr(column, row)) &&
+          ++differences <= 5) {
+        std::printf("row %d column %d: %02X/%02X then %02X/%02X\n", row, column, a.ch(column, row),
+                    a.attr(column, row), b.ch(column, row), b.attr(column, row));
+      }
+    }
+  }
+  std::printf("%d cells compared, %d differ\n", compared, differences);
+  return differences == 0 ? 0 : 1;
+}
+
+int glyphs(int n, int count, char** bytes) {
+  const Screen s = screen_of(read_all(vcsa_path(n)));
+  const std::map<char32_t, int> map = font_map(n);
+  if (map.empty()) std::printf("the console font has no Unicode map\n");
+  int missing = 0;
+  for (int i = 0; i < count; ++i) {
+    const int byte = static_cast<int>(std::strtol(bytes[i], nullptr, 16));
+    const char32_t unicode = tty::cp437_to_unicode(static_cast<uint8_t>(byte));
+    const auto found = map.find(unicode);
+    if (found == map.end()) {
+      std::printf("CP437 %02X (U+%04X): the font has no glyph for it\n", byte,
+                  static_cast<unsigned>(unicode));
+      continue;
+    }
+    bool seen = false;
+    for (int row = 0; row < s.rows && !seen; ++row) {
+      for (int column = 0; column < s.columns && !seen; ++column) {
+        seen = s.ch(column, row) == found->second;
+      }
+    }
+    if (!seen) {
+      std::printf("CP437 %02X (U+%04X): font position %d is nowhere on the screen\n", byte,
+                  static_cast<unsigned>(unicode), found->second);
+      ++missing;
+    }
+  }
+  return missing == 0 ? 0 : 1;
+}
+
+// The chart's data rows: code page*32+i at column 62, page*32+16+i at column 75, rows top+6 on.
+int chart(int n, int page, int top) {
+  const Screen s = screen_of(read_all(vcsa_path(n)));
+  const std::map<char32_t, int> map = font_map(n);
+  int wrong = 0;
+  for (int i = 0; i < 32; ++i) {
+    const int code = page * 32 + i;
+    const int column = i < 16 ? 62 : 75, row = top + 6 + i % 16;
+    const char32_t unicode = tty::cp437_to_unicode(static_cast<uint8_t>(code));
+    const auto found = map.find(unicode);
+    // Where the font has no glyph tallix sends U+FFFD, so that the row keeps its columns.
+    const auto replacement = map.find(U'\uFFFD');
+    const int wanted = found != map.end()         ? found->second
+                       : replacement != map.end() ? replacement->second
+                                                  : '?';
+    if (found == map.end()) {
+      std::printf("code %3d (U+%04X): the font has no glyph; shown as U+FFFD's\n", code,
+                  static_cast<unsigned>(unicode));
+    }
+    if (s.ch(column, row) != wanted) {
+      std::printf("code %3d (U+%04X): font position %d shown where %d belongs\n", code,
+                  static_cast<unsigned>(unicode), s.ch(column, row), wanted);
+      ++wrong;
+    }
+  }
+  return wrong == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string command = argc > 1 ? argv[1] : "";
+  const int n = argc > 2 ? std::atoi(argv[2]) : 0;
+  if (command == "free") return find_free();
+  if (command == "paint" && argc == 5) return paint(n, std::atoi(argv[3]), std::atoi(argv[4]));
+  if (command == "type" && argc == 4) return type(n, argv[3]);
+  if (command == "dump" && argc == 4) {
+    std::ofstream out(argv[3], std::ios::binary);
+    const std::vector<uint8_t> data = read_all(vcsa_path(n));
+    out.write(reinterpret_cast<const char*>(data.data()),
+              static_cast<std::streamsize>(data.size()));
+    return data.size() > 4 ? 0 : 1;
+  }
+  if (command == "load" && argc == 4) return write_all(vcsa_path(n), read_all(argv[3])) ? 0 : 1;
+  if (command == "text" && argc == 3) return text(n);
+  if (command == "same" && argc == 6) {
+    return same(argv[2], argv[3], std::atoi(argv[4]), std::atoi(argv[5]));
+  }
+  if (command == "attr" && argc == 5) {
+    const Screen s = screen_of(read_all(vcsa_path(n)));
+    const int column = std::atoi(argv[3]), row = std::atoi(argv[4]);
+    if (row >= s.rows || column >= s.columns) return 1;
+    std::printf("%02X\n", s.attr(column, row));
+    return 0;
+  }
+  if (command == "glyphs" && argc > 3) return glyphs(n, argc - 3, argv + 3);
+  if (command == "chart" && argc == 5) return chart(n, std::atoi(argv[3]), std::atoi(argv[4]));
+  std::fprintf(stderr, "usage: see the head of vt_tool.cpp\n");
+  return 2;
+}
