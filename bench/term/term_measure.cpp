@@ -1,6 +1,8 @@
 // Measures the terminal front end. In process: the bytes the renderer sends for whole pages and
 // for a one-cell change. Through a pseudo-terminal: how long tallix takes to print its prompt,
-// how much CPU it uses while it waits five seconds for a key, and the bytes of its first drawing.
+// how much CPU it uses while it waits five seconds for a key, and the bytes of its first drawing,
+// in 80x25 and, seeded from a tmux pane of coloured text, in 80x25 and 120x40 (where the cells
+// around the page are drawn too).
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -119,10 +121,39 @@ bool read_until(int fd, const std::string& wanted, int quiet_ms, double deadline
   return false;
 }
 
-void measure_program() {
+// A private tmux server with one pane of the size, full of coloured text, for tallix to read back
+// as the screen it pops up over; "" when tmux is not there.
+std::string start_pane(const std::string& socket, int width, int height) {
+  // Single quotes for the shell that starts tmux; the pane's own shell expands the rest.
+  const std::string fill =
+      "for i in $(seq 1 30); do for j in 1 2 3 4 5 6 7 8 9 10 11 12; do "
+      "printf \"\\033[3%d;4%dm%-10s\\033[0m\" $((j % 8)) $(((i + j) % 8)) r${i}p$j; done; echo; "
+      "done; exec sleep 600";
+  const std::string start = "tmux -L " + socket + " -f /dev/null new-session -d -x " +
+                            std::to_string(width) + " -y " + std::to_string(height) + " '" + fill +
+                            "' 2>/dev/null";
+  if (std::system(start.c_str()) != 0) return {};
+  usleep(300000);
+  const std::string ask = "tmux -L " + socket + " display-message -p '#{socket_path},#{pid},0'";
+  FILE* answer = popen(ask.c_str(), "r");
+  char line[512] = {};
+  if (!answer || !std::fgets(line, sizeof line, answer)) return {};
+  pclose(answer);
+  std::string tmux = line;
+  if (!tmux.empty() && tmux.back() == '\n') tmux.pop_back();
+  return tmux;
+}
+
+void measure_program(int width, int height, bool in_pane) {
+  const std::string socket = "term-measure-" + std::to_string(getpid());
+  const std::string tmux = in_pane ? start_pane(socket, width, height) : std::string();
+  if (in_pane && tmux.empty()) {
+    std::printf("tallix in a %dx%d tmux pane: tmux did not start\n", width, height);
+    return;
+  }
   winsize size{};
-  size.ws_col = 80;
-  size.ws_row = 25;
+  size.ws_col = static_cast<unsigned short>(width);
+  size.ws_row = static_cast<unsigned short>(height);
   int master = -1;
   const double started = now_ms();
   const pid_t child = forkpty(&master, nullptr, nullptr, &size);
@@ -131,24 +162,25 @@ void measure_program() {
     return;
   }
   if (child == 0) {
-    setenv("TERM", "xterm-256color", 1);
-    unsetenv("TMUX");
-    unsetenv("TMUX_PANE");
+    setenv("TERM", in_pane ? "tmux-256color" : "xterm-256color", 1);
+    if (in_pane) {
+      setenv("TMUX", tmux.c_str(), 1);
+      setenv("TMUX_PANE", "%0", 1);
+    } else {
+      unsetenv("TMUX");
+      unsetenv("TMUX_PANE");
+    }
     execl(TALLIX_EXE, "tallix", static_cast<char*>(nullptr));
     _exit(127);
   }
   std::string seen;
-  if (!read_until(master, "esc:", 0, started + 5000, &seen)) {
-    std::printf("tallix: no prompt within 5 s\n");
-    kill(child, SIGTERM);
-    waitpid(child, nullptr, 0);
-    return;
-  }
+  const bool prompt = read_until(master, "esc:", 0, started + 5000, &seen);
+  if (!prompt) std::printf("tallix: no prompt within 5 s\n");
   const double prompt_ms = now_ms() - started;
   const size_t prompt_bytes = seen.size();
   const long long cpu_before = cpu_ns(child);
   std::string idle;
-  read_until(master, "", 5000, now_ms() + 5000, &idle);
+  if (prompt) read_until(master, "", 5000, now_ms() + 5000, &idle);
   const long long cpu_after = cpu_ns(child);
   std::string drawing;
   [[maybe_unused]] ssize_t w = write(master, "c", 1);
@@ -162,7 +194,13 @@ void measure_program() {
   int status = 0;
   waitpid(child, &status, 0);
   close(master);
-  std::printf("tallix in a pseudo-terminal (80x25, xterm-256color, no tmux):\n");
+  if (in_pane) {
+    const std::string stop = "tmux -L " + socket + " kill-server 2>/dev/null";
+    [[maybe_unused]] const int stopped = std::system(stop.c_str());
+  }
+  std::printf("tallix in a %dx%d %s:\n", width, height,
+              in_pane ? "pseudo-terminal seeded from a tmux pane of coloured text"
+                      : "pseudo-terminal (xterm-256color, no tmux)");
   std::printf("  start-up to the prompt           %8.1f ms (%zu bytes sent)\n", prompt_ms,
               prompt_bytes);
   std::printf("  CPU while waiting 5 s for a key  %8.3f ms (%zu bytes sent)\n",
@@ -177,6 +215,9 @@ void measure_program() {
 
 int main() {
   measure_renderer();
-  measure_program();
+  // The page alone, then the page with the 120x40 pane's cells drawn around it.
+  measure_program(80, 25, false);
+  measure_program(80, 25, true);
+  measure_program(120, 40, true);
   return 0;
 }
