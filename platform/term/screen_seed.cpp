@@ -281,39 +281,12 @@ int pc_colour_of_palette(int index, bool dark_only) {
   return nearest_pc_colour(grey, grey, grey, dark_only);
 }
 
-void parse_pane_capture(const std::string& text, int top, bool mono, SeedScreen* seed) {
-  SgrState state;
-  int line = 0, column = 0;
-  size_t i = 0;
-  while (i < text.size()) {
-    const unsigned char byte = static_cast<unsigned char>(text[i]);
-    if (byte == 0x1B) {
-      escape_sequence(text, i, state);
-      continue;
-    }
-    if (byte == '\n') {
-      ++line;
-      column = 0;
-      ++i;
-      continue;
-    }
-    const char32_t c = next_utf8(text, i);
-    if (c < 0x20 || c == 0x7F) continue;
-    const int width = columns_of(c);
-    if (width == 0) continue;
-    const int row = line - top;
-    for (int part = 0; part < width; ++part, ++column) {
-      if (row < 0 || row >= pc::kTextRows || column >= pc::kTextColumns) continue;
-      const int glyph = part == 0 ? cp437_from_unicode(c) : 0x20;
-      uint8_t* cell = &seed->page[(row * pc::kTextColumns + column) * 2];
-      cell[0] = static_cast<uint8_t>(glyph < 0 ? '?' : glyph);
-      cell[1] = mono ? mono_attribute(state) : colour_attribute(state);
-    }
-  }
-}
+namespace {
 
-void parse_pane_cells(const std::string& text, int width, int height, ScreenCopy* copy) {
-  copy->resize(width, height);
+// Walks a capture: visit(row, column, character, columns, its UTF-8 bytes, the look) for every
+// printable character, at the column it starts in (a combining mark takes 0 columns).
+template <class Visit>
+void walk_capture(const std::string& text, Visit visit) {
   SgrState state;
   int row = 0, column = 0;
   size_t i = 0;
@@ -333,26 +306,44 @@ void parse_pane_cells(const std::string& text, int width, int height, ScreenCopy
     const char32_t c = next_utf8(text, i);
     if (c < 0x20 || c == 0x7F) continue;
     const int columns = columns_of(c);
-    if (row >= copy->height) continue;
+    visit(row, column, c, columns, text.substr(start, i - start), state);
+    column += columns;
+  }
+}
+
+}  // namespace
+
+void parse_pane_capture(const std::string& text, int top, bool mono, SeedScreen* seed) {
+  walk_capture(text, [&](int line, int column, char32_t c, int columns, const std::string&,
+                         const SgrState& state) {
+    const int row = line - top;
+    for (int part = 0; part < columns; ++part) {
+      if (row < 0 || row >= pc::kTextRows || column + part >= pc::kTextColumns) continue;
+      const int glyph = part == 0 ? cp437_from_unicode(c) : 0x20;
+      uint8_t* cell = &seed->page[pc::cell_offset(column + part, row)];
+      cell[0] = static_cast<uint8_t>(glyph < 0 ? '?' : glyph);
+      cell[1] = mono ? mono_attribute(state) : colour_attribute(state);
+    }
+  });
+}
+
+void parse_pane_cells(const std::string& text, int width, int height, ScreenCopy* copy) {
+  copy->resize(width, height);
+  walk_capture(text, [&](int row, int column, char32_t, int columns, const std::string& bytes,
+                         const SgrState& state) {
+    if (row >= copy->height) return;
     if (columns == 0) {
       // A combining mark belongs to the character before it (the left half of a wide one).
       int owner = column - 1;
       if (owner > 0 && owner < copy->width && copy->at(owner, row).text.empty()) --owner;
-      if (owner >= 0 && owner < copy->width)
-        copy->at(owner, row).text += text.substr(start, i - start);
-      continue;
+      if (owner >= 0 && owner < copy->width) copy->at(owner, row).text += bytes;
+      return;
     }
-    if (column + columns > copy->width) {
-      column += columns;
-      continue;
-    }
+    if (column + columns > copy->width) return;
     ScreenCell& cell = copy->at(column, row);
-    cell.text = text.substr(start, i - start);
-    cell.style = style_of(state);
-    cell.wide = columns == 2;
+    cell = ScreenCell{bytes, style_of(state), columns == 2};
     if (cell.wide) copy->at(column + 1, row) = ScreenCell{"", cell.style, false};
-    column += columns;
-  }
+  });
 }
 
 bool parse_pane_info(const std::string& text, PaneInfo* info) {

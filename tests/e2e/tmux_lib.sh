@@ -22,6 +22,13 @@ tmx_start() {
 
 tmx_stop() { tmx kill-server 2>/dev/null || true; rm -f "$TMX_CONF"; }
 
+# Makes a scratch folder $work (removed at the end) and starts the pane's shell in it.
+tmx_start_in_work() {
+  work=$(mktemp -d "${TMPDIR:-/tmp}/e2e-$1-XXXXXX")
+  tmx_start "$work"
+  trap 'tmx_stop; rm -rf "$work"' EXIT
+}
+
 tmx_send() { tmx send-keys -t e2e "$@"; }
 tmx_type_line() { tmx send-keys -t e2e -l "$1"; tmx send-keys -t e2e Enter; }
 

@@ -6,9 +6,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../tmux_lib.sh"
 export LC_ALL=C.UTF-8
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/e2e-calc-XXXXXX")
-tmx_start "$work"
-trap 'tmx_stop; rm -rf "$work"' EXIT
+tmx_start_in_work calc
 
 # The display field: row 5, columns 51-76 of the pane.
 field() { local line; line=$(tmx_screen | sed -n 6p); echo "${line:51:26}"; }

@@ -7,9 +7,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../tmux_lib.sh"
 export LC_ALL=C.UTF-8
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/e2e-keys-XXXXXX")
-tmx_start "$work"
-trap 'tmx_stop; rm -rf "$work"' EXIT
+tmx_start_in_work keys
 # What tallix writes to the terminal, to count the bells in it.
 tmx pipe-pane -o -t e2e "cat >> $work/output"
 bells() { tr -cd '\a' < "$work/output" | wc -c; }

@@ -8,9 +8,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../tmux_lib.sh"
 export LC_ALL=C.UTF-8
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/e2e-pane-XXXXXX")
-TMX_WIDTH=120 TMX_HEIGHT=40 tmx_start "$work"
-trap 'tmx_stop; rm -rf "$work"' EXIT
+TMX_WIDTH=120 TMX_HEIGHT=40 tmx_start_in_work pane
 cp "$here/fill_pane.sh" "$work/fill.sh"
 
 capture() { tmx capture-pane -p -e -N -t e2e > "$1"; }
