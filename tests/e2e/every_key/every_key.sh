@@ -13,8 +13,15 @@ tmx pipe-pane -o -t e2e "cat >> $work/output"
 bells() { tr -cd '\a' < "$work/output" | wc -c; }
 prompt_re='Press \(c\)alculator, \(a\)scii tables or esc:'
 
-tmx_type_line "clear; $tallix; echo STATUS=\$?"
-tmx_wait_for "$prompt_re" 5 || fail "no menu prompt"
+# A clear screen first, so that the last run's prompt and status are not taken for this one's.
+start_tallix() {
+  tmx_type_line clear
+  tmx_wait_gone 'STATUS=' 5 || fail "the screen did not clear"
+  tmx_type_line "clear; $tallix; echo STATUS=\$?"
+  tmx_wait_for "$prompt_re" 5 || fail "no menu prompt"
+}
+
+start_tallix
 tmx_send c
 tmx_wait_for 'Dec' 5 || fail "the calculator did not open"
 tmx_send Space
@@ -26,8 +33,7 @@ tmx_wait_for '1CA█▒' 5 || fail "Ctrl+A in Hex did not enter A"
 tmx_send Escape
 tmx_wait_for 'STATUS=0' 5 || fail "Esc did not end tallix"
 
-tmx_type_line "clear; $tallix; echo STATUS=\$?"
-tmx_wait_for "$prompt_re" 5 || fail "no menu prompt"
+start_tallix
 tmx_send a
 tmx_wait_for 'ASCII Tables' 5 || fail "the chart did not open"
 sleep 0.2
@@ -44,8 +50,7 @@ tmx_send Escape
 tmx_wait_for 'STATUS=0' 5 || fail "Esc did not end tallix after the keys"
 
 # At the menu Ctrl+C is a key like any other: tallix ends at once, not by a signal.
-tmx_type_line "clear; $tallix; echo STATUS=\$?"
-tmx_wait_for "$prompt_re" 5 || fail "no menu prompt"
+start_tallix
 tmx_send C-c
 tmx_wait_for 'STATUS=0' 5 || fail "Ctrl+C at the menu did not end tallix as any other key"
 tmx_expect_sane_tty

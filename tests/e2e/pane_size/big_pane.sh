@@ -16,6 +16,9 @@ cursor_row() { tmx display-message -p -t e2e '#{cursor_y}'; }
 prompt_re='Press \(c\)alculator, \(a\)scii tables or esc:'
 
 for tool in calculator chart; do
+  # The last run's prompt must be gone before the new one is waited for.
+  tmx_type_line clear
+  tmx_wait_gone "$prompt_re" 5 || fail "$tool: the screen did not clear"
   tmx_type_line "clear; bash fill.sh; $tallix"
   tmx_wait_for "$prompt_re" 5 || fail "$tool: no menu prompt"
   [[ $(cursor_row) == 30 ]] || fail "$tool: the prompt is not on row 30"
