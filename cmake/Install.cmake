@@ -1,0 +1,41 @@
+# What `make install` (and `cmake --install`) puts where: the three programs in bin, their manual
+# pages in share/man/man1 (compressed, as man reads them and as Debian wants them), the README and
+# the tmux plugin in share/doc/tallix and share/tallix. `make uninstall` takes away exactly the
+# files that the last install wrote, as install_manifest.txt lists them.
+include(GNUInstallDirs)
+
+set(SUITE_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/tallix)
+set(SUITE_PLUGIN_DIR ${CMAKE_INSTALL_DATADIR}/tallix)
+set(SUITE_MAN_PAGES tallix.1 pagino.1 sentra.1)
+
+foreach(program tallix pagino sentra)
+  if(TARGET ${program})
+    install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  endif()
+endforeach()
+
+# gzip -9n: no name and no time stamp in the header, so the same page always packs the same bytes.
+set(suite_man_gz "")
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/man)
+foreach(page IN LISTS SUITE_MAN_PAGES)
+  set(gz ${CMAKE_BINARY_DIR}/man/${page}.gz)
+  add_custom_command(OUTPUT ${gz}
+    COMMAND gzip -9n -c ${CMAKE_SOURCE_DIR}/man/${page} > ${gz}
+    DEPENDS ${CMAKE_SOURCE_DIR}/man/${page}
+    COMMENT "Compressing ${page}")
+  list(APPEND suite_man_gz ${gz})
+endforeach()
+add_custom_target(man_pages ALL DEPENDS ${suite_man_gz})
+install(FILES ${suite_man_gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+install(FILES README.md DESTINATION ${SUITE_DOC_DIR})
+# The tmux plugin, where the suite has one.
+if(EXISTS ${CMAKE_SOURCE_DIR}/tallix.tmux)
+  install(PROGRAMS tallix.tmux DESTINATION ${SUITE_PLUGIN_DIR})
+endif()
+
+add_custom_target(uninstall
+  COMMAND ${CMAKE_COMMAND} -DMANIFEST=${CMAKE_BINARY_DIR}/install_manifest.txt
+          -P ${CMAKE_SOURCE_DIR}/cmake/Uninstall.cmake
+  COMMENT "Removing what the last install wrote"
+  VERBATIM)
