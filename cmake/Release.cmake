@@ -7,6 +7,18 @@
 # source -> sentra relinks -> staged sentra.exe. A change to any staged file re-signs.
 
 file(MAKE_DIRECTORY ${SUITE_RELEASE_DIR})
+
+# The programs carry their own copy of the C++ run time and of GCC's support library, so that they
+# start without loading libstdc++ and libgcc_s (about a millisecond of every run of sentra) and
+# run wherever the C library is. The release stages these very programs. The sanitizers bring
+# their own run time, which wants the shared libstdc++: a sanitized build links as usual.
+if(NOT SUITE_SANITIZE)
+  foreach(program tallix pagino sentra)
+    if(TARGET ${program})
+      target_link_options(${program} PRIVATE -static-libstdc++ -static-libgcc)
+    endif()
+  endforeach()
+endif()
 set(suite_release_staged "")
 set(suite_release_sign_args "")
 

@@ -1,0 +1,38 @@
+# `make package`: the installed suite (cmake/Install.cmake) as one Debian package, built by CPack.
+# Debian wants the manual pages and the changelog compressed with gzip -9n, a copyright file in
+# /usr/share/doc/<package>/, stripped programs and dependencies as dpkg-shlibdeps finds them.
+set(SUITE_VERSION 1.2.0)
+set(SUITE_MAINTAINER "The suite's maintainers <maintainers@example.org>"
+    CACHE STRING "The Maintainer field of the Debian package")
+
+set(suite_changelog_gz ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/packaging)
+add_custom_command(OUTPUT ${suite_changelog_gz}
+  COMMAND gzip -9n -c ${CMAKE_SOURCE_DIR}/packaging/deb/changelog > ${suite_changelog_gz}
+  DEPENDS ${CMAKE_SOURCE_DIR}/packaging/deb/changelog
+  COMMENT "Compressing the changelog")
+add_custom_target(package_changelog ALL DEPENDS ${suite_changelog_gz})
+install(FILES packaging/deb/copyright ${suite_changelog_gz} DESTINATION ${SUITE_DOC_DIR})
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME tallix)
+set(CPACK_PACKAGE_VERSION ${SUITE_VERSION})
+set(CPACK_PACKAGE_CONTACT ${SUITE_MAINTAINER})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "pop-up calculator, paginating printer and integrity checker")
+set(CPACK_PACKAGE_DESCRIPTION
+  "The console utilities of an MS-DOS text-editing suite, running on Linux:
+tallix pops up a programmer's calculator (decimal, hexadecimal, octal and
+binary) or an ASCII chart over whatever the terminal shows, in its colours;
+pagino prints text files page by page to standard output, a device or a
+file; sentra checks the suite's executables for modification.")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+# Folders 0755 whatever the packager's umask.
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
+include(CPack)

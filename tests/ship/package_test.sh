@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Builds the Debian package from the build folder, unpacks it into a scratch root with dpkg -x and
+# runs each program from there once; the package holds what Debian asks for, and lintian finds
+# no error in it.
+set -u
+build=$1
+work=$(mktemp -d) || exit 1
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+cpack --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 ||
+  { cat "$work/cpack.log"; fail "cpack"; }
+deb=$(ls "$work"/out/tallix_*.deb 2>/dev/null | head -1)
+[ -n "$deb" ] || fail "no .deb: $(ls "$work/out")"
+
+for field in Package:tallix Section:utils; do
+  [ "$(dpkg-deb -f "$deb" "${field%%:*}")" = "${field#*:}" ] || fail "${field%%:*} is not ${field#*:}"
+done
+depends=$(dpkg-deb -f "$deb" Depends)
+[[ $depends == *libc6* ]] || fail "Depends, from dpkg-shlibdeps, lacks libc6: $depends"
+
+root=$work/root
+dpkg -x "$deb" "$root" || fail "dpkg -x"
+for file in usr/bin/tallix usr/bin/pagino usr/bin/sentra usr/share/doc/tallix/copyright \
+  usr/share/doc/tallix/changelog.gz usr/share/man/man1/{tallix,pagino,sentra}.1.gz; do
+  [ -f "$root/$file" ] || fail "not in the package: /$file"
+done
+# gzip -9n: no file name and no time stamp in the header (bytes 4-7 zero).
+for page in "$root"/usr/share/man/man1/*.gz; do
+  [ "$(od -An -tx1 -j3 -N5 "$page" | tr -d ' ')" = "0000000000" ] || fail "$page has a name or a time"
+done
+
+"$root/usr/bin/pagino" -h >"$work/pagino.out" 2>&1 || fail "pagino -h: status $?"
+grep -q "^usage: .*pagino \[-h?ltmfsepa\] input filename" "$work/pagino.out" ||
+  fail "pagino -h printed: $(cat "$work/pagino.out")"
+
+mkdir "$work/empty"
+(cd "$work/empty" && "$root/usr/bin/sentra" >"$work/sentra.out" 2>&1) || fail "sentra: status $?"
+[ "$(grep -c "can't open file" "$work/sentra.out")" -eq 4 ] && grep -q "W A R N I N G" "$work/sentra.out" ||
+  fail "sentra in an empty folder printed: $(cat "$work/sentra.out")"
+
+"$root/usr/bin/tallix" </dev/null >"$work/tallix.out" 2>&1
+status=$?
+[ "$status" -eq 1 ] && grep -q "^tallix: " "$work/tallix.out" ||
+  fail "tallix without a terminal: status $status, $(cat "$work/tallix.out")"
+
+# The programs need no C++ run time of the system's.
+for program in tallix pagino sentra; do
+  if readelf -d "$root/usr/bin/$program" | grep -q 'NEEDED.*libstdc++'; then
+    fail "$program loads libstdc++"
+  fi
+done
+
+if command -v lintian >/dev/null; then
+  lintian --fail-on error "$deb" >"$work/lintian.out" 2>&1 || { cat "$work/lintian.out"; fail "lintian"; }
+fi
+echo "$(basename "$deb"): Depends: $depends"
