@@ -1,23 +1,31 @@
-# The suite's two everyday commands: `make run` and `make test`. `make bench` runs the benchmarks.
+# The suite's two everyday commands: `make run` and `make test`. `make bench` runs the benchmarks;
+# `make install`, `make uninstall`, `make package` and `make screenshots` ship it.
 JOBS ?= $(shell nproc)
 BUILD ?= build
 CMAKE_FLAGS ?=
+PREFIX ?= /usr/local
+DESTDIR ?=
 
-.PHONY: all configure deps run test test-plain test-sanitized test-fuzz bench clean
+.PHONY: all configure deps run test test-plain test-sanitized test-fuzz bench clean \
+	install uninstall package screenshots
 
 # Everything, and the suite as it ships staged in build/release/.
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
+# Quiet: cmake's own report only when it fails, and no line per compiled file (a line per target,
+# and the compiler's messages, still show).
 configure: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+	@mkdir -p $(BUILD) && cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_RULE_MESSAGES=OFF $(CMAKE_FLAGS) \
+	  >$(BUILD)/configure.log 2>&1 || { cat $(BUILD)/configure.log; exit 1; }
 
 deps:
 	@bash scripts/install-deps.sh
 
-# Only the programs and the release: the tests are make test's business.
+# Only the programs and the release (which needs all three), in one build so that each target
+# reports once: the tests are make test's business.
 run: configure
-	cmake --build $(BUILD) -j $(JOBS) --target tallix pagino sentra release
+	@cmake --build $(BUILD) -j $(JOBS) --target release -- --no-print-directory
 	@exec $(BUILD)/bin/tallix
 
 test: deps test-plain test-sanitized test-fuzz
@@ -42,6 +50,22 @@ bench: deps
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
 	cmake --build build-bench -j $(JOBS)
 	cd build-bench && for b in bin-bench/*; do [ -x "$$b" ] && "$$b"; done; true
+
+# The programs, manual pages and documents under $(PREFIX) (inside $(DESTDIR) when given);
+# uninstall takes away what the last install wrote: give it the same DESTDIR.
+install: all
+	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
+
+uninstall:
+	DESTDIR=$(DESTDIR) cmake -DMANIFEST=$(BUILD)/install_manifest.txt -P cmake/Uninstall.cmake
+
+# The Debian package, in $(BUILD)/package/.
+package: all
+	cmake --build $(BUILD) --target package -- --no-print-directory
+
+# Redraws docs/screenshots/ (commit the result).
+screenshots: configure
+	cmake --build $(BUILD) -j $(JOBS) --target screenshots -- --no-print-directory
 
 clean:
 	rm -rf build build-test build-asan build-fuzz build-bench

@@ -12,6 +12,10 @@ packages=(
   less                            # the editor under tallix's pop-up in the end-to-end test
   clang libclang-rt-14-dev        # libFuzzer targets
   coreutils                       # pr and cksum, the benchmarks' yardsticks
+  groff man-db                    # the manual pages are rendered and checked for warnings
+  dpkg-dev                        # make package: dpkg-shlibdeps finds the package's dependencies
+  lintian                         # the package test checks the .deb for Debian's errors
+  ansilove                        # make screenshots renders the text pages with the PC's font
 )
 
 missing=()
