@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "pagino/getxargs.h"
-#include "pagino/print.h"
+#include "pagino/pagino.h"
 #include "platform/pc/pc.h"
 #include "platform/term/headless.h"
 #include "tallix/calc_face.h"
 #include "tallix/screen.h"
-#include "tallix/tools.h"
+#include "tallix/tallix.h"
 #include "tests/ship/man_page.h"
 
 namespace {
@@ -96,6 +96,7 @@ std::string pc_key_name(uint16_t word) {
 
 // Runs the chart with one key and then Esc: a key the chart acts on does not beep.
 bool chart_takes(uint16_t word) {
+  tallix_reset_state();
   pc::Headless pc;
   pc.key(word);
   pc.key(0x011B);
@@ -133,6 +134,7 @@ std::string tool_opened_by(uint8_t character) {
     int waits = 0;
     bool chart_title = false;
   } pc;
+  tallix_reset_state();
   pc.key(character);
   pc.key(0x011B);  // leaves whichever tool opened
   tallix_main();

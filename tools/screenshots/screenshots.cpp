@@ -9,7 +9,7 @@
 
 #include "platform/pc/pc.h"
 #include "platform/term/headless.h"
-#include "tallix/tools.h"
+#include "tallix/tallix.h"
 
 namespace {
 
@@ -86,6 +86,7 @@ bool save(const std::string& folder, const char* name, const std::string& page) 
 
 // The calculator after the chain 1234 + 4321 * 3 Enter, then Space: the result in Dec and in Hex.
 bool calculator(const std::string& folder) {
+  tallix_reset_state();
   Camera pc;
   draw_editor(pc);
   pc::keyboard_interrupt(0x2E63, 0);  // c, typed ahead: no prompt
@@ -102,6 +103,7 @@ bool calculator(const std::string& folder) {
 
 // The chart's first page with the names of the control codes (F1).
 bool chart(const std::string& folder) {
+  tallix_reset_state();
   Camera pc;
   draw_editor(pc);
   pc::keyboard_interrupt(0x1E61, 0);  // a, typed ahead
