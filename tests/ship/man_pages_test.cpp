@@ -13,7 +13,7 @@
 #include "pagino/getxargs.h"
 #include "pagino/pagino.h"
 #include "platform/pc/pc.h"
-#include "platform/term/headless.h"
+#include "platform/headless/headless.h"
 #include "tallix/calc_face.h"
 #include "tallix/screen.h"
 #include "tallix/tallix.h"

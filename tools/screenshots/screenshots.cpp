@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/pc/pc.h"
-#include "platform/term/headless.h"
+#include "platform/headless/headless.h"
 #include "tallix/tallix.h"
 
 namespace {
