@@ -1,6 +1,12 @@
 // The three check words taken over each executable: CRC-16/ARC and CRC-32 from 256-entry tables,
 // and CRC-16/MCRF4XX by a nibble-wise step that needs no table. The running registers belong to
-// the caller; the module keeps only the two tables.
+// the caller; the module keeps only its tables.
+//
+// Over a whole block the words go eight bytes at a time ("slicing by eight"): eight look-ups, one
+// per byte, into eight tables whose entry i is what byte i does to the register when it stands
+// that many bytes before the end. The eight look-ups do not wait on each other, where the
+// byte-wise step waits a whole look-up for every byte; the last bytes of a block that make no
+// full eight go the byte-wise way. The words are the same, byte for byte, either way.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +14,17 @@
 extern uint16_t crc16_table[256];  // byte-wise remainders under the reflected polynomial 0xA001
 extern uint32_t crc32_table[256];  // byte-wise remainders under the reflected polynomial 0xEDB88320
 
-// Fills both tables in one loop; called once before any update.
+// Bytes taken at once by the sliced step.
+constexpr int CRC_SLICES = 8;
+
+// Entry [k][i]: the register, from 0, after byte i and k zero bytes after it. Slice 0 of the
+// first two is the byte-wise table; that of the CRC-16/MCRF4XX is the nibble step's results.
+extern uint16_t crc16_slices[CRC_SLICES][256];
+extern uint32_t crc32_slices[CRC_SLICES][256];
+extern uint16_t ccitt_slices[CRC_SLICES][256];
+
+// Fills both byte-wise tables in one loop, then the slices from them; called once before any
+// update.
 void build_crc_tables();
 
 // Advances the CRC-16/ARC and CRC-32 registers over count bytes; a count of 0 or less leaves
@@ -28,7 +44,7 @@ struct check_words {
   uint16_t ccitt;  // CRC-16/MCRF4XX register, from 0xFFFF
 };
 
-// One loop over the block that advances all three registers, byte by byte. The same results as
+// One loop over the block that advances all three registers. The same results as
 // update_crc16_crc32 followed by ccitt_next over the block, at about the cost of the slowest of
 // the three alone: the three chains of dependent steps are independent of each other, so the
 // processor runs them side by side. A count of 0 or less leaves the registers as they are.

@@ -1,6 +1,8 @@
-// The check-word pass against each of its words alone over a 64 MiB buffer, fed in 8191-byte
-// blocks as the checker feeds a file; and whole runs of the built sentra over four 16 MiB files
-// beside cksum over the same four (the files in the page cache: both measure the computing).
+// The check-word pass (eight bytes a step) against the same three words byte by byte, as two
+// calls, and each word alone (the two table words byte by byte, the CRC-16/MCRF4XX as ccitt_next
+// takes it), over a 64 MiB buffer fed in 8191-byte blocks as the checker feeds a file; and whole
+// runs of the built sentra over four 16 MiB files beside cksum over the same four (the files in
+// the page cache: both measure the computing).
 // Run: `make bench`, or build-bench/bin-bench/sentra_bench; pinned to one core for steadier
 // figures: taskset -c 3 build-bench/bin-bench/sentra_bench --benchmark_repetitions=5
 #include <benchmark/benchmark.h>
@@ -72,6 +74,26 @@ void BM_pass_as_two_calls(benchmark::State& state) {
   benchmark::DoNotOptimize(mcrf);
 }
 
+// The three words as the pass took them before the eight-byte step: one byte at a time, each
+// register waiting a whole look-up (or the nibble step) for every byte.
+void BM_pass_byte_by_byte(benchmark::State& state) {
+  uint16_t arc = 0;
+  uint32_t crc32 = 0xFFFFFFFF;
+  uint16_t mcrf = 0xFFFF;
+  over_buffer(state, [&](const uint8_t* p, uint16_t n) {
+    for (uint16_t i = 0; i < n; ++i) {
+      arc = static_cast<uint16_t>((arc >> 8) ^ crc16_table[(arc ^ p[i]) & 0xFF]);
+      crc32 = (crc32 >> 8) ^ crc32_table[(crc32 ^ p[i]) & 0xFF];
+      unsigned x = (mcrf ^ p[i]) & 0xFFu;
+      x = (x ^ (x << 4)) & 0xFFu;
+      mcrf = static_cast<uint16_t>((mcrf >> 8) ^ (x << 8) ^ (x << 3) ^ (x >> 4));
+    }
+  });
+  benchmark::DoNotOptimize(arc);
+  benchmark::DoNotOptimize(crc32);
+  benchmark::DoNotOptimize(mcrf);
+}
+
 void BM_crc16_arc_alone(benchmark::State& state) {
   uint16_t r = 0;
   over_buffer(state, [&](const uint8_t* p, uint16_t n) {
@@ -97,15 +119,20 @@ void BM_crc16_mcrf4xx_alone(benchmark::State& state) {
 
 BENCHMARK(BM_pass)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_pass_as_two_calls)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_pass_byte_by_byte)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_crc16_arc_alone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_crc32_alone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_crc16_mcrf4xx_alone)->Unit(benchmark::kMillisecond);
 
-// Four 16 MiB files under the names the checker looks for, made once.
-const std::string& files_dir() {
-  static const std::string dir = [] {
-    char name[] = "/tmp/sentra-bench-XXXXXX";
-    if (mkdtemp(name) == nullptr) std::abort();
+// Four 16 MiB files under the names the checker looks for, made once and removed at exit. The
+// path lives in a plain array: a static std::string would already be destroyed when the exit
+// handler runs, and the folder would stay behind.
+char files_path[] = "/tmp/sentra-bench-XXXXXX";
+
+const char* files_dir() {
+  static const bool made = [] {
+    if (mkdtemp(files_path) == nullptr) std::abort();
+    std::atexit([] { std::filesystem::remove_all(files_path); });
     std::vector<uint8_t> data(16u << 20);
     uint32_t x = 88172645u;
     for (const char* file : {"brisk.exe", "lumen.exe", "tallix.exe", "pagino.exe"}) {
@@ -115,18 +142,17 @@ const std::string& files_dir() {
         x ^= x << 5;
         b = static_cast<uint8_t>(x >> 7);
       }
-      std::FILE* f = std::fopen((std::string(name) + "/" + file).c_str(), "wb");
+      std::FILE* f = std::fopen((std::string(files_path) + "/" + file).c_str(), "wb");
       if (f == nullptr || std::fwrite(data.data(), 1, data.size(), f) != data.size()) std::abort();
       std::fclose(f);
     }
-    std::atexit([] { std::filesystem::remove_all(files_dir()); });
-    return std::string(name);
+    return true;
   }();
-  return dir;
+  return made ? files_path : nullptr;
 }
 
 void run_command(benchmark::State& state, const std::string& command) {
-  const std::string line = "cd '" + files_dir() + "' && " + command;
+  const std::string line = std::string("cd '") + files_dir() + "' && " + command;
   for (auto _ : state) {
     if (std::system(line.c_str()) != 0) state.SkipWithError(("failed: " + command).c_str());
   }

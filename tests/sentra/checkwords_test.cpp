@@ -19,31 +19,39 @@ struct words {
 // The three words over a stream cut into blocks of the given sizes (the last size repeats), fed
 // as the checker feeds them: the table words through update_crc16_crc32, the nibble word through
 // ccitt_first on the first block and ccitt_next after.
-words words_in_blocks(const std::vector<uint8_t>& data, const std::vector<size_t>& sizes) {
+words words_in_blocks(const uint8_t* data, size_t length, const std::vector<size_t>& sizes) {
   uint16_t arc = 0;
   uint32_t crc32 = 0xFFFFFFFF;
   uint16_t mcrf = 0;
   size_t at = 0;
-  for (size_t k = 0; at < data.size(); ++k) {
-    const size_t n = std::min(sizes[std::min(k, sizes.size() - 1)], data.size() - at);
-    update_crc16_crc32(data.data() + at, static_cast<int16_t>(n), arc, crc32);
-    mcrf = at == 0 ? ccitt_first(data.data() + at, static_cast<uint16_t>(n))
-                   : ccitt_next(mcrf, data.data() + at, static_cast<uint16_t>(n));
+  for (size_t k = 0; at < length; ++k) {
+    const size_t n = std::min(sizes[std::min(k, sizes.size() - 1)], length - at);
+    update_crc16_crc32(data + at, static_cast<int16_t>(n), arc, crc32);
+    mcrf = at == 0 ? ccitt_first(data + at, static_cast<uint16_t>(n))
+                   : ccitt_next(mcrf, data + at, static_cast<uint16_t>(n));
     at += n;
   }
   return {arc, ~crc32, mcrf};
 }
 
+words words_in_blocks(const std::vector<uint8_t>& data, const std::vector<size_t>& sizes) {
+  return words_in_blocks(data.data(), data.size(), sizes);
+}
+
 // The same through the one combined pass.
-words words_in_one_pass(const std::vector<uint8_t>& data, const std::vector<size_t>& sizes) {
+words words_in_one_pass(const uint8_t* data, size_t length, const std::vector<size_t>& sizes) {
   check_words w = {0, 0xFFFFFFFF, 0xFFFF};
   size_t at = 0;
-  for (size_t k = 0; at < data.size(); ++k) {
-    const size_t n = std::min(sizes[std::min(k, sizes.size() - 1)], data.size() - at);
-    update_check_words(data.data() + at, static_cast<int16_t>(n), w);
+  for (size_t k = 0; at < length; ++k) {
+    const size_t n = std::min(sizes[std::min(k, sizes.size() - 1)], length - at);
+    update_check_words(data + at, static_cast<int16_t>(n), w);
     at += n;
   }
   return {w.crc16, ~w.crc32, w.ccitt};
+}
+
+words words_in_one_pass(const std::vector<uint8_t>& data, const std::vector<size_t>& sizes) {
+  return words_in_one_pass(data.data(), data.size(), sizes);
 }
 
 class CheckWords : public ::testing::Test {
@@ -119,6 +127,56 @@ TEST_F(CheckWords, AnyCutIntoBlocksGivesTheReferenceWords) {
     EXPECT_EQ(combined.arc, arc);
     EXPECT_EQ(combined.crc32, crc32);
     EXPECT_EQ(combined.mcrf, mcrf);
+  }
+}
+
+TEST_F(CheckWords, EverySliceEntryIsItsByteFollowedByZeros) {
+  // The reference from a register of 0 with no final XOR gives the register itself.
+  const crc_parameters arc = {16, 0x8005, 0, true, 0};
+  const crc_parameters crc32 = {32, 0x04C11DB7, 0, true, 0};
+  const crc_parameters mcrf = {16, 0x1021, 0, true, 0};
+  for (int k = 0; k < CRC_SLICES; ++k) {
+    for (int i = 0; i < 256; ++i) {
+      std::vector<uint8_t> bytes(static_cast<size_t>(k) + 1, 0);
+      bytes[0] = static_cast<uint8_t>(i);
+      SCOPED_TRACE("slice " + std::to_string(k) + " entry " + std::to_string(i));
+      ASSERT_EQ(crc16_slices[k][i], reference_crc(arc, bytes));
+      ASSERT_EQ(crc32_slices[k][i], reference_crc(crc32, bytes));
+      ASSERT_EQ(ccitt_slices[k][i], reference_crc(mcrf, bytes));
+    }
+  }
+}
+
+TEST_F(CheckWords, EveryLengthAndOffsetAroundTheEightByteStep) {
+  // Every way a block can meet the eight-byte step: each length from nothing to eight steps, at
+  // each offset from an eight-byte boundary in memory, alone and after a head of three bytes
+  // that leaves every register far from its start.
+  constexpr size_t HEAD = 3;
+  const std::vector<uint8_t> source = sample_bytes(8 + HEAD + 64, 11);
+  const uint8_t* const aligned = source.data();  // the heap gives at least eight-byte alignment
+  for (size_t offset = 0; offset < 8; ++offset) {
+    for (size_t length = 0; length <= 64; ++length) {
+      for (const bool after_head : {false, true}) {
+        SCOPED_TRACE("offset " + std::to_string(offset) + " length " + std::to_string(length) +
+                     (after_head ? " after the head" : " alone"));
+        const uint8_t* const start = aligned + offset;
+        const size_t total = length + (after_head ? HEAD : 0);
+        std::vector<size_t> cut = {total};
+        if (after_head)
+          cut = length == 0 ? std::vector<size_t>{HEAD} : std::vector<size_t>{HEAD, length};
+        const uint32_t arc = reference_crc(CRC16_ARC, start, total);
+        const uint32_t crc32 = reference_crc(CRC32, start, total);
+        const uint32_t mcrf = reference_crc(CRC16_MCRF4XX, start, total);
+        const words separate = words_in_blocks(start, total, cut);
+        ASSERT_EQ(separate.arc, arc);
+        ASSERT_EQ(separate.crc32, crc32);
+        ASSERT_EQ(separate.mcrf, total > 0 ? mcrf : 0u);  // no block, no ccitt_first
+        const words combined = words_in_one_pass(start, total, cut);
+        ASSERT_EQ(combined.arc, arc);
+        ASSERT_EQ(combined.crc32, crc32);
+        ASSERT_EQ(combined.mcrf, mcrf);
+      }
+    }
   }
 }
 
