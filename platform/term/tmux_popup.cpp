@@ -3,7 +3,8 @@
 
 #include <unistd.h>
 
-#include <sstream>
+#include <string_view>
+#include <vector>
 
 namespace tty {
 
@@ -15,11 +16,23 @@ PaneSource pane_source(const char* tmux, const char* tmux_pane) {
   return PaneSource::active_pane;
 }
 
+// The answer's words, split at blanks and line ends (no stream: a stream would bring the C++
+// locales into the program, a megabyte of them).
+static std::vector<std::string_view> words_of(std::string_view text) {
+  constexpr std::string_view blanks = " \t\r\n";
+  std::vector<std::string_view> words;
+  for (size_t start = text.find_first_not_of(blanks); start != std::string_view::npos;) {
+    const size_t end = text.find_first_of(blanks, start);
+    words.push_back(text.substr(start, end == std::string_view::npos ? end : end - start));
+    start = text.find_first_not_of(blanks, end);
+  }
+  return words;
+}
+
 bool parse_active_pane(const std::string& answer, ActivePane* pane) {
-  std::istringstream words(answer);
-  ActivePane found;
-  std::string extra;
-  if (!(words >> found.id >> found.tty) || (words >> extra)) return false;
+  const std::vector<std::string_view> words = words_of(answer);
+  if (words.size() != 2) return false;
+  const ActivePane found{std::string(words[0]), std::string(words[1])};
   if (found.id.size() < 2 || found.id[0] != '%') return false;
   if (found.id.find_first_not_of("0123456789", 1) != std::string::npos) return false;
   if (found.tty.rfind("/dev/", 0) != 0) return false;

@@ -35,6 +35,9 @@ TEST(TmuxPopup, TheActivePaneAnswer) {
   ASSERT_TRUE(parse_active_pane("%12 /dev/pts/7\n", &pane));
   EXPECT_EQ(pane.id, "%12");
   EXPECT_EQ(pane.tty, "/dev/pts/7");
+  ASSERT_TRUE(parse_active_pane("  %3\t/dev/pts/12 \r\n", &pane));  // any blanks between
+  EXPECT_EQ(pane.id, "%3");
+  EXPECT_EQ(pane.tty, "/dev/pts/12");
   for (const char* bad : {"", "\n", "%12", "12 /dev/pts/7", "% /dev/pts/7", "%1x /dev/pts/7",
                           "%12 pts/7", "%12 /dev/pts/7 %13", "no server running on /tmp/x"}) {
     ActivePane untouched{"%0", "/dev/pts/0"};
