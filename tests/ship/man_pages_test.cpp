@@ -12,8 +12,8 @@
 
 #include "pagino/getxargs.h"
 #include "pagino/pagino.h"
-#include "platform/pc/pc.h"
 #include "platform/headless/headless.h"
+#include "platform/pc/pc.h"
 #include "tallix/calc_face.h"
 #include "tallix/screen.h"
 #include "tallix/tallix.h"
@@ -170,6 +170,42 @@ TEST(TallixPage, DescribesEveryMenuKeyWithTheToolItOpens) {
         EXPECT_TRUE(opening.count(key)) << key << " opens no tool";
       }
     }
+  }
+}
+
+// The page's EXIT STATUS section as running text: its lines joined by single blanks.
+std::string exit_status_section(const std::string& roff) {
+  const std::string heading = ".SH EXIT STATUS\n";
+  const size_t start = roff.find(heading);
+  if (start == std::string::npos) return "";
+  const size_t end = roff.find("\n.SH ", start + heading.size());
+  std::string text =
+      man_page::plain(roff.substr(start + heading.size(), end - start - heading.size()));
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  std::string joined;
+  for (char c : text)
+    if (c != ' ' || (!joined.empty() && joined.back() != ' ')) joined += c;
+  return joined;
+}
+
+// Each message after which a program ends with status 1 is named where the page lists the
+// statuses: a reader who meets the message finds what it means there.
+TEST(ManPages, ExitStatusNamesEveryFailureMessage) {
+  const struct {
+    const char* page;
+    std::vector<const char*> messages;
+  } cases[] = {
+      {"pagino.1",
+       {"usage listing", "Can't open", "pagino: error reading", "pagino: error writing",
+        "pagino: too many arguments"}},
+      {"sentra.1", {"sentra: no memory for the read buffer"}},
+      {"tallix.1", {"TALLIX_MACHINE", "TALLIX_KEYS", "not a terminal"}},
+  };
+  for (const auto& c : cases) {
+    const std::string section = exit_status_section(page(c.page));
+    ASSERT_FALSE(section.empty()) << c.page << " has no EXIT STATUS";
+    for (const char* message : c.messages)
+      EXPECT_NE(section.find(message), std::string::npos) << c.page << ": " << message;
   }
 }
 
