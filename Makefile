@@ -53,7 +53,9 @@ bench: deps
 
 # The programs, manual pages and documents under $(PREFIX) (inside $(DESTDIR) when given);
 # uninstall takes away what the last install wrote: give it the same DESTDIR.
-install: all
+# Only what is installed is built (not the tests), a line per target.
+install: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target release man_pages package_changelog -- --no-print-directory
 	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
 
 uninstall:

@@ -36,4 +36,9 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
+# The packing installs through the same rules: the manifest of the user's own install must
+# survive it, or `make uninstall` would take the package's files for the install's.
+set(CPACK_SUITE_MANIFEST ${CMAKE_BINARY_DIR}/install_manifest.txt)
+set(CPACK_INSTALL_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/PackageManifestAside.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/PackageManifestBack.cmake)
 include(CPack)

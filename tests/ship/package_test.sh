@@ -8,8 +8,20 @@ work=$(mktemp -d) || exit 1
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
+# Packing installs through the same rules, into a staging folder: the record of the user's own
+# install stays as it was, or make uninstall would remove an installed package's files.
+manifest=$build/install_manifest.txt
+[ -f "$manifest" ] && cp "$manifest" "$work/manifest.kept"
+restore_manifest() {
+  if [ -f "$work/manifest.kept" ]; then cp "$work/manifest.kept" "$manifest"; else rm -f "$manifest"; fi
+}
+trap 'restore_manifest; rm -rf "$work"' EXIT
+echo "/scratch/prefix/bin/tallix" >"$manifest"
+
 cpack --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 ||
   { cat "$work/cpack.log"; fail "cpack"; }
+[ "$(cat "$manifest" 2>/dev/null)" = "/scratch/prefix/bin/tallix" ] ||
+  fail "packing changed the install manifest to: $(cat "$manifest" 2>/dev/null || echo '(none)')"
 deb=$(ls "$work"/out/tallix_*.deb 2>/dev/null | head -1)
 [ -n "$deb" ] || fail "no .deb: $(ls "$work/out")"
 
