@@ -11,12 +11,42 @@ namespace {
 std::string string_cap(const char* name) {
   const char* value = tigetstr(name);
   if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
-  return value;
+  return without_padding(value);
+}
+
+// "$<5>", "$<2.5*/>": a delay in milliseconds, its digits, an optional tenth, * and /.
+size_t padding_length(const std::string& text, size_t at) {
+  if (text.compare(at, 2, "$<") != 0) return 0;
+  size_t end = at + 2;
+  const size_t digits = end;
+  while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+  if (end == digits) return 0;
+  if (end < text.size() && text[end] == '.') {
+    ++end;
+    while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+  }
+  while (end < text.size() && (text[end] == '*' || text[end] == '/')) ++end;
+  if (end >= text.size() || text[end] != '>') return 0;
+  return end + 1 - at;
 }
 
 const char* g_cup = nullptr;
 
 }  // namespace
+
+std::string without_padding(const std::string& capability) {
+  std::string out;
+  out.reserve(capability.size());
+  for (size_t at = 0; at < capability.size();) {
+    const size_t padding = padding_length(capability, at);
+    if (padding != 0) {
+      at += padding;
+    } else {
+      out += capability[at++];
+    }
+  }
+  return out;
+}
 
 bool load_terminfo(const char* type, int fd, Capabilities* caps, std::string* why) {
   int status = 0;
@@ -56,7 +86,7 @@ bool load_terminfo(const char* type, int fd, Capabilities* caps, std::string* wh
 std::string cursor_to(int row, int column) {
   if (g_cup == nullptr) return {};
   const char* moved = tiparm(g_cup, row, column);
-  return moved ? moved : "";
+  return moved ? without_padding(moved) : "";
 }
 
 void unload_terminfo() {

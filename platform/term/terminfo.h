@@ -24,6 +24,10 @@ struct Capabilities {
 bool load_terminfo(const char* type, int fd, Capabilities* caps, std::string* why);
 // The cursor movement to a 0-based row and column (terminfo's cup).
 std::string cursor_to(int row, int column);
+// The capability without its padding ("$<5>" in vt100's cup): the delays old terminals needed
+// are written into the entries for tputs to turn into pauses; sent as they stand they show up
+// on the screen as text, and no terminal emulator needs the pause.
+std::string without_padding(const std::string& capability);
 // Releases what load_terminfo took.
 void unload_terminfo();
 
