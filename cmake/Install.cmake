@@ -9,9 +9,7 @@ set(SUITE_PLUGIN_DIR ${CMAKE_INSTALL_DATADIR}/tallix)
 set(SUITE_MAN_PAGES tallix.1 pagino.1 sentra.1)
 
 foreach(program tallix pagino sentra)
-  if(TARGET ${program})
-    install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  endif()
+  install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endforeach()
 
 # gzip -9n: no name and no time stamp in the header, so the same page always packs the same bytes.
@@ -29,10 +27,8 @@ add_custom_target(man_pages ALL DEPENDS ${suite_man_gz})
 install(FILES ${suite_man_gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 install(FILES README.md DESTINATION ${SUITE_DOC_DIR})
-# The tmux plugin, where the suite has one.
-if(EXISTS ${CMAKE_SOURCE_DIR}/tallix.tmux)
-  install(PROGRAMS tallix.tmux DESTINATION ${SUITE_PLUGIN_DIR})
-endif()
+# The tmux plugin.
+install(PROGRAMS tallix.tmux DESTINATION ${SUITE_PLUGIN_DIR})
 
 add_custom_target(uninstall
   COMMAND ${CMAKE_COMMAND} -DMANIFEST=${CMAKE_BINARY_DIR}/install_manifest.txt

@@ -17,7 +17,7 @@ DESTDIR=$root cmake --install "$build" --prefix "$prefix" >/dev/null || fail "cm
 expected=(bin/tallix bin/pagino bin/sentra
   share/man/man1/tallix.1.gz share/man/man1/pagino.1.gz share/man/man1/sentra.1.gz
   share/doc/tallix/README.md share/doc/tallix/copyright share/doc/tallix/changelog.gz)
-[ -f "$source/tallix.tmux" ] && expected+=(share/tallix/tallix.tmux)
+expected+=(share/tallix/tallix.tmux)
 for file in "${expected[@]}"; do
   [ -f "$root$prefix/$file" ] || fail "not installed: $prefix/$file"
 done
