@@ -119,7 +119,22 @@ open_popup() {
   rm -f -- "$errors"
 }
 
+# The popup's -B and -e and its popup_pane_* places came with tmux 3.3. A release number below
+# it gets a message instead of bindings that fail at every press; a build from source ("next-3.4",
+# "master") is taken as new enough.
+tmux_new_enough() {
+  local version
+  version=$(tmux -V) || return 1
+  version=${version#tmux }
+  [[ $version =~ ^([0-9]+)\.([0-9]+) ]] || return 0
+  ((BASH_REMATCH[1] > 3 || (BASH_REMATCH[1] == 3 && BASH_REMATCH[2] >= 3)))
+}
+
 bind_tools() {
+  if ! tmux_new_enough; then
+    tmux display-message "tallix.tmux needs tmux 3.3 or later; this is $(tmux -V)"
+    return 0
+  fi
   local calculator chart command
   calculator=$(option @tallix-calculator-key Y)
   chart=$(option @tallix-chart-key @)
