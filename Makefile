@@ -11,7 +11,7 @@ DESTDIR ?=
 
 # Everything, and the suite as it ships staged in build/release/.
 all: configure
-	cmake --build $(BUILD) -j $(JOBS)
+	@cmake --build $(BUILD) -j $(JOBS) -- --no-print-directory
 
 # Quiet: cmake's own report only when it fails, and no line per compiled file (a line per target,
 # and the compiler's messages, still show).
