@@ -8,8 +8,11 @@ set(SUITE_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/tallix)
 set(SUITE_PLUGIN_DIR ${CMAKE_INSTALL_DATADIR}/tallix)
 set(SUITE_MAN_PAGES tallix.1 pagino.1 sentra.1)
 
+# The programs as the release stages them (stripped, and the very bytes sentra.exe is signed
+# with), under their Linux names.
 foreach(program tallix pagino sentra)
-  install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(PROGRAMS ${SUITE_RELEASE_DIR}/${program}.exe DESTINATION ${CMAKE_INSTALL_BINDIR}
+    RENAME ${program})
 endforeach()
 
 # gzip -9n: no name and no time stamp in the header, so the same page always packs the same bytes.

@@ -1,6 +1,7 @@
 # `make package`: the installed suite (cmake/Install.cmake) as one Debian package, built by CPack.
 # Debian wants the manual pages and the changelog compressed with gzip -9n, a copyright file in
-# /usr/share/doc/<package>/, stripped programs and dependencies as dpkg-shlibdeps finds them.
+# /usr/share/doc/<package>/, stripped programs (the release stages them so) and dependencies as
+# dpkg-shlibdeps finds them.
 set(SUITE_VERSION 1.2.0)
 set(SUITE_MAINTAINER "The suite's maintainers <maintainers@example.org>"
     CACHE STRING "The Maintainer field of the Debian package")
@@ -31,7 +32,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS tmux)  # the plugin pops tallix up over a pane
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
+# Off: the programs come stripped from the release, and stripping them again here could change the
+# bytes that sentra's values were computed from.
+set(CPACK_STRIP_FILES OFF)
 # Folders 0755 whatever the packager's umask.
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

@@ -1,7 +1,9 @@
 # The suite as it ships, staged in build/release: the built programs under the suite's names,
 # brisk.exe and lumen.exe when the build is given them (SUITE_BRISK_EXE, SUITE_LUMEN_EXE), and
 # sentra.exe, whose expected_table holds the check values of the staged files. Part of the default
-# build; a program that does not exist yet is not staged, and its entry in the table is 0.
+# build; a file the build is not given is not staged, and its entry in the table is 0. The suite's
+# own programs are staged stripped, as they ship: `make install` and the package install these
+# very files, so that the installed programs are the bytes sentra's values were computed from.
 #
 # The chain: tallix, pagino -> staged tallix.exe, pagino.exe -> sentra_sign writes the table's
 # source -> sentra relinks -> staged sentra.exe. A change to any staged file re-signs.
@@ -14,23 +16,27 @@ file(MAKE_DIRECTORY ${SUITE_RELEASE_DIR})
 # their own run time, which wants the shared libstdc++: a sanitized build links as usual.
 if(NOT SUITE_SANITIZE)
   foreach(program tallix pagino sentra)
-    if(TARGET ${program})
-      target_link_options(${program} PRIVATE -static-libstdc++ -static-libgcc)
-    endif()
+    target_link_options(${program} PRIVATE -static-libstdc++ -static-libgcc)
   endforeach()
 endif()
 set(suite_release_staged "")
 set(suite_release_sign_args "")
 
 # suite_release_stage(name [source [target]]): stages one file from a source path (a generator
-# expression is fine), rebuilt with the target; without a source the file is absent, and an
-# earlier build's copy goes, so that no stale file stands there.
+# expression is fine); with a target, the file is that program of ours, rebuilt with it and
+# stripped. Without a source the file is absent, and an earlier build's copy goes, so that no
+# stale file stands there.
 macro(suite_release_stage name)
   set(staged_file ${SUITE_RELEASE_DIR}/${name})
   set(stage_from "${ARGN}")
   if(NOT "${stage_from}" STREQUAL "")
+    set(stage_strip "")
+    if(${ARGC} GREATER 2)
+      set(stage_strip COMMAND ${CMAKE_STRIP} ${staged_file})
+    endif()
     add_custom_command(OUTPUT ${staged_file}
       COMMAND ${CMAKE_COMMAND} -E copy ${ARGV1} ${staged_file}
+      ${stage_strip}
       DEPENDS ${stage_from}
       COMMENT "Staging ${name}"
       VERBATIM)
@@ -42,31 +48,22 @@ macro(suite_release_stage name)
   endif()
 endmacro()
 
-foreach(program tallix pagino)
-  set(suite_release_${program} "")
-  if(TARGET ${program})
-    set(suite_release_${program} $<TARGET_FILE:${program}> ${program})
-  endif()
-endforeach()
-
 # In the order of sentra's check list.
 suite_release_stage(brisk.exe "${SUITE_BRISK_EXE}")
 suite_release_stage(lumen.exe "${SUITE_LUMEN_EXE}")
-suite_release_stage(tallix.exe ${suite_release_tallix})
-suite_release_stage(pagino.exe ${suite_release_pagino})
+suite_release_stage(tallix.exe $<TARGET_FILE:tallix> tallix)
+suite_release_stage(pagino.exe $<TARGET_FILE:pagino> pagino)
 
-if(TARGET sentra AND TARGET sentra_sign)
-  set(suite_release_table ${CMAKE_BINARY_DIR}/generated/sentra/release_table.cpp)
-  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/generated/sentra)
-  add_custom_command(OUTPUT ${suite_release_table}
-    COMMAND sentra_sign ${suite_release_table} ${suite_release_sign_args}
-    DEPENDS sentra_sign ${suite_release_staged}
-    COMMENT "Signing the release: sentra's expected_table"
-    VERBATIM)
-  add_custom_target(sentra_release_table DEPENDS ${suite_release_table})
-  target_sources(sentra PRIVATE ${suite_release_table})
-  add_dependencies(sentra sentra_release_table)
-  suite_release_stage(sentra.exe $<TARGET_FILE:sentra> sentra)
-endif()
+set(suite_release_table ${CMAKE_BINARY_DIR}/generated/sentra/release_table.cpp)
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/generated/sentra)
+add_custom_command(OUTPUT ${suite_release_table}
+  COMMAND sentra_sign ${suite_release_table} ${suite_release_sign_args}
+  DEPENDS sentra_sign ${suite_release_staged}
+  COMMENT "Signing the release: sentra's expected_table"
+  VERBATIM)
+add_custom_target(sentra_release_table DEPENDS ${suite_release_table})
+target_sources(sentra PRIVATE ${suite_release_table})
+add_dependencies(sentra sentra_release_table)
+suite_release_stage(sentra.exe $<TARGET_FILE:sentra> sentra)
 
 add_custom_target(release ALL DEPENDS ${suite_release_staged})

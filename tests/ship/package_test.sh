@@ -37,6 +37,20 @@ for file in usr/bin/tallix usr/bin/pagino usr/bin/sentra usr/share/doc/tallix/co
   usr/share/doc/tallix/changelog.gz usr/share/man/man1/{tallix,pagino,sentra}.1.gz; do
   [ -f "$root/$file" ] || fail "not in the package: /$file"
 done
+# The installed programs are the release's files, byte for byte: sentra's values hold for them.
+for program in tallix pagino sentra; do
+  cmp -s "$root/usr/bin/$program" "$build/release/$program.exe" ||
+    fail "/usr/bin/$program is not the release's $program.exe"
+done
+mkdir "$work/suite"
+cp "$root/usr/bin/tallix" "$work/suite/tallix.exe"
+cp "$root/usr/bin/pagino" "$work/suite/pagino.exe"
+(cd "$work/suite" && "$root/usr/bin/sentra" >"$work/suite.out" 2>&1)
+for program in tallix pagino; do
+  grep -q "^$program\.exe .*%100 ok\$" "$work/suite.out" ||
+    fail "sentra does not find the installed $program ok: $(cat -v "$work/suite.out")"
+done
+
 # gzip -9n: no file name and no time stamp in the header (bytes 4-7 zero).
 for page in "$root"/usr/share/man/man1/*.gz; do
   [ "$(od -An -tx1 -j3 -N5 "$page" | tr -d ' ')" = "0000000000" ] || fail "$page has a name or a time"
