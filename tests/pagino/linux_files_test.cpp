@@ -175,6 +175,10 @@ struct fifo_target_case {
   std::string printed;  // what the reader of the FIFO gets
 };
 
+void PrintTo(const fifo_target_case& c, std::ostream* os) {
+  *os << c.what;
+}
+
 class FifoTarget : public ::testing::TestWithParam<fifo_target_case> {
  protected:
   temp_dir dir;
