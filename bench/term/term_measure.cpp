@@ -17,11 +17,12 @@
 #include <random>
 #include <string>
 
+#include "platform/pc/text_page.h"
 #include "platform/term/renderer.h"
 
 namespace {
 
-using Page = std::array<uint8_t, pc::kPageBytes>;
+using Page = pc::TextPage;
 
 double now_ms() {
   timespec ts{};
@@ -29,18 +30,9 @@ double now_ms() {
   return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
-Page filled(uint8_t ch, uint8_t attr) {
-  Page page;
-  for (int i = 0; i < pc::kPageBytes; i += 2) {
-    page[i] = ch;
-    page[i + 1] = attr;
-  }
-  return page;
-}
-
 // A screen like a text program's: rows of words, a coloured status line, a framed box.
 Page typical_page() {
-  Page page = filled(' ', 0x07);
+  Page page = pc::filled_text_page(' ', 0x07);
   const char* text = "The quick brown fox jumps over the lazy dog; 0123456789 ";
   for (int row = 1; row < 24; ++row) {
     for (int column = 0; column < 70; ++column) {
@@ -71,7 +63,7 @@ void measure_renderer() {
     const char* name;
     Page page;
   } pages[] = {
-      {"blank page (07h)", filled(' ', 0x07)},
+      {"blank page (07h)", pc::filled_text_page(' ', 0x07)},
       {"text page with status line and box", typical_page()},
       {"random characters and attributes", random_page(1)},
   };

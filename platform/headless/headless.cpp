@@ -46,12 +46,7 @@ std::string Headless::page_bytes() const {
 }
 
 void Headless::fill_page(uint8_t ch, uint8_t attr) {
-  TextPage page;
-  for (int i = 0; i < kPageBytes; i += 2) {
-    page[i] = ch;
-    page[i + 1] = attr;
-  }
-  load_text_page(page);
+  load_text_page(filled_text_page(ch, attr));
 }
 
 void Headless::write_text(int column, int row, const std::string& text, uint8_t attr) {

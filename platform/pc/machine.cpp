@@ -39,12 +39,7 @@ void set_up_bios_data_area(MachineKind kind) {
 }
 
 void blank_text_page() {
-  TextPage page;
-  for (int cell = 0; cell < kPageBytes; cell += 2) {
-    page[cell] = ' ';
-    page[cell + 1] = 0x07;
-  }
-  load_text_page(page);
+  load_text_page(filled_text_page(' ', 0x07));
 }
 
 }  // namespace

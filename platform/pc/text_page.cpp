@@ -20,6 +20,15 @@ uint16_t video_offset(int column, int row) {
   return static_cast<uint16_t>(text_page_offset() + cell_offset(column, row));
 }
 
+TextPage filled_text_page(uint8_t ch, uint8_t attr) {
+  TextPage page;
+  for (int i = 0; i < kPageBytes; i += 2) {
+    page[i] = ch;
+    page[i + 1] = attr;
+  }
+  return page;
+}
+
 TextPage copy_text_page() {
   TextPage page;
   const uint16_t offset = text_page_offset();

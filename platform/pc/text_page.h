@@ -23,6 +23,9 @@ uint16_t video_offset(int column, int row);
 
 using TextPage = std::array<uint8_t, kPageBytes>;
 
+// A page whose every cell holds this character in this attribute.
+TextPage filled_text_page(uint8_t ch, uint8_t attr);
+
 // The page of the configured machine, as it stands in video memory.
 TextPage copy_text_page();
 void load_text_page(const TextPage& page);

@@ -244,12 +244,7 @@ void escape_sequence(const std::string& text, size_t& i, SgrState& state) {
 
 }  // namespace
 
-SeedScreen::SeedScreen() {
-  for (int i = 0; i < pc::kPageBytes; i += 2) {
-    page[i] = 0x20;
-    page[i + 1] = 0x07;
-  }
-}
+SeedScreen::SeedScreen() : page(pc::filled_text_page(' ', 0x07)) {}
 
 int nearest_pc_colour(int red, int green, int blue, bool dark_only) {
   int best = 0;

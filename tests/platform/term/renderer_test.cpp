@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/pc/text_page.h"
 #include "platform/term/cp437.h"
 
 namespace tty {
@@ -130,16 +131,7 @@ class ModelTerminal {
   bool visible_ = true;
 };
 
-using Page = std::array<uint8_t, pc::kPageBytes>;
-
-Page filled(uint8_t ch, uint8_t attr) {
-  Page page;
-  for (int i = 0; i < pc::kPageBytes; i += 2) {
-    page[i] = ch;
-    page[i + 1] = attr;
-  }
-  return page;
-}
+using Page = pc::TextPage;
 
 void put(Page& page, int column, int row, const std::string& text, uint8_t attr) {
   for (const char c : text) {
@@ -192,7 +184,7 @@ class RendererTest : public testing::Test {
 };
 
 TEST_F(RendererTest, FirstDrawingShowsEveryCellWithGlyphsAndColours) {
-  Page page = filled(0xB1, 0x17);
+  Page page = pc::filled_text_page(0xB1, 0x17);
   put(page, 0, 0, "\x01\x02\x07\x0d\x1f\x7f", 0x4E);
   put(page, 74, 24, "corner", 0x9F);
   page[0] = 0x00;
@@ -201,13 +193,13 @@ TEST_F(RendererTest, FirstDrawingShowsEveryCellWithGlyphsAndColours) {
 }
 
 TEST_F(RendererTest, NothingChangedSendsNothing) {
-  const Page page = filled(' ', 0x07);
+  const Page page = pc::filled_text_page(' ', 0x07);
   draw(page, hidden);
   EXPECT_EQ(renderer.render(page.data(), hidden), "");
 }
 
 TEST_F(RendererTest, OneCellChangeIsOneMoveAndTheCell) {
-  Page page = filled(' ', 0x07);
+  Page page = pc::filled_text_page(' ', 0x07);
   draw(page, hidden);
   put(page, 40, 10, "X", 0x07);
   const std::string bytes = draw(page, hidden);
@@ -216,7 +208,7 @@ TEST_F(RendererTest, OneCellChangeIsOneMoveAndTheCell) {
 }
 
 TEST_F(RendererTest, ShortUnchangedGapsAreRewrittenLongOnesSkipped) {
-  Page page = filled(' ', 0x07);
+  Page page = pc::filled_text_page(' ', 0x07);
   draw(page, hidden);
   put(page, 10, 5, "A", 0x07);
   put(page, 13, 5, "B", 0x07);  // two unchanged cells between: cheaper to write them again
@@ -227,7 +219,7 @@ TEST_F(RendererTest, ShortUnchangedGapsAreRewrittenLongOnesSkipped) {
 }
 
 TEST_F(RendererTest, BlanksKeepTheAttributesWhenOnlyTheForegroundDiffers) {
-  Page page = filled(' ', 0x17);
+  Page page = pc::filled_text_page(' ', 0x17);
   put(page, 0, 0, "ab", 0x1E);
   const std::string bytes = draw(page, hidden);
   // One SGR for "ab": the blanks on blue after them look the same in yellow on blue.
@@ -236,7 +228,7 @@ TEST_F(RendererTest, BlanksKeepTheAttributesWhenOnlyTheForegroundDiffers) {
 }
 
 TEST_F(RendererTest, BlankEndsOfRowsAreErased) {
-  Page page = filled(' ', 0x17);
+  Page page = pc::filled_text_page(' ', 0x17);
   put(page, 0, 3, "text", 0x1E);
   const std::string bytes = draw(page, hidden);
   EXPECT_EQ(count(bytes, "\x1b[K"), 25u) << bytes;
@@ -251,7 +243,7 @@ TEST_F(RendererTest, BlankEndsOfRowsAreErased) {
 
 TEST_F(RendererTest, RandomChangesAlwaysEndAsThePage) {
   std::mt19937 random(5);
-  Page page = filled(' ', 0x07);
+  Page page = pc::filled_text_page(' ', 0x07);
   draw(page, hidden);
   for (int round = 0; round < 40; ++round) {
     const int changes = static_cast<int>(random() % 300);
@@ -268,7 +260,7 @@ TEST_F(RendererTest, RandomChangesAlwaysEndAsThePage) {
 TEST(RendererMono, InvisibleCellsAreBlankAndReverseShows) {
   Renderer renderer(ansi_caps(Display::mono));
   ModelTerminal model;
-  Page page = filled('x', 0x00);
+  Page page = pc::filled_text_page('x', 0x00);
   put(page, 0, 1, "rev", 0x70);
   put(page, 0, 2, "und", 0x01);
   put(page, 0, 3, "brt", 0x0F);
@@ -281,7 +273,7 @@ TEST(RendererMono, InvisibleCellsAreBlankAndReverseShows) {
 }
 
 TEST_F(RendererTest, CursorFollowsShapeAndPlace) {
-  const Page page = filled(' ', 0x07);
+  const Page page = pc::filled_text_page(' ', 0x07);
   std::string bytes = draw(page, pc::CursorState{3, 7, false});
   EXPECT_EQ(count(bytes, "\x1b[?25l"), 1u);
   EXPECT_FALSE(model.cursor_visible());
@@ -295,7 +287,7 @@ TEST_F(RendererTest, CursorFollowsShapeAndPlace) {
 }
 
 TEST_F(RendererTest, ForgettingTheScreenDrawsItAllAgain) {
-  const Page page = filled('.', 0x07);
+  const Page page = pc::filled_text_page('.', 0x07);
   const size_t first = draw(page, hidden).size();
   renderer.forget_screen();
   renderer.forget_cursor();
