@@ -36,17 +36,31 @@ struct ControlKey {
   uint8_t shift_bits;
 };
 
-// Control characters with a key of their own, or a Ctrl combination that is not Ctrl+letter.
-// A line feed types Enter, so that a scripted line ends as the user ends it.
+// Control characters with a key of their own; Ctrl+Backspace gives DEL. A line feed types Enter,
+// so that a scripted line ends as the user ends it.
 constexpr ControlKey kControlKeys[] = {
-    {0x08, kKeyBackspace, 0}, {0x09, kKeyTab, 0},    {0x0A, kKeyEnter, 0},  {0x0D, kKeyEnter, 0},
-    {0x1B, kKeyEsc, 0},       {0x1C, 0x2B1C, kCtrl}, {0x1D, 0x1B1D, kCtrl}, {0x1E, 0x071E, kCtrl},
-    {0x1F, 0x0C1F, kCtrl},    {0x7F, 0x0E7F, kCtrl},
+    {0x08, kKeyBackspace, 0}, {0x09, kKeyTab, 0}, {0x0A, kKeyEnter, 0},
+    {0x0D, kKeyEnter, 0},     {0x1B, kKeyEsc, 0}, {0x7F, 0x0E7F, kCtrl},
+};
+
+struct CtrlSignKey {
+  uint8_t scan;
+  unsigned char character;
+};
+
+// The sign keys that give a character with Ctrl: Ctrl+2 the NUL character, Ctrl+[ Esc (a key of
+// its own too), Ctrl+\ 1Ch, Ctrl+] 1Dh, Ctrl+6 1Eh, Ctrl+- 1Fh.
+constexpr CtrlSignKey kCtrlSignKeys[] = {
+    {0x03, 0x00}, {0x1A, 0x1B}, {0x2B, 0x1C}, {0x1B, 0x1D}, {0x07, 0x1E}, {0x0C, 0x1F},
 };
 
 // The first scan code of F1-F10 in each shift state.
 constexpr uint8_t kFunctionScan = 0x3B, kShiftFunctionScan = 0x54, kCtrlFunctionScan = 0x5E,
                   kAltFunctionScan = 0x68;
+
+bool is_letter(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 
 // The scan code of the key that types c, and whether it needs Shift; 0 when no such key.
 uint8_t scan_of(unsigned char c, bool* shifted) {
@@ -79,6 +93,12 @@ uint16_t lookup(unsigned char c, uint8_t& shift) {
     shift = kCtrl;
     return make_word(kLetterScan[c - 1], c);
   }
+  for (const CtrlSignKey& key : kCtrlSignKeys) {
+    if (c != 0 && key.character == c) {
+      shift = kCtrl;
+      return make_word(key.scan, c);
+    }
+  }
   bool shifted = false;
   const uint8_t scan = scan_of(c, &shifted);
   if (scan == 0) return 0;
@@ -96,36 +116,21 @@ uint16_t key_word_for_char(unsigned char c, uint8_t* shift_bits) {
 }
 
 uint16_t ctrl_key_word(unsigned char c) {
-  if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
-  if (c >= 'A' && c <= 'Z') return make_word(kLetterScan[c - 'A'], static_cast<uint8_t>(c & 0x1F));
-  if (c == '@' || c == '2') return 0x0300;  // the BIOS gives the NUL character with scan code 3
-  switch (c) {
-    case '[':
-    case '{':
-      return 0x1A1B;
-    case '\\':
-    case '|':
-      return 0x2B1C;
-    case ']':
-    case '}':
-      return 0x1B1D;
-    case '^':
-    case '6':
-      return 0x071E;
-    case '_':
-    case '-':
-      return 0x0C1F;
-    default:
-      return 0;
+  bool shifted = false;
+  const uint8_t scan = scan_of(c, &shifted);
+  if (scan == 0) return 0;
+  if (is_letter(c)) return make_word(scan, static_cast<uint8_t>(c & 0x1F));
+  for (const CtrlSignKey& key : kCtrlSignKeys) {
+    if (key.scan == scan) return make_word(scan, key.character);
   }
+  return 0;
 }
 
 uint16_t alt_key_word(unsigned char c) {
   bool shifted = false;
   const uint8_t scan = scan_of(c, &shifted);
   if (scan == high(kKeySpace)) return kKeySpace;
-  if (c >= 'a' && c <= 'z') return make_word(scan, 0);
-  if (c >= 'A' && c <= 'Z') return make_word(scan, 0);
+  if (is_letter(c)) return make_word(scan, 0);
   if (scan >= kFirstTopRowScan && scan <= kLastTopRowScan) {
     return make_word(static_cast<uint8_t>(scan + kAltTopRowOffset), 0);
   }
