@@ -16,20 +16,11 @@ namespace {
 int refuse_unless_regular(int fd) {
   struct stat status;
   const bool known = fstat(fd, &status) == 0;
-  if (!known || !S_ISREG(status.st_mode)) {
-    const int why = !known ? errno : S_ISDIR(status.st_mode) ? EISDIR : ENXIO;
-    close(fd);
-    errno = why;
-    return -1;
-  }
-  const int flags = fcntl(fd, F_GETFL);
-  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
-    const int saved = errno;
-    close(fd);
-    errno = saved;
-    return -1;
-  }
-  return fd;
+  if (known && S_ISREG(status.st_mode)) return dos_make_blocking(fd);
+  const int why = !known ? errno : S_ISDIR(status.st_mode) ? EISDIR : ENXIO;
+  close(fd);
+  errno = why;
+  return -1;
 }
 
 }  // namespace

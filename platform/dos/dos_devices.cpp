@@ -1,7 +1,6 @@
 // The DOS character devices: which Linux device each DOS name opens, and opening a name with it.
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 
@@ -58,16 +57,8 @@ int dos_open_name(const char* name, int flags) {
   const char* device = dos_device_path(name);
   if (device == nullptr) return open(name, flags | O_CLOEXEC, 0666);
   if (device_table == BUILTIN_DEVICES) flags &= ~O_CREAT;
-  int fd = open(device, flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
-  if (fd < 0) return -1;
-  int status = fcntl(fd, F_GETFL);
-  if (status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) < 0) {
-    int saved = errno;
-    close(fd);
-    errno = saved;
-    return -1;
-  }
-  return fd;
+  const int fd = open(device, flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+  return fd < 0 ? -1 : dos_make_blocking(fd);
 }
 
 // The file's status, never an open: an open for reading blocks on a FIFO until a writer comes.

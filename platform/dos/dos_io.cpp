@@ -1,4 +1,5 @@
 // Descriptor I/O for the streams and the binary files: interrupted calls are simply repeated.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -30,4 +31,13 @@ bool dos_write_fd(int fd, const void* data, size_t n) {
     n -= static_cast<size_t>(put);
   }
   return true;
+}
+
+int dos_make_blocking(int fd) {
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0) return fd;
+  const int saved = errno;
+  close(fd);
+  errno = saved;
+  return -1;
 }

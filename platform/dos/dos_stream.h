@@ -34,6 +34,9 @@ struct dos_file {
 // Descriptor I/O that retries interrupted calls and short writes.
 ssize_t dos_read_fd(int fd, void* buf, size_t n);
 bool dos_write_fd(int fd, const void* data, size_t n);
+// A descriptor opened with O_NONBLOCK, so that the open itself did not wait, made blocking for
+// what follows: the descriptor, or -1 with errno set and the descriptor closed.
+int dos_make_blocking(int fd);
 
 // Writes out what is buffered; false (and the stream marked failed) when it could not be written.
 bool dos_flush_output(dos_file* f);
