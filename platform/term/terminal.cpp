@@ -445,7 +445,8 @@ void Terminal::console_output(const char* text, size_t length) {
     if (teletype_control(byte)) {
       out += static_cast<char>(byte);
     } else {
-      append_glyph(out, byte);
+      // The glyph the page is drawn with: a stand-in where the console's font has none.
+      append_utf8(out, glyphs_[byte]);
     }
   }
   send(out);
