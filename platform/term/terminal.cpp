@@ -97,16 +97,13 @@ Terminal::~Terminal() {
 }
 
 bool Terminal::check_terminal(std::string* why) {
-  winsize size{};
-  if (!isatty(in_fd_) || !isatty(out_fd_) || ioctl(out_fd_, TIOCGWINSZ, &size) != 0) {
+  if (!isatty(in_fd_) || !isatty(out_fd_) || !read_size()) {
     *why = "standard input and output must be a terminal";
     return false;
   }
-  width_ = size.ws_col;
-  height_ = size.ws_row;
   if (too_small()) {
-    *why = "the terminal has " + std::to_string(size.ws_col) + " columns and " +
-           std::to_string(size.ws_row) + " rows; 80 by 25 are needed";
+    *why = "the terminal has " + std::to_string(width_) + " columns and " +
+           std::to_string(height_) + " rows; 80 by 25 are needed";
     return false;
   }
   return load_terminfo(std::getenv("TERM"), out_fd_, &caps_, why);
@@ -194,6 +191,15 @@ void Terminal::ask_cursor_position() {
     seed_.cursor_column = column < pc::kTextColumns ? column : pc::kTextColumns - 1;
   }
   keys_->push(answer.data(), answer.size());
+}
+
+// The terminal's size, into width_ and height_; false when it cannot be had.
+bool Terminal::read_size() {
+  winsize size{};
+  if (ioctl(out_fd_, TIOCGWINSZ, &size) != 0) return false;
+  width_ = size.ws_col;
+  height_ = size.ws_row;
+  return true;
 }
 
 bool Terminal::too_small() const {
@@ -333,19 +339,19 @@ void Terminal::handle_events() {
   }
   if (take_resumed()) {
     pacing_ = false;
-    redraw_all_ = true;
-    notice_shown_ = false;
+    screen_unknown();
   }
   if (take_resized()) {
-    winsize size{};
-    if (ioctl(out_fd_, TIOCGWINSZ, &size) == 0) {
-      width_ = size.ws_col;
-      height_ = size.ws_row;
-    }
+    read_size();  // where it cannot be had, the size known last stands
     place_page();
-    redraw_all_ = true;
-    notice_shown_ = false;
+    screen_unknown();
   }
+}
+
+// The terminal's screen may show anything now: the next drawing draws it whole, or the notice.
+void Terminal::screen_unknown() {
+  redraw_all_ = true;
+  notice_shown_ = false;
 }
 
 // Reads what the terminal has, waiting up to timeout_ms (-1: as long as it takes) for it.

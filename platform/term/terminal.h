@@ -54,6 +54,7 @@ class Terminal : public pc::FrontEnd {
   void take_over();
   void seed_screen();
   void ask_cursor_position();
+  bool read_size();
   bool too_small() const;
   void place_page();
   void present();
@@ -61,6 +62,7 @@ class Terminal : public pc::FrontEnd {
   void redraw_all();
   void show_too_small();
   void handle_events();
+  void screen_unknown();
   std::string leave_sequence(bool with_page) const;
   void update_sequences();
   void send(const std::string& bytes);
