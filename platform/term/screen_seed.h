@@ -61,14 +61,13 @@ int pc_colour_of_palette(int index, bool dark_only);
 
 // What the machine reads the screen with, on this system.
 bool read_tmux_pane(const char* pane, bool mono, SeedScreen* seed, std::string* why);
-bool read_linux_console(int tty_fd, SeedScreen* seed);
+// The Linux console's screen, read through its /dev/vcsa and its font's map; each byte of
+// *glyphs whose character the font lacks becomes a stand-in (the console would leave it out and
+// put the rest of the row one column off): the font's U+FFFD, or '?'.
+bool read_linux_console(int tty_fd, SeedScreen* seed, std::array<char32_t, 256>* glyphs);
 // The console's /dev/vcsa as it stands (header and cells), and written back: the screen and the
 // cursor exactly as they were.
 bool read_console_cells(int tty_fd, std::vector<uint8_t>* bytes);
 bool write_console_cells(int tty_fd, const std::vector<uint8_t>& bytes);
-// The console leaves out a character its font has no glyph for (the rest of the row then stands
-// one column off): each such byte of *glyphs becomes the font's U+FFFD, or '?'. False when the
-// console's map cannot be read.
-bool console_glyphs(int tty_fd, std::array<char32_t, 256>* glyphs);
 
 }  // namespace tty

@@ -132,25 +132,20 @@ std::string vcsa_path(int tty_fd) {
 }
 
 // The console font's Unicode map: which font position shows each character. Positions beyond
-// the glyphs the console shows (256, or 512 with the ninth bit) are left out.
-bool font_map(int tty_fd, std::vector<unipair>* map) {
+// the glyphs the console shows (256, or 512 with the ninth bit of hi_font_mask) are left out.
+bool font_map(int tty_fd, uint16_t hi_font_mask, std::vector<unipair>* map) {
   std::vector<unipair> pairs(0xFFFF);  // the count is 16 bits wide
   unimapdesc desc{static_cast<unsigned short>(pairs.size()), pairs.data()};
   if (ioctl(tty_fd, GIO_UNIMAP, &desc) != 0) return false;
-  unsigned short mask = 0;
-  if (ioctl(tty_fd, VT_GETHIFONTMASK, &mask) != 0) mask = 0;
-  const int glyph_count = mask ? kFontPositions : kFontPositions / 2;
+  const int glyph_count = hi_font_mask ? kFontPositions : kFontPositions / 2;
   for (int i = 0; i < desc.entry_ct && i < static_cast<int>(pairs.size()); ++i) {
     if (pairs[i].fontpos < glyph_count) map->push_back(pairs[i]);
   }
   return true;
 }
 
-// Which code page 437 byte each font position shows (the font need not be in the PC's order);
-// empty when the map cannot be read.
-std::vector<int> font_to_cp437(int tty_fd) {
-  std::vector<unipair> map;
-  if (!font_map(tty_fd, &map)) return {};
+// Which code page 437 byte each font position shows (the font need not be in the PC's order).
+std::vector<int> font_to_cp437(const std::vector<unipair>& map) {
   std::vector<int> table(kFontPositions, -1);
   for (const unipair& pair : map) {
     const int byte = cp437_from_unicode(pair.unicode);
@@ -159,11 +154,9 @@ std::vector<int> font_to_cp437(int tty_fd) {
   return table;
 }
 
-}  // namespace
-
-bool console_glyphs(int tty_fd, std::array<char32_t, 256>* glyphs) {
-  std::vector<unipair> map;
-  if (!font_map(tty_fd, &map) || map.empty()) return false;
+// The console leaves out a character its font has no glyph for (the rest of the row then stands
+// one column off): each such byte of *glyphs becomes the font's U+FFFD, or '?'.
+void stand_in_for_missing(const std::vector<unipair>& map, std::array<char32_t, 256>* glyphs) {
   std::vector<char32_t> shown;
   for (const unipair& pair : map) shown.push_back(pair.unicode);
   std::sort(shown.begin(), shown.end());
@@ -172,8 +165,9 @@ bool console_glyphs(int tty_fd, std::array<char32_t, 256>* glyphs) {
   for (char32_t& glyph : *glyphs) {
     if (glyph >= 0x80 && !has(glyph)) glyph = stand_in;
   }
-  return true;
 }
+
+}  // namespace
 
 bool read_console_cells(int tty_fd, std::vector<uint8_t>* bytes) {
   const std::string path = vcsa_path(tty_fd);
@@ -210,13 +204,19 @@ bool write_console_cells(int tty_fd, const std::vector<uint8_t>& bytes) {
   return done == bytes.size();
 }
 
-bool read_linux_console(int tty_fd, SeedScreen* seed) {
+bool read_linux_console(int tty_fd, SeedScreen* seed, std::array<char32_t, 256>* glyphs) {
   std::vector<uint8_t> data;
   if (!read_console_cells(tty_fd, &data)) return false;
   unsigned short mask = 0;
   if (ioctl(tty_fd, VT_GETHIFONTMASK, &mask) != 0) mask = 0;
-  const std::vector<int> glyphs = font_to_cp437(tty_fd);
-  return parse_vcsa(data.data(), data.size(), mask, glyphs.empty() ? nullptr : &glyphs, seed);
+  std::vector<unipair> map;
+  const bool mapped = font_map(tty_fd, mask, &map);
+  const std::vector<int> positions = mapped ? font_to_cp437(map) : std::vector<int>();
+  if (!parse_vcsa(data.data(), data.size(), mask, mapped ? &positions : nullptr, seed)) {
+    return false;
+  }
+  if (!map.empty()) stand_in_for_missing(map, glyphs);
+  return true;
 }
 
 }  // namespace tty

@@ -156,9 +156,8 @@ void Terminal::seed_screen() {
     case PaneSource::none:
       break;
   }
-  if (read_linux_console(in_fd_, &seed_)) {
+  if (read_linux_console(in_fd_, &seed_, &glyphs_)) {
     seeded_from_console_ = true;
-    console_glyphs(in_fd_, &glyphs_);
     return;
   }
   ask_cursor_position();
