@@ -147,11 +147,7 @@ void Terminal::seed_screen() {
       if (read_tmux_pane(pane, mono, &seed_, nullptr)) return;
       break;
     case PaneSource::active_pane:
-      if (read_active_pane(in_fd_, mono, &seed_, &in_popup_)) {
-        // The popup is a terminal of its own: the pane's cells are not around the page there.
-        if (in_popup_) seed_.whole = ScreenCopy{};
-        return;
-      }
+      if (read_active_pane(in_fd_, mono, &seed_, &in_popup_)) return;
       break;
     case PaneSource::none:
       break;

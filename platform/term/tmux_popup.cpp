@@ -16,9 +16,11 @@ PaneSource pane_source(const char* tmux, const char* tmux_pane) {
   return PaneSource::active_pane;
 }
 
+namespace {
+
 // The answer's words, split at blanks and line ends (no stream: a stream would bring the C++
 // locales into the program, a megabyte of them).
-static std::vector<std::string_view> words_of(std::string_view text) {
+std::vector<std::string_view> words_of(std::string_view text) {
   constexpr std::string_view blanks = " \t\r\n";
   std::vector<std::string_view> words;
   for (size_t start = text.find_first_not_of(blanks); start != std::string_view::npos;) {
@@ -28,6 +30,8 @@ static std::vector<std::string_view> words_of(std::string_view text) {
   }
   return words;
 }
+
+}  // namespace
 
 bool parse_active_pane(const std::string& answer, ActivePane* pane) {
   const std::vector<std::string_view> words = words_of(answer);
@@ -56,8 +60,12 @@ bool read_active_pane(int tty_fd, bool mono, SeedScreen* seed, bool* in_popup) {
   const char* own = ttyname(tty_fd);
   *seed = read;
   *in_popup = runs_in_popup(pane, own ? own : "");
-  // The popup is placed over the rows the page was read from: there they are its first rows.
-  if (*in_popup) seed->top_row = 0;
+  // The popup is a terminal of its own, placed over the rows the page was read from: there they
+  // are its first rows, and the pane's other cells are not around the page.
+  if (*in_popup) {
+    seed->top_row = 0;
+    seed->whole = ScreenCopy{};
+  }
   return true;
 }
 

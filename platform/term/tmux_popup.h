@@ -33,7 +33,8 @@ bool runs_in_popup(const ActivePane& pane, const std::string& own_tty);
 
 // Asks the server for the active pane and reads it into *seed; *in_popup tells whether the
 // terminal on tty_fd is another than the pane's, and then the page starts at that terminal's
-// top. False when tmux could not be asked or read.
+// top and no cells of the pane are kept to draw around it. False when tmux could not be asked or
+// read.
 bool read_active_pane(int tty_fd, bool mono, SeedScreen* seed, bool* in_popup);
 
 // Runs tmux with this fixed argument list (no shell), its standard output into *output; true

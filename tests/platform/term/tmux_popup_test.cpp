@@ -96,6 +96,7 @@ TEST_F(FakeTmux, ThePageComesFromTheActivePaneAtItsCursor) {
   // The cursor on row 30: the page is rows 6-30, the cursor on the page's last row. The popup
   // lies over those rows, so on its own terminal the page starts at the top.
   EXPECT_EQ(seed.top_row, 0);
+  EXPECT_EQ(seed.whole.width, 0) << "the pane's cells would be drawn around the popup's page";
   EXPECT_EQ(seed.cursor_row, 24);
   EXPECT_EQ(seed.cursor_column, 3);
   EXPECT_EQ(std::string(seed.page.begin(), seed.page.begin() + 8), "r\ao\aw\a6\a");
