@@ -7,9 +7,7 @@ tallix=$(realpath "$1")
 source "$(dirname "$0")/../tmux_lib.sh"
 export LC_ALL=C.UTF-8
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/e2e-keys-XXXXXX")
-tmx_start "$work"
-trap 'tmx_stop; rm -rf "$work"' EXIT
+tmx_start_in_work keys
 
 outside_tmux="env -u TMUX -u TMUX_PANE"
 

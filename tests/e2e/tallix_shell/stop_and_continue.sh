@@ -1,6 +1,7 @@
 # SIGTSTP sent to the calculator (Ctrl+Z itself is a key to it) gives the terminal back to the
-# shell; fg takes it over again and redraws; a resize redraws too; Esc then ends it as usual. A SIGSTOP, which tallix cannot catch,
-# lets the shell put its own modes on the tty: after fg the keys still reach the calculator.
+# shell; fg takes it over again and redraws; a resize redraws too; Esc then ends it as usual. A
+# SIGSTOP, which tallix cannot catch, lets the shell put its own modes on the tty: after fg the
+# keys still reach the calculator.
 source "$(dirname "$0")/shell_lib.sh"
 shell_start
 
