@@ -44,7 +44,7 @@ void clear_operator_cell() {
 // Space after a result: the mode steps (backward with Shift), and outside Dec the accumulator
 // becomes the whole 32-bit number that the new mode shows.
 void change_mode_of_result() {
-  display_mode = display_mode_after_space(display_mode, shift_flags_test(EITHER_SHIFT) != 0);
+  step_display_mode();
   if (display_mode != MODE_DEC) accumulator = u32(accumulator);
   show_mode_label();
 }

@@ -88,11 +88,6 @@ void clear_entry(char* entry_text) {
   show_in_field(entry_text);
 }
 
-// One step of the display mode: backward while a Shift key is down, else forward.
-void step_display_mode() {
-  display_mode = display_mode_after_space(display_mode, shift_flags_test(EITHER_SHIFT) != 0);
-}
-
 // Space: the entry is converted into the next mode and stays the entry. In Dec the next digit
 // replaces the decimal point, so typing goes on with the whole-number part; a text too long to
 // continue is started afresh by the next digit.

@@ -3,9 +3,15 @@
 
 #include "platform/pc/pc.h"
 #include "tallix/colours.h"
+#include "tallix/keys.h"
 #include "tallix/screen.h"
 
 int16_t display_mode = MODE_DEC;
+
+void step_display_mode() {
+  const int16_t step = shift_flags_test(EITHER_SHIFT) ? 3 : 1;
+  display_mode = static_cast<int16_t>((display_mode + step) % 4);
+}
 
 // B0h light shade, B1h medium shade, DBh full block, 11h C4h D9h the Enter arrow, 11h C4h B4h the
 // Backspace arrow, F9h centred dot, FBh square root, FCh superscript n, FDh superscript 2. A hex

@@ -1,6 +1,6 @@
 // The calculator's face: the picture of a pocket calculator over the right-hand part of the screen,
 // the key table with each key's cap, the rule that lights the caps, the flash of a typed key and
-// the display-mode label.
+// the display mode's step and label.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,10 @@
 // The display mode, program-wide: it keeps its value from one entry to the next.
 enum : int16_t { MODE_DEC = 0, MODE_HEX = 1, MODE_OCT = 2, MODE_BIN = 3 };
 extern int16_t display_mode;
+
+// The step of the display mode that Space takes: one forward, or while a Shift key is down one
+// backward (three forward).
+void step_display_mode();
 
 // A place on the screen: its first cell and its width in cells.
 struct screen_place {
