@@ -1,6 +1,7 @@
-// The three check words taken over each executable: CRC-16/ARC and CRC-32 from 256-entry tables,
-// and CRC-16/MCRF4XX by a nibble-wise step that needs no table. The running registers belong to
-// the caller; the module keeps only its tables.
+// The three check words taken over each executable: byte by byte, CRC-16/ARC and CRC-32 from
+// 256-entry tables and CRC-16/MCRF4XX by a nibble-wise step that needs no table; eight bytes at a
+// time, all three from slice tables. The running registers belong to the caller; the module keeps
+// only its tables.
 //
 // Over a whole block the words go eight bytes at a time ("slicing by eight"): eight look-ups, one
 // per byte, into eight tables whose entry i is what byte i does to the register when it stands
@@ -23,7 +24,7 @@ extern uint16_t crc16_slices[CRC_SLICES][256];
 extern uint32_t crc32_slices[CRC_SLICES][256];
 extern uint16_t ccitt_slices[CRC_SLICES][256];
 
-// Fills both byte-wise tables in one loop, then the slices from them; called once before any
+// Fills both byte-wise tables in one loop, then the three words' slices; called once before any
 // update.
 void build_crc_tables();
 
