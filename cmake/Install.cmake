@@ -15,15 +15,22 @@ foreach(program tallix pagino sentra)
     RENAME ${program})
 endforeach()
 
-# gzip -9n: no name and no time stamp in the header, so the same page always packs the same bytes.
+# suite_gzip(source output): output is source compressed as Debian wants it, rebuilt with it.
+# gzip -9n: no name and no time stamp in the header, so the same file always packs the same bytes.
+function(suite_gzip source output)
+  get_filename_component(folder ${output} DIRECTORY)
+  file(MAKE_DIRECTORY ${folder})
+  get_filename_component(name ${source} NAME)
+  add_custom_command(OUTPUT ${output}
+    COMMAND gzip -9n -c ${source} > ${output}
+    DEPENDS ${source}
+    COMMENT "Compressing ${name}")
+endfunction()
+
 set(suite_man_gz "")
-file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/man)
 foreach(page IN LISTS SUITE_MAN_PAGES)
   set(gz ${CMAKE_BINARY_DIR}/man/${page}.gz)
-  add_custom_command(OUTPUT ${gz}
-    COMMAND gzip -9n -c ${CMAKE_SOURCE_DIR}/man/${page} > ${gz}
-    DEPENDS ${CMAKE_SOURCE_DIR}/man/${page}
-    COMMENT "Compressing ${page}")
+  suite_gzip(${CMAKE_SOURCE_DIR}/man/${page} ${gz})
   list(APPEND suite_man_gz ${gz})
 endforeach()
 add_custom_target(man_pages ALL DEPENDS ${suite_man_gz})

@@ -7,11 +7,7 @@ set(SUITE_MAINTAINER "The suite's maintainers <maintainers@example.org>"
     CACHE STRING "The Maintainer field of the Debian package")
 
 set(suite_changelog_gz ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
-file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/packaging)
-add_custom_command(OUTPUT ${suite_changelog_gz}
-  COMMAND gzip -9n -c ${CMAKE_SOURCE_DIR}/packaging/deb/changelog > ${suite_changelog_gz}
-  DEPENDS ${CMAKE_SOURCE_DIR}/packaging/deb/changelog
-  COMMENT "Compressing the changelog")
+suite_gzip(${CMAKE_SOURCE_DIR}/packaging/deb/changelog ${suite_changelog_gz})
 add_custom_target(package_changelog ALL DEPENDS ${suite_changelog_gz})
 install(FILES packaging/deb/copyright ${suite_changelog_gz} DESTINATION ${SUITE_DOC_DIR})
 
