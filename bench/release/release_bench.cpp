@@ -30,6 +30,13 @@ struct release_file {
 constexpr release_file release_files[] = {
     {"brisk.exe", 200}, {"lumen.exe", 150}, {"tallix.exe", 100}, {"pagino.exe", 60}};
 
+constexpr int64_t release_bytes() {
+  int64_t bytes = 0;
+  for (const release_file& file : release_files)
+    bytes += static_cast<int64_t>(file.kilobytes) * 1000;
+  return bytes;
+}
+
 // A scratch release, made once and removed at exit. The path lives in a plain array: a static
 // std::string would already be destroyed when the exit handler runs.
 char release_path[] = "/tmp/release-bench-XXXXXX";
@@ -83,7 +90,7 @@ void run_in_release(benchmark::State& state, const std::vector<std::string>& com
       break;
     }
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 510000);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * release_bytes());
 }
 
 void BM_sentra_release(benchmark::State& state) {
