@@ -87,11 +87,14 @@ class fifo_feeder {
   fifo_feeder(const std::string& path, size_t limit) : path_(path), limit_(limit) {
     thread_ = std::thread([this] { feed(); });
   }
-  ~fifo_feeder() {
+  ~fifo_feeder() { finish(); }
+  // Stops the feeding and waits for the writer: once the reader has closed the FIFO its last
+  // write fails at once, so the count returned is final.
+  size_t finish() {
     stop_ = true;
-    thread_.join();
+    if (thread_.joinable()) thread_.join();
+    return written_;
   }
-  size_t written() const { return written_; }
 
  private:
   void feed() {
@@ -152,8 +155,7 @@ TEST_F(FullOutput, StopsReadingAtTheFirstFailedWrite) {
     const hang_guard bound;
     fifo_feeder feeder(fifo, offered);
     run = run_pagino({"-f/dev/full", fifo}, "y");
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the feeder sees the reader go
-    written = feeder.written();
+    written = feeder.finish();
   }
   expect_one_write_error(run);
   const size_t output_buffer = 64u << 10;  // the failure comes when it first goes out
