@@ -7,7 +7,7 @@
 
 #include "platform/pc/pc.h"
 
-adapter_record adapter_state = {0x0000, 0, 0x07, 0};
+adapter_record adapter_state = ADAPTER_AT_START;
 
 const uint16_t cursor_shapes[6] = {0x0707, 0x0607, 0x0407, 0x0008, 0x2000, 0x0303};
 

@@ -10,6 +10,8 @@ struct adapter_record {
   uint8_t draw_attr;        // what write_cell puts after each character
   uint8_t no_retrace_wait;  // 1: writes do not wait for the retrace
 };
+// What adapter_state holds when the program starts, before detect_adapter fills it in.
+constexpr adapter_record ADAPTER_AT_START = {0x0000, 0, 0x07, 0};
 extern adapter_record adapter_state;
 
 // The block that save_screen returns: a row count word, then the page as in video memory.

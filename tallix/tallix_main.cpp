@@ -31,7 +31,7 @@ void run_menu_choice(uint16_t key) {
 }  // namespace
 
 void tallix_reset_state() {
-  adapter_state = {0x0000, 0, 0x07, 0};
+  adapter_state = ADAPTER_AT_START;
   attr_status = 0;
   attr_bright = 0;
   attr_normal = 0;
