@@ -1,73 +1,81 @@
 # The suite's two everyday commands: `make run` and `make test`. `make bench` runs the benchmarks;
 # `make install`, `make uninstall`, `make package` and `make screenshots` ship it.
+# Each tree is a preset of CMakePresets.json: build (release), build-test (plain), build-asan,
+# build-fuzz and build-bench.
 JOBS ?= $(shell nproc)
-BUILD ?= build
 CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all configure deps run test test-plain test-sanitized test-fuzz bench clean \
+.PHONY: all configure deps deps-build run test test-plain test-sanitized test-fuzz bench clean \
 	install uninstall package screenshots
 
-# Everything, and the suite as it ships staged in build/release/.
+# The programs and the suite as it ships, staged in build/release/: no test is built.
 all: configure
-	@cmake --build $(BUILD) -j $(JOBS) -- --no-print-directory
+	@cmake --build --preset release -j $(JOBS) -- --no-print-directory
 
 # Quiet: cmake's own report only when it fails, and no line per compiled file (a line per target,
 # and the compiler's messages, still show).
-configure: deps
-	@mkdir -p $(BUILD) && cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_RULE_MESSAGES=OFF $(CMAKE_FLAGS) \
-	  >$(BUILD)/configure.log 2>&1 || { cat $(BUILD)/configure.log; exit 1; }
+configure: deps-build
+	@mkdir -p build && cmake --preset release $(CMAKE_FLAGS) \
+	  >build/configure.log 2>&1 || { cat build/configure.log; exit 1; }
 
+# What building the programs needs, and what everything else needs too.
+deps-build:
+	@bash scripts/install-deps.sh build
 deps:
-	@bash scripts/install-deps.sh
+	@bash scripts/install-deps.sh all
 
 # Only the programs and the release (which needs all three), in one build so that each target
-# reports once: the tests are make test's business.
+# reports once.
 run: configure
-	@cmake --build $(BUILD) -j $(JOBS) --target release -- --no-print-directory
-	@exec $(BUILD)/bin/tallix
+	@cmake --build --preset release -j $(JOBS) --target release -- --no-print-directory
+	@exec build/bin/tallix
 
-test: deps test-plain test-sanitized test-fuzz
+# Every test run has a scratch folder of its own, which must be empty at the end.
+test: deps
+	@bash scripts/leave-nothing.sh $(MAKE) --no-print-directory test-plain test-sanitized test-fuzz
 
 test-plain:
-	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
-	cmake --build build-test -j $(JOBS)
-	cd build-test && ctest --output-on-failure -j $(JOBS)
+	cmake --preset plain $(CMAKE_FLAGS)
+	cmake --build --preset plain -j $(JOBS)
+	ctest --preset plain -j $(JOBS)
 
 test-sanitized:
-	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DSUITE_SANITIZE=ON $(CMAKE_FLAGS)
-	cmake --build build-asan -j $(JOBS)
-	cd build-asan && ctest --output-on-failure -j $(JOBS)
+	cmake --preset asan $(CMAKE_FLAGS)
+	cmake --build --preset asan -j $(JOBS)
+	ctest --preset asan -j $(JOBS)
 
 # The fuzz targets run for a bounded time under the sanitizers; they need clang's libFuzzer.
 test-fuzz:
-	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DSUITE_FUZZ=ON $(CMAKE_FLAGS)
-	cmake --build build-fuzz -j $(JOBS)
-	cd build-fuzz && ctest --output-on-failure -j $(JOBS)
+	cmake --preset fuzz $(CMAKE_FLAGS)
+	cmake --build --preset fuzz -j $(JOBS)
+	ctest --preset fuzz -j $(JOBS)
 
+# Each benchmark runs in turn; the first that fails fails the run.
 bench: deps
-	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
-	cmake --build build-bench -j $(JOBS)
-	cd build-bench && for b in bin-bench/*; do [ -x "$$b" ] && "$$b"; done; true
+	cmake --preset bench $(CMAKE_FLAGS)
+	cmake --build --preset bench -j $(JOBS)
+	cd build-bench && for b in bin-bench/*; do if [ -x "$$b" ]; then "$$b" || exit 1; fi; done
 
 # The programs, manual pages and documents under $(PREFIX) (inside $(DESTDIR) when given);
 # uninstall takes away what the last install wrote: give it the same DESTDIR.
-# Only what is installed is built (not the tests), a line per target.
+# Only what is installed is built, a line per target; a user who is not root can install under
+# a PREFIX of their own once the build set of packages is there.
 install: configure
-	@cmake --build $(BUILD) -j $(JOBS) --target release man_pages package_changelog -- --no-print-directory
-	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
+	@cmake --build --preset release -j $(JOBS) --target release man_pages package_changelog -- --no-print-directory
+	DESTDIR=$(DESTDIR) cmake --install build --prefix $(PREFIX)
 
 uninstall:
-	DESTDIR=$(DESTDIR) cmake -DMANIFEST=$(BUILD)/install_manifest.txt -P cmake/Uninstall.cmake
+	DESTDIR=$(DESTDIR) cmake -DMANIFEST=build/install_manifest.txt -P cmake/Uninstall.cmake
 
-# The Debian package, in $(BUILD)/package/.
-package: all
-	cmake --build $(BUILD) --target package -- --no-print-directory
+# The Debian package, in build/package/ (dpkg-shlibdeps finds its dependencies).
+package: deps all
+	cmake --build --preset release --target package -- --no-print-directory
 
-# Redraws docs/screenshots/ (commit the result).
-screenshots: configure
-	cmake --build $(BUILD) -j $(JOBS) --target screenshots -- --no-print-directory
+# Redraws docs/screenshots/ (commit the result); ansilove renders them.
+screenshots: deps configure
+	cmake --build --preset release -j $(JOBS) --target screenshots -- --no-print-directory
 
 clean:
 	rm -rf build build-test build-asan build-fuzz build-bench

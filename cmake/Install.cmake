@@ -6,11 +6,11 @@ include(GNUInstallDirs)
 
 set(SUITE_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/tallix)
 set(SUITE_PLUGIN_DIR ${CMAKE_INSTALL_DATADIR}/tallix)
-set(SUITE_MAN_PAGES tallix.1 pagino.1 sentra.1)
+suite_programs(suite_install_programs)
 
 # The programs as the release stages them (stripped, and the very bytes sentra.exe is signed
 # with), under their Linux names.
-foreach(program tallix pagino sentra)
+foreach(program IN LISTS suite_install_programs)
   install(PROGRAMS ${SUITE_RELEASE_DIR}/${program}.exe DESTINATION ${CMAKE_INSTALL_BINDIR}
     RENAME ${program})
 endforeach()
@@ -28,9 +28,9 @@ function(suite_gzip source output)
 endfunction()
 
 set(suite_man_gz "")
-foreach(page IN LISTS SUITE_MAN_PAGES)
-  set(gz ${CMAKE_BINARY_DIR}/man/${page}.gz)
-  suite_gzip(${CMAKE_SOURCE_DIR}/man/${page} ${gz})
+foreach(program IN LISTS suite_install_programs)
+  set(gz ${CMAKE_BINARY_DIR}/man/${program}.1.gz)
+  suite_gzip(${CMAKE_SOURCE_DIR}/man/${program}.1 ${gz})
   list(APPEND suite_man_gz ${gz})
 endforeach()
 add_custom_target(man_pages ALL DEPENDS ${suite_man_gz})

@@ -16,12 +16,15 @@ set(CPACK_PACKAGE_NAME tallix)
 set(CPACK_PACKAGE_VERSION ${SUITE_VERSION})
 set(CPACK_PACKAGE_CONTACT ${SUITE_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "pop-up calculator, paginating printer and integrity checker")
+suite_programs(package_programs)
+list(JOIN package_programs ", " package_program_names)
 set(CPACK_PACKAGE_DESCRIPTION
   "The console utilities of an MS-DOS text-editing suite, running on Linux:
 tallix pops up a programmer's calculator (decimal, hexadecimal, octal and
 binary) or an ASCII chart over whatever the terminal shows, in its colours;
 pagino prints text files page by page to standard output, a device or a
-file; sentra checks the suite's executables for modification.")
+file; sentra checks the suite's executables for modification.
+Programs: ${package_program_names}.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

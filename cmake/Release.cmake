@@ -14,8 +14,9 @@ file(MAKE_DIRECTORY ${SUITE_RELEASE_DIR})
 # start without loading libstdc++ and libgcc_s (about a millisecond of every run of sentra) and
 # run wherever the C library is. The release stages these very programs. The sanitizers bring
 # their own run time, which wants the shared libstdc++: a sanitized build links as usual.
+suite_programs(suite_release_programs)
 if(NOT SUITE_SANITIZE)
-  foreach(program tallix pagino sentra)
+  foreach(program IN LISTS suite_release_programs)
     target_link_options(${program} PRIVATE -static-libstdc++ -static-libgcc)
   endforeach()
 endif()
@@ -48,11 +49,14 @@ macro(suite_release_stage name)
   endif()
 endmacro()
 
-# In the order of sentra's check list.
+# In the order of sentra's check list: the editor, the help viewer and the two programs of ours
+# that sentra checks. Every other program of the suite is staged as it is, after sentra signs.
+set(suite_release_checked tallix pagino)
 suite_release_stage(brisk.exe "${SUITE_BRISK_EXE}")
 suite_release_stage(lumen.exe "${SUITE_LUMEN_EXE}")
-suite_release_stage(tallix.exe $<TARGET_FILE:tallix> tallix)
-suite_release_stage(pagino.exe $<TARGET_FILE:pagino> pagino)
+foreach(program IN LISTS suite_release_checked)
+  suite_release_stage(${program}.exe $<TARGET_FILE:${program}> ${program})
+endforeach()
 
 set(suite_release_table ${CMAKE_BINARY_DIR}/generated/sentra/release_table.cpp)
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/generated/sentra)
@@ -64,6 +68,10 @@ add_custom_command(OUTPUT ${suite_release_table}
 add_custom_target(sentra_release_table DEPENDS ${suite_release_table})
 target_sources(sentra PRIVATE ${suite_release_table})
 add_dependencies(sentra sentra_release_table)
-suite_release_stage(sentra.exe $<TARGET_FILE:sentra> sentra)
+foreach(program IN LISTS suite_release_programs)
+  if(NOT program IN_LIST suite_release_checked)
+    suite_release_stage(${program}.exe $<TARGET_FILE:${program}> ${program})
+  endif()
+endforeach()
 
 add_custom_target(release ALL DEPENDS ${suite_release_staged})

@@ -9,8 +9,10 @@ function(suite_program target)
 endfunction()
 
 # A program of the suite: every procedure in the library <name>_lib, which the tests call
-# in-process, and the thin executable <name> from <name>_exe.cpp. A fourth utility is a copied
-# folder with its sources listed here and its word in the top CMakeLists.txt's SUITE_PARTS.
+# in-process, and the thin executable <name> from <name>_exe.cpp, with its manual page
+# man/<name>.1. A fourth utility is a copied folder with its sources listed here and its word in
+# the top CMakeLists.txt's SUITE_PARTS: the release, the install, the package and the ship tests
+# take their list of programs from the record this function keeps (suite_programs below).
 #   suite_add_program(name SOURCES a.cpp b.cpp LIBS platform_dos [EXE_LIBS platform_term])
 function(suite_add_program name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;EXE_LIBS" ${ARGN})
@@ -20,12 +22,25 @@ function(suite_add_program name)
   add_executable(${name} ${name}_exe.cpp)
   target_link_libraries(${name} PRIVATE ${name}_lib ${ARG_EXE_LIBS})
   suite_program(${name})
+  if(NOT EXISTS ${PROJECT_SOURCE_DIR}/man/${name}.1)
+    message(FATAL_ERROR "${name} has no manual page man/${name}.1")
+  endif()
+  set_property(GLOBAL APPEND PROPERTY SUITE_PROGRAMS ${name})
 endfunction()
 
-# A GoogleTest executable whose cases are registered with CTest under one label.
+# The programs of the suite, in the order their folders were added, into the variable `out`.
+function(suite_programs out)
+  get_property(programs GLOBAL PROPERTY SUITE_PROGRAMS)
+  set(${out} ${programs} PARENT_SCOPE)
+endfunction()
+
+# A GoogleTest executable whose cases are registered with CTest under one label. GoogleTest is
+# looked for only where tests are built, so that building the programs alone does not need it.
 #   suite_gtest(name LABEL label SOURCES a.cpp b.cpp LIBS lib1 lib2)
-find_package(GTest REQUIRED)
-include(GoogleTest)
+if(BUILD_TESTING)
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+endif()
 function(suite_gtest name)
   cmake_parse_arguments(ARG "" "LABEL" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})

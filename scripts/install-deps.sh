@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing the suite need.
+# Installs the Debian packages that the suite needs, in two sets:
+#   install-deps.sh build   what building and installing the programs needs (make run, make install)
+#   install-deps.sh [all]   that and what the tests, benchmarks, package and screenshots need
 # As root it runs apt-get; as anyone else it prints the apt-get line and stops with status 1.
 set -eu
 
-packages=(
+build_packages=(
   cmake g++ make pkg-config
   libncurses-dev libtermkey-dev   # tallix's terminal front end
+)
+
+test_packages=(
   libgtest-dev                    # the tests
   libbenchmark-dev                # bench/
   tmux                            # end-to-end tests of tallix in a real terminal
@@ -17,6 +22,15 @@ packages=(
   lintian                         # the package test checks the .deb for Debian's errors
   ansilove                        # make screenshots renders the text pages with the PC's font
 )
+
+case "${1:-all}" in
+  build) packages=("${build_packages[@]}") ;;
+  all) packages=("${build_packages[@]}" "${test_packages[@]}") ;;
+  *)
+    echo "usage: install-deps.sh [build|all]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -2,8 +2,11 @@
 # Installs the build into a scratch root (DESTDIR) and uninstalls it again: the programs, pages
 # and documents land where they belong, the installed programs run, and uninstalling leaves
 # nothing of the suite behind while a file that was there before stays.
+# Usage: install_test.sh BUILD SOURCE PROGRAM... (the suite's programs, as the build lists them)
 set -u
 build=$1 source=$2
+shift 2
+programs=("$@")
 root=$(mktemp -d) || exit 1
 trap 'rm -rf "$root"' EXIT
 prefix=/usr/local
@@ -14,14 +17,15 @@ echo "not ours" >"$root$prefix/bin/other-tool"
 
 DESTDIR=$root cmake --install "$build" --prefix "$prefix" >/dev/null || fail "cmake --install"
 
-expected=(bin/tallix bin/pagino bin/sentra
-  share/man/man1/tallix.1.gz share/man/man1/pagino.1.gz share/man/man1/sentra.1.gz
-  share/doc/tallix/README.md share/doc/tallix/copyright share/doc/tallix/changelog.gz)
-expected+=(share/tallix/tallix.tmux)
+expected=(share/doc/tallix/README.md share/doc/tallix/copyright share/doc/tallix/changelog.gz
+  share/tallix/tallix.tmux)
+for program in "${programs[@]}"; do
+  expected+=("bin/$program" "share/man/man1/$program.1.gz")
+done
 for file in "${expected[@]}"; do
   [ -f "$root$prefix/$file" ] || fail "not installed: $prefix/$file"
 done
-for program in tallix pagino sentra; do
+for program in "${programs[@]}"; do
   [ -x "$root$prefix/bin/$program" ] || fail "$program is not executable"
 done
 installed=$(find "$root" -type f | wc -l)

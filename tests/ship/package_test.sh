@@ -2,8 +2,11 @@
 # Builds the Debian package from the build folder, unpacks it into a scratch root with dpkg -x and
 # runs each program from there once; the package holds what Debian asks for, and lintian finds
 # no error in it.
+# Usage: package_test.sh BUILD PROGRAM... (the suite's programs, as the build lists them)
 set -u
 build=$1
+shift
+programs=("$@")
 work=$(mktemp -d) || exit 1
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
@@ -33,12 +36,15 @@ depends=$(dpkg-deb -f "$deb" Depends)
 
 root=$work/root
 dpkg -x "$deb" "$root" || fail "dpkg -x"
-for file in usr/bin/tallix usr/bin/pagino usr/bin/sentra usr/share/doc/tallix/copyright \
-  usr/share/doc/tallix/changelog.gz usr/share/man/man1/{tallix,pagino,sentra}.1.gz; do
+files=(usr/share/doc/tallix/copyright usr/share/doc/tallix/changelog.gz)
+for program in "${programs[@]}"; do
+  files+=("usr/bin/$program" "usr/share/man/man1/$program.1.gz")
+done
+for file in "${files[@]}"; do
   [ -f "$root/$file" ] || fail "not in the package: /$file"
 done
 # The installed programs are the release's files, byte for byte: sentra's values hold for them.
-for program in tallix pagino sentra; do
+for program in "${programs[@]}"; do
   cmp -s "$root/usr/bin/$program" "$build/release/$program.exe" ||
     fail "/usr/bin/$program is not the release's $program.exe"
 done
@@ -71,7 +77,7 @@ status=$?
   fail "tallix without a terminal: status $status, $(cat "$work/tallix.out")"
 
 # The programs need no C++ run time of the system's.
-for program in tallix pagino sentra; do
+for program in "${programs[@]}"; do
   if readelf -d "$root/usr/bin/$program" | grep -q 'NEEDED.*libstdc++'; then
     fail "$program loads libstdc++"
   fi
