@@ -15,12 +15,17 @@ tmx_start() {
   printf '%s\n' 'set -g extended-keys always' 'set -g default-terminal tmux-256color' \
     'set -g status off' 'set -g escape-time 0' > "$TMX_CONF"
   # The pane keeps TMUX and TMUX_PANE, so that a program in it can read the pane back.
-  tmx new-session -d -s e2e -x "${TMX_WIDTH:-80}" -y "${TMX_HEIGHT:-25}" -c "$workdir" "env -i TMUX=\"\$TMUX\" TMUX_PANE=\"\$TMUX_PANE\" TERM=tmux-256color HOME=$workdir PATH=/usr/bin:/bin PS1='$ ' bash --norc --noprofile"
+  tmx new-session -d -s e2e -x "${TMX_WIDTH:-80}" -y "${TMX_HEIGHT:-25}" -c "$workdir" "env -i TMUX=\"\$TMUX\" TMUX_PANE=\"\$TMUX_PANE\" TERM=tmux-256color HOME=$workdir HISTFILE= PATH=/usr/bin:/bin PS1='$ ' bash --norc --noprofile"
   trap tmx_stop EXIT
   tmx_wait_for '\$' 5 || fail "the shell did not start"
 }
 
-tmx_stop() { tmx kill-server 2>/dev/null || true; rm -f "$TMX_CONF"; }
+# tmux 3.3 leaves its socket behind when the server is killed: the socket goes with it here.
+tmux_stop_server() {
+  tmux -L "$1" kill-server 2>/dev/null || true
+  rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$1"
+}
+tmx_stop() { tmux_stop_server "$TMX_SOCKET"; rm -f "$TMX_CONF"; }
 
 # Makes a scratch folder $work (removed at the end) and starts the pane's shell in it.
 tmx_start_in_work() {

@@ -84,6 +84,7 @@ for program in "${programs[@]}"; do
 done
 
 if command -v lintian >/dev/null; then
-  lintian --fail-on error "$deb" >"$work/lintian.out" 2>&1 || { cat "$work/lintian.out"; fail "lintian"; }
+  # lintian leaves a scratch file of its own behind: it goes with the work folder.
+  TMPDIR=$work lintian --fail-on error "$deb" >"$work/lintian.out" 2>&1 || { cat "$work/lintian.out"; fail "lintian"; }
 fi
 echo "$(basename "$deb"): Depends: $depends"

@@ -13,7 +13,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/e2e-popup-XXXXXX")
 inner_socket="$TMX_SOCKET-inner"
 inner_conf="$work/inner.conf"
 inner() { tmux -L "$inner_socket" -f "$inner_conf" "$@"; }
-trap 'inner kill-server 2>/dev/null; tmx_stop; rm -rf "$work"' EXIT
+trap 'tmux_stop_server "$inner_socket"; tmx_stop; rm -rf "$work"' EXIT
 
 # The editor's directory and the program's have names that need quoting.
 editor_dir="$work/the editor's #dir"
@@ -48,7 +48,7 @@ printf '%s\n' 'set -g default-terminal tmux-256color' 'set -g status off' 'set -
 
 # The inner server must not take the test's own tmux for its own: no TMUX, no TMUX_PANE.
 env -u TMUX -u TMUX_PANE tmux -L "$inner_socket" -f "$inner_conf" \
-  new-session -d -s e2e -x 130 -y 42 -c "$work" "PS1='$ ' bash --norc --noprofile"
+  new-session -d -s e2e -x 130 -y 42 -c "$work" "HISTFILE= PS1='$ ' bash --norc --noprofile"
 inner split-window -h -l 88 -t e2e:0
 inner split-window -v -l 32 -t e2e:0.1 -c "$editor_dir" "less -R coloured.txt"
 editor=$(inner display-message -p -t e2e:0.2 '#{pane_id}')
