@@ -1,6 +1,8 @@
 # Shared by the end-to-end scripts: one private tmux server per test, an 80x25 pane, keys sent and
 # the screen read back. Source it; every function fails the test with a message when it must.
 set -euo pipefail
+# Without tmux there is no terminal to test in: the test is skipped, not failed.
+command -v tmux >/dev/null || { echo "tmux is not installed: skipped"; exit 77; }
 
 TMX_SOCKET="e2e-$$-${RANDOM}"
 TMX_CONF="${TMPDIR:-/tmp}/$TMX_SOCKET.conf"

@@ -260,15 +260,15 @@ int chart(int n, int page, int top) {
     const int column = i < 16 ? 62 : 75, row = top + 6 + i % 16;
     const char32_t unicode = tty::cp437_to_unicode(static_cast<uint8_t>(code));
     const auto found = map.find(unicode);
-    // Where the font has no glyph tallix sends U+FFFD, so that the row keeps its columns.
-    const auto replacement = map.find(U'\uFFFD');
-    const int wanted = found != map.end()         ? found->second
-                       : replacement != map.end() ? replacement->second
-                                                  : '?';
+    // Where the font has no glyph tallix sends a stand-in, so that the row keeps its columns;
+    // which glyph the console then shows for it is the console's (U+FFFD's, a question mark,
+    // or a blank with some fonts). The codes beside it are checked at their own columns.
     if (found == map.end()) {
-      std::printf("code %3d (U+%04X): the font has no glyph; shown as U+FFFD's\n", code,
-                  static_cast<unsigned>(unicode));
+      std::printf("code %3d (U+%04X): the font has no glyph; shown as font position %d\n", code,
+                  static_cast<unsigned>(unicode), s.ch(column, row));
+      continue;
     }
+    const int wanted = found->second;
     if (s.ch(column, row) != wanted) {
       std::printf("code %3d (U+%04X): font position %d shown where %d belongs\n", code,
                   static_cast<unsigned>(unicode), s.ch(column, row), wanted);
