@@ -20,7 +20,6 @@ namespace {
 constexpr uint16_t ALL_EXCEPTIONS_MASKED = 0x3F;
 constexpr uint16_t RUN_TIME_CONTROL_WORD = 0x1332;
 constexpr uint8_t NUM_LOCK_BIT = 0x20;
-constexpr double TWO_TO_63 = 9223372036854775808.0;
 
 // The one buffer in which every number is typed.
 char entry_text[ENTRY_TEXT_SIZE];
@@ -45,7 +44,7 @@ void clear_operator_cell() {
 // becomes the whole 32-bit number that the new mode shows.
 void change_mode_of_result() {
   step_display_mode();
-  if (display_mode != MODE_DEC) accumulator = u32(accumulator);
+  if (display_mode != MODE_DEC) accumulator = display_integer(accumulator);
   show_mode_label();
 }
 
@@ -56,7 +55,7 @@ uint8_t begin_calculation() {
   display_value(0, display_text);
   clear_operator_cell();
   uint8_t pending = static_cast<uint8_t>(edit_entry(entry_text, 0));
-  accumulator = parse_entry(entry_text);
+  accumulator = entry_value(entry_text);
   return pending;
 }
 
@@ -93,7 +92,7 @@ uint8_t run_calculations() {
     uint8_t following = 0;
     if (pending != KEY_SPACE) {
       following = static_cast<uint8_t>(edit_entry(entry_text, 1));
-      operand = parse_entry(entry_text);
+      operand = entry_value(entry_text);
     }
     apply_pending(pending);
     operand = 0;
@@ -108,13 +107,6 @@ uint8_t run_calculations() {
 }
 
 }  // namespace
-
-uint32_t u32(double v) {
-  if (!(std::fabs(v) < TWO_TO_63)) return 0;
-  double whole = std::trunc(v);
-  uint32_t low = static_cast<uint32_t>(static_cast<uint64_t>(std::fabs(whole)));
-  return whole < 0 ? 0u - low : low;
-}
 
 double apply_operator(uint8_t key, double a, double b) {
   switch (key) {
@@ -131,15 +123,15 @@ double apply_operator(uint8_t key, double a, double b) {
       }
       return a / b;
     case '&':
-      return u32(a) & u32(b);
+      return display_integer(a) & display_integer(b);
     case '|':
-      return u32(a) | u32(b);
+      return display_integer(a) | display_integer(b);
     case 'x':
-      return u32(a) ^ u32(b);
+      return display_integer(a) ^ display_integer(b);
     case '<':
-      return shifted_left(u32(a), u32(b) & 0xFF);
+      return shifted_left(display_integer(a), display_integer(b) & 0xFF);
     case '>':
-      return shifted_right(u32(a), u32(b) & 0xFF);
+      return shifted_right(display_integer(a), display_integer(b) & 0xFF);
     case 'n':
       return std::pow(a, b);
     default:

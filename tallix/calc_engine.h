@@ -9,11 +9,6 @@
 extern double accumulator;
 extern double operand;
 
-// The integer view of a value for the bitwise and shift operators: truncated toward zero and
-// reduced modulo 2^32 (a negative value gives its two's complement). A magnitude of 2^63 or more,
-// an infinity and a NaN give 0.
-uint32_t u32(double v);
-
 // The result of applying an operator key (+ - * / & | x < > n) to a and b; a division by 0 sounds
 // the beep and divides by 1.
 double apply_operator(uint8_t key, double a, double b);

@@ -22,6 +22,13 @@ int16_t entry_length = 0;
 // Set by S and s: the entry holds the function's result, which the next stored character replaces
 // with a new number. entry_length is left as it was, so that Backspace and e still act on it.
 bool result_in_entry = false;
+// Set while the entry shows "Overflow" for a value that Space or S and s put there: the text cannot
+// say the value, so it is kept here until the entry is edited (a Bin entry of FFFFFFFFh, stepped on
+// to Dec, shows 4294967295.0000 again instead of the 0 that the word "Overflow" reads as).
+bool overflow_in_entry = false;
+double value_behind_overflow = 0;
+
+constexpr char OVERFLOW_TEXT[] = "Overflow";
 
 const int16_t entry_limits[4] = {24, 8, 26, 26};
 
@@ -66,6 +73,7 @@ void store_character(char* entry_text, uint16_t key) {
     return;
   }
   result_in_entry = false;
+  overflow_in_entry = false;
   entry_length = at;
   if (entry_length >= entry_limits[display_mode]) entry_length = entry_limits[display_mode] - 1;
   entry_text[entry_length++] = static_cast<char>(key);
@@ -76,6 +84,7 @@ void store_character(char* entry_text, uint16_t key) {
 void erase_last(char* entry_text) {
   if (entry_length <= 0) return;
   result_in_entry = false;
+  overflow_in_entry = false;
   entry_text[--entry_length] = '\0';
   show_in_field(entry_text);
 }
@@ -83,24 +92,34 @@ void erase_last(char* entry_text) {
 void clear_entry(char* entry_text) {
   if (entry_length <= 0) return;
   result_in_entry = false;
+  overflow_in_entry = false;
   std::memset(entry_text, 0, 27);
   entry_length = 0;
   show_in_field(entry_text);
 }
 
-// Space: the entry is converted into the next mode and stays the entry. In Dec the next digit
-// replaces the decimal point, so typing goes on with the whole-number part; a text too long to
-// continue is started afresh by the next digit.
-void change_mode(char* entry_text) {
-  double value = parse_entry(entry_text);
-  step_display_mode();
-  show_mode_label();
+// The shown text of a value becomes the entry; "Overflow" keeps the value behind it.
+void take_shown_value(char* entry_text, double value) {
   char shown[DISPLAY_TEXT_SIZE];
   display_value(value, shown);
   std::strcpy(entry_text, shown);
+  overflow_in_entry = std::strcmp(shown, OVERFLOW_TEXT) == 0;
+  value_behind_overflow = value;
+}
+
+// Space: the entry is converted into the next mode and stays the entry. In Dec the next digit
+// replaces the decimal point, so typing goes on with the whole-number part; a text too long to
+// continue, or "Overflow", is started afresh by the next digit.
+void change_mode(char* entry_text) {
+  double value = entry_value(entry_text);
+  step_display_mode();
+  show_mode_label();
+  take_shown_value(entry_text, value);
   result_in_entry = false;
-  entry_length = text_length(shown);
-  if (display_mode == MODE_DEC) {
+  entry_length = text_length(entry_text);
+  if (overflow_in_entry) {
+    entry_length = 0;
+  } else if (display_mode == MODE_DEC) {
     entry_length = entry_length > 22 ? 0 : static_cast<int16_t>(entry_length - 5);
     if (entry_length < 0) entry_length = 0;
   } else if (entry_length > 8) {
@@ -112,11 +131,9 @@ void change_mode(char* entry_text) {
 // as on a pocket calculator after a function key. entry_length keeps the value it had before the
 // key, so Backspace and e act on it as they would have.
 void apply_function(char* entry_text, uint16_t key) {
-  double value = parse_entry(entry_text);
+  double value = entry_value(entry_text);
   value = key == 'S' ? value * value : std::sqrt(value);
-  char shown[DISPLAY_TEXT_SIZE];
-  display_value(value, shown);
-  std::strcpy(entry_text, shown);
+  take_shown_value(entry_text, value);
   result_in_entry = true;
 }
 
@@ -181,10 +198,11 @@ uint32_t scan_binary(const char* text) {
   return value;
 }
 
-// The 26 lowest bits, highest first, without leading zeros: 0 gives the empty text.
+// All 32 bits, highest first, without leading zeros: 0 gives the empty text. A value with a bit
+// above 25 set is longer than the field and so shows as "Overflow".
 void format_binary(uint32_t value, char* text) {
   int16_t length = 0;
-  for (int bit = 25; bit >= 0; --bit) {
+  for (int bit = 31; bit >= 0; --bit) {
     bool set = (value >> bit) & 1u;
     if (set || length > 0) text[length++] = set ? '1' : '0';
   }
@@ -197,7 +215,7 @@ void format_decimal(double x, char* text) {
   if (x == 0) x = 0.0;
   int length = std::snprintf(nullptr, 0, "%1.4f", x);
   if (length < 0 || length > DISPLAY_TEXT_LIMIT) {
-    std::strcpy(text, "Overflow");
+    std::strcpy(text, OVERFLOW_TEXT);
     return;
   }
   std::snprintf(text, DISPLAY_TEXT_SIZE, "%1.4f", x);
@@ -206,9 +224,10 @@ void format_decimal(double x, char* text) {
 }  // namespace
 
 uint32_t display_integer(double x) {
-  if (!(std::fabs(x) < TWO_TO_63)) return 0;
-  double magnitude = std::fabs(std::trunc(x));
-  return static_cast<uint32_t>(static_cast<uint64_t>(magnitude));
+  if (!(std::fabs(x) < TWO_TO_63)) return 0;  // also keeps the conversion below in range
+  const double whole = std::trunc(x);
+  const uint32_t low = static_cast<uint32_t>(static_cast<uint64_t>(std::fabs(whole)));
+  return whole < 0 ? 0u - low : low;
 }
 
 void display_value(double x, char* text) {
@@ -227,6 +246,7 @@ void display_value(double x, char* text) {
       format_binary(whole, text);
       break;
   }
+  if (text_length(text) > DISPLAY_TEXT_LIMIT) std::strcpy(text, OVERFLOW_TEXT);
   show_in_field(text);
 }
 
@@ -243,10 +263,15 @@ double parse_entry(const char* text) {
   }
 }
 
+double entry_value(const char* entry_text) {
+  return overflow_in_entry ? value_behind_overflow : parse_entry(entry_text);
+}
+
 uint16_t edit_entry(char* entry_text, int16_t second_number) {
   std::memset(entry_text, 0, CLEARED_ENTRY_CHARS);
   entry_length = 0;
   result_in_entry = false;
+  overflow_in_entry = false;
   show_mode_label();
   for (;;) {
     uint16_t key = read_character_key();

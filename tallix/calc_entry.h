@@ -10,8 +10,10 @@ constexpr int ENTRY_TEXT_SIZE = 40;
 constexpr int DISPLAY_TEXT_SIZE = 40;
 constexpr int DISPLAY_TEXT_LIMIT = 26;
 
-// The whole number that Hex, Oct and Bin show for x: truncated toward zero, its magnitude, its low
-// 32 bits. A magnitude of 2^63 or more, an infinity and a NaN give 0.
+// The integer view of a value: the whole number that Hex, Oct and Bin show for x, and what the
+// bitwise and shift operators work on. x truncated toward zero and reduced modulo 2^32, so that a
+// negative value gives its 32-bit two's complement (-2 is FFFFFFFEh). A magnitude of 2^63 or
+// more, an infinity and a NaN give 0.
 uint32_t display_integer(double x);
 
 // The line editor for one number. second_number is 0 for the first number of a calculation (Enter
@@ -25,6 +27,11 @@ uint16_t next_command();
 
 // The value of an entry's text in the current display mode.
 double parse_entry(const char* text);
+
+// The value of the entry that edit_entry last left in entry_text: its text read in the current
+// mode, except while the entry shows "Overflow" for a converted or squared value, whose full
+// value it keeps (the text alone would read as 0).
+double entry_value(const char* entry_text);
 
 // Shows x in the display field in the current display mode; text (DISPLAY_TEXT_SIZE) receives
 // what was shown.

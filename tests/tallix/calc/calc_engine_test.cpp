@@ -83,7 +83,17 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"HexShiftBy256IsBy0", MODE_HEX, "1<100\r", "1", ' ', "Hex", 1, 0},
         RunCase{"HexShiftDropsTopBit", MODE_HEX, "FFFFFFFF<1\r", "FFFFFFFE", ' ', "Hex",
                 4294967294.0, 0},
-        RunCase{"HexNegativeShownAsMagnitude", MODE_HEX, "3-5\r", "2", ' ', "Hex", -2, 0},
+        RunCase{"HexNegativeAsTwosComplement", MODE_HEX, "3-5\r", "FFFFFFFE", ' ', "Hex", -2, 0},
+        RunCase{"HexNegativeDifference", MODE_HEX, "10-20\r", "FFFFFFF0", ' ', "Hex", -16, 0},
+        RunCase{"OctNegativeDifference", MODE_OCT, "1-2\r", "37777777777", ' ', "Oct", -1, 0},
+        RunCase{"BinNegativeOverflows", MODE_BIN, "1-10\r", "Overflow", ' ', "Bin", -1, 0},
+        RunCase{"BinTooWideOverflows", MODE_BIN, "1<11010\r", "Overflow", ' ', "Bin", 67108864.0,
+                0},
+        RunCase{"BinOverflowOfResult", MODE_DEC, "0-1\r~", "Overflow", ' ', "Bin", 4294967295.0, 0},
+        RunCase{"BinOverflowOfResultBackToDec", MODE_DEC, "0-1\r~ ", "4294967295.0000", ' ', "Dec",
+                4294967295.0, 0},
+        RunCase{"BinOverflowInEntryKeepsTheValue", MODE_HEX, "FFFFFFFF  +1\r", "", ' ', "Bin",
+                4294967296.0, 0},
         RunCase{"SpaceTurnsResultToHex", MODE_DEC, "3-5\r ", "FFFFFFFE", ' ', "Hex", 4294967294.0,
                 0},
         RunCase{"ShiftSpaceBackToDec", MODE_DEC, "3-5\r ~", "4294967294.0000", ' ', "Dec",
@@ -262,6 +272,8 @@ INSTANTIATE_TEST_SUITE_P(
         PasteCase{"NegativeZero", MODE_DEC, "0-5\r*0\rp\r", "0.0000", "0.0000\r\n", -0.0},
         PasteCase{"Hex", MODE_HEX, "9p\r", "9", "9\r\n", 9},
         PasteCase{"HexLong", MODE_HEX, "FFFFFFFFp\r", "FFFFFFFF", "FFFFFFFF\r\n", 4294967295.0},
+        PasteCase{"HexNegative", MODE_HEX, "10-20\rp\r", "FFFFFFF0", "FFFFFFF0\r\n", -16},
+        PasteCase{"BinOverflow", MODE_BIN, "1-10\rp\r", "Overflow", "Overflow\r\n", -1},
         PasteCase{"Oct", MODE_OCT, "17p\r", "17", "17\r\n", 15},
         PasteCase{"Bin", MODE_BIN, "101p\r", "101", "101\r\n", 5},
         PasteCase{"BinZero", MODE_BIN, "p\r", "", "\r\n", 0},
@@ -280,31 +292,7 @@ TEST(CalcPaste, NothingWhenTheFileCannotBeOpened) {
   EXPECT_TRUE(std::filesystem::is_directory(dir.path("paste.cal")));
 }
 
-// ---- the integer view and the operators on their own
-
-struct ViewCase {
-  double value;
-  uint32_t expected;
-};
-void PrintTo(const ViewCase& c, std::ostream* os) {
-  *os << value_text(c.value);
-}
-
-class CalcIntegerView : public testing::TestWithParam<ViewCase> {};
-
-TEST_P(CalcIntegerView, TwosComplementOfTheTruncatedValue) {
-  EXPECT_EQ(u32(GetParam().value), GetParam().expected) << GetParam().value;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Values, CalcIntegerView,
-    testing::Values(ViewCase{0, 0}, ViewCase{-0.5, 0}, ViewCase{-1, 0xFFFFFFFF},
-                    ViewCase{-2.7, 0xFFFFFFFE}, ViewCase{4294967296.0, 0},
-                    ViewCase{4294967297.9, 1}, ViewCase{-4294967297.0, 0xFFFFFFFF},
-                    ViewCase{9223372036854774784.0, 0xFFFFFC00},
-                    ViewCase{-9223372036854774784.0, 0x400}, ViewCase{9223372036854775808.0, 0},
-                    ViewCase{-9223372036854775808.0, 0}, ViewCase{1e300, 0}, ViewCase{HUGE_VAL, 0},
-                    ViewCase{-HUGE_VAL, 0}, ViewCase{NAN, 0}));
+// ---- the operators on their own
 
 struct OperatorCase {
   char key;

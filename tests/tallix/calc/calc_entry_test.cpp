@@ -31,17 +31,19 @@ void PrintTo(const IntegerCase& c, std::ostream* os) {
 
 class CalcDisplayInteger : public testing::TestWithParam<IntegerCase> {};
 
-TEST_P(CalcDisplayInteger, TruncatesTakesMagnitudeAndKeepsLow32Bits) {
+TEST_P(CalcDisplayInteger, TwosComplementOfTheTruncatedValue) {
   EXPECT_EQ(display_integer(GetParam().value), GetParam().expected) << GetParam().value;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Values, CalcDisplayInteger,
-    testing::Values(IntegerCase{0, 0}, IntegerCase{-0.0, 0}, IntegerCase{2.9, 2},
-                    IntegerCase{-2.7, 2}, IntegerCase{4294967295.0, 0xFFFFFFFF},
-                    IntegerCase{4294967296.0, 0}, IntegerCase{-4294967297.5, 1},
+    testing::Values(IntegerCase{0, 0}, IntegerCase{-0.0, 0}, IntegerCase{-0.5, 0},
+                    IntegerCase{2.9, 2}, IntegerCase{-1, 0xFFFFFFFF}, IntegerCase{-2.7, 0xFFFFFFFE},
+                    IntegerCase{-10, 0xFFFFFFF6}, IntegerCase{4294967295.0, 0xFFFFFFFF},
+                    IntegerCase{4294967296.0, 0}, IntegerCase{4294967297.9, 1},
+                    IntegerCase{-4294967297.0, 0xFFFFFFFF}, IntegerCase{-4294967297.5, 0xFFFFFFFF},
                     IntegerCase{two_to_63 - 1024, 0xFFFFFC00},
-                    IntegerCase{-(two_to_63 - 1024), 0xFFFFFC00}, IntegerCase{two_to_63, 0},
+                    IntegerCase{-(two_to_63 - 1024), 0x400}, IntegerCase{two_to_63, 0},
                     IntegerCase{-two_to_63, 0}, IntegerCase{1e300, 0}, IntegerCase{DBL_MAX, 0},
                     IntegerCase{inf_value, 0}, IntegerCase{-inf_value, 0},
                     IntegerCase{nan_value, 0}, IntegerCase{-nan_value, 0}));
@@ -88,12 +90,18 @@ INSTANTIATE_TEST_SUITE_P(
         DisplayCase{MODE_DEC, -1e19, "-10000000000000000000.0000"},
         DisplayCase{MODE_DEC, DBL_MAX, "Overflow"}, DisplayCase{MODE_DEC, -DBL_MAX, "Overflow"},
         DisplayCase{MODE_DEC, inf_value, "inf"}, DisplayCase{MODE_DEC, -inf_value, "-inf"},
-        DisplayCase{MODE_HEX, -2.7, "2"}, DisplayCase{MODE_HEX, 4294967295.0, "FFFFFFFF"},
+        DisplayCase{MODE_HEX, -2.7, "FFFFFFFE"}, DisplayCase{MODE_HEX, -16, "FFFFFFF0"},
+        DisplayCase{MODE_HEX, -4294967296.0, "0"}, DisplayCase{MODE_HEX, 4294967295.0, "FFFFFFFF"},
         DisplayCase{MODE_HEX, 4294967296.0, "0"}, DisplayCase{MODE_HEX, 0, "0"},
         DisplayCase{MODE_HEX, nan_value, "0"}, DisplayCase{MODE_HEX, -inf_value, "0"},
         DisplayCase{MODE_OCT, 8, "10"}, DisplayCase{MODE_OCT, 4294967295.0, "37777777777"},
-        DisplayCase{MODE_OCT, 0, "0"}, DisplayCase{MODE_BIN, 5, "101"},
-        DisplayCase{MODE_BIN, 0, ""}, DisplayCase{MODE_BIN, 67108864.0 + 5, "101"},
+        DisplayCase{MODE_OCT, 0, "0"}, DisplayCase{MODE_OCT, -1, "37777777777"},
+        DisplayCase{MODE_OCT, -8, "37777777770"}, DisplayCase{MODE_BIN, 5, "101"},
+        DisplayCase{MODE_BIN, 0, ""}, DisplayCase{MODE_BIN, -0.0, ""},
+        DisplayCase{MODE_BIN, 67108864.0 + 5, "Overflow"},
+        DisplayCase{MODE_BIN, 67108864.0, "Overflow"},
+        DisplayCase{MODE_BIN, 4294967295.0, "Overflow"}, DisplayCase{MODE_BIN, -1, "Overflow"},
+        DisplayCase{MODE_BIN, 4294967296.0 + 5, "101"},
         DisplayCase{MODE_BIN, 67108863.0, "11111111111111111111111111"},
         DisplayCase{MODE_BIN, nan_value, ""}));
 
@@ -226,8 +234,20 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{"SpaceBinWraps", MODE_BIN, 0, "101 ", esc, "5.0000", "5.0000", "Dec"},
         EntryCase{"ShiftSpaceDecWraps", MODE_DEC, 0, "5~", esc, "101", "101", "Bin"},
         EntryCase{"SpaceOnEmptyHex", MODE_HEX, 0, " ", esc, "0", "0", "Oct"},
+        EntryCase{"SpaceTooWideForBin", MODE_OCT, 0, "400000000 ", esc, "Overflow", "Overflow",
+                  "Bin"},
+        EntryCase{"DigitAfterBinOverflowStartsAfresh", MODE_OCT, 0, "400000000 1", esc, "1", "1",
+                  "Bin"},
+        EntryCase{"BinOverflowKeepsTheValue", MODE_HEX, 0, "FFFFFFFF   ", esc, "4294967295.0000",
+                  "4294967295.0000", "Dec"},
+        EntryCase{"BinSquareOverflowKeepsTheValue", MODE_BIN, 0, "10000000000000S ", esc,
+                  "67108864.0000", "67108864.0000", "Dec"},
+        EntryCase{"BackspaceAfterBinOverflowDoesNothing", MODE_OCT, 0, "400000000 \b", esc,
+                  "Overflow", "Overflow", "Bin"},
         EntryCase{"SquareDec", MODE_DEC, 0, "12S", esc, "144.0000", "144.0000", "Dec"},
         EntryCase{"SquareHex", MODE_HEX, 0, "FFFFS", esc, "FFFE0001", "FFFE0001", "Hex"},
+        EntryCase{"SquareBinTooWide", MODE_BIN, 0, "10000000000000S", esc, "Overflow", "Overflow",
+                  "Bin"},
         EntryCase{"RootHex", MODE_HEX, 0, "2s", esc, "1", "1", "Hex"},
         EntryCase{"RootDec", MODE_DEC, 0, "2s", esc, "1.4142", "1.4142", "Dec"},
         EntryCase{"SquareOfEmpty", MODE_DEC, 0, "S", esc, "0.0000", "0.0000", "Dec"},
