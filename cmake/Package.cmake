@@ -2,7 +2,7 @@
 # Debian wants the manual pages and the changelog compressed with gzip -9n, a copyright file in
 # /usr/share/doc/<package>/, stripped programs (the release stages them so) and dependencies as
 # dpkg-shlibdeps finds them.
-set(SUITE_VERSION 1.2.0)
+set(SUITE_VERSION ${PROJECT_VERSION})
 set(SUITE_MAINTAINER "The suite's maintainers <maintainers@example.org>"
     CACHE STRING "The Maintainer field of the Debian package")
 

@@ -10,6 +10,8 @@
 #include "platform/term/terminal.h"
 #include "platform/term/typed_keys.h"
 #include "tallix/tallix.h"
+#include "tallix/tallix_message.h"
+#include "tallix/tallix_options.h"
 
 namespace {
 
@@ -28,16 +30,32 @@ bool machine_from_environment(pc::MachineKind* kind, std::string* why) {
   return true;
 }
 
+// The status after a listing on the standard output: 1 when it could not be written (a full disk,
+// a closed pipe), so that a script does not take a lost listing for a shown one.
+int status_of_output() {
+  return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  tallix_options options{};
+  if (parse_options(argc, argv, &options) != 0) return STATUS_USAGE;
+  if (options.action == ACTION_HELP) {
+    print_usage();
+    return status_of_output();
+  }
+  if (options.action == ACTION_VERSION) {
+    print_version();
+    return status_of_output();
+  }
   pc::MachineKind kind{};
   std::string why;
   tty::TypedKeys typed;
   tty::Terminal terminal("tallix");
   if (!machine_from_environment(&kind, &why) || !tty::typed_keys_from_environment(&typed, &why) ||
       !terminal.open(kind, &why)) {
-    std::fprintf(stderr, "tallix: %s\n", why.c_str());
+    print_message(why.c_str());
     return 1;
   }
   terminal.start_machine();

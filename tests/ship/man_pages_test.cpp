@@ -17,6 +17,7 @@
 #include "tallix/calc_face.h"
 #include "tallix/screen.h"
 #include "tallix/tallix.h"
+#include "tallix/tallix_options.h"
 #include "tests/ship/man_page.h"
 
 namespace {
@@ -173,14 +174,39 @@ TEST(TallixPage, DescribesEveryMenuKeyWithTheToolItOpens) {
   }
 }
 
-// The page's EXIT STATUS section as running text: its lines joined by single blanks.
-std::string exit_status_section(const std::string& roff) {
-  const std::string heading = ".SH EXIT STATUS\n";
+// The text of a page's section ".SH <name>", up to the next section.
+std::string section_of(const std::string& roff, const std::string& name) {
+  const std::string heading = ".SH " + name + "\n";
   const size_t start = roff.find(heading);
   if (start == std::string::npos) return "";
   const size_t end = roff.find("\n.SH ", start + heading.size());
-  std::string text =
-      man_page::plain(roff.substr(start + heading.size(), end - start - heading.size()));
+  return roff.substr(start + heading.size(), end - start - heading.size());
+}
+
+// Each option of tallix's table has its paragraph in OPTIONS (a .TP whose tag starts with its
+// name), and the page names no option that the table does not have.
+TEST(TallixPage, DescribesEveryOptionOfTheTable) {
+  const std::string options = man_page::plain(section_of(page("tallix.1"), "OPTIONS"));
+  ASSERT_FALSE(options.empty());
+  std::set<std::string> in_table;
+  for (int i = 0; i < OPTION_COUNT; ++i) {
+    in_table.insert(option_table[i].name);
+    EXPECT_NE(options.find(std::string(".TP\n.B ") + option_table[i].name), std::string::npos)
+        << option_table[i].name;
+  }
+  const std::string tag = ".TP\n.B ";
+  for (size_t at = options.find(tag + "--"); at != std::string::npos;
+       at = options.find(tag + "--", at + 1)) {
+    const size_t name_at = at + tag.size();
+    const std::string name =
+        options.substr(name_at, options.find_first_of(" \n", name_at) - name_at);
+    EXPECT_TRUE(in_table.count(name)) << name << " is in the page, not in the table";
+  }
+}
+
+// The page's EXIT STATUS section as running text: its lines joined by single blanks.
+std::string exit_status_section(const std::string& roff) {
+  std::string text = man_page::plain(section_of(roff, "EXIT STATUS"));
   std::replace(text.begin(), text.end(), '\n', ' ');
   std::string joined;
   for (char c : text)

@@ -1,0 +1,86 @@
+# tallix's options, each run of the built program checked for its status and both of its streams.
+# None of them touches the terminal: standard input is /dev/null throughout.
+set -u
+TALLIX=${1:?the tallix executable}
+VERSION=${2:?the suite version}
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/tallix_options.XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# Runs tallix with the arguments; $status, $out and $err hold what it did.
+run() {
+  "$TALLIX" "$@" </dev/null >"$scratch/out" 2>"$scratch/err"
+  status=$?
+  out=$(cat "$scratch/out")
+  err=$(cat "$scratch/err")
+}
+
+# The listing: status 0, on standard output, each option and each setting named.
+for args in "--help" "--help --version" "--help --help"; do
+  # shellcheck disable=SC2086
+  run $args
+  [[ $status == 0 ]] || fail "$args: status $status"
+  [[ -z $err ]] || fail "$args: wrote to standard error: $err"
+  [[ $out == "Usage: tallix "* ]] || fail "$args: no usage line first"
+  for word in --help --version TALLIX_MACHINE TALLIX_KEYS vga cga mono; do
+    grep -q -e "$word" "$scratch/out" || fail "$args: the listing does not name $word"
+  done
+  while IFS= read -r line; do
+    ((${#line} <= 79)) || fail "$args: a listing line of ${#line} characters: $line"
+  done <"$scratch/out"
+done
+
+# The version: one line, the suite's version.
+for args in "--version" "--version --help"; do
+  # shellcheck disable=SC2086
+  run $args
+  [[ $status == 0 ]] || fail "$args: status $status"
+  [[ $out == "tallix $VERSION" ]] || fail "$args: printed '$out'"
+  [[ -z $err ]] || fail "$args: wrote to standard error: $err"
+done
+
+# Refusals: status 2, nothing on standard output, one line on standard error that names the
+# argument and points at --help. Each case: the arguments, then the word the message names.
+refusals=(
+  "--frob|--frob"
+  "-h|-h"
+  "--HELP|--HELP"
+  "--help=1|--help=1"
+  "--versio|--versio"
+  "-|-"
+  "calc|calc"
+  "--help --frob|--frob"
+  "--frob --help|--frob"
+  "--version extra|extra"
+)
+for case in "${refusals[@]}"; do
+  args=${case%|*} named=${case#*|}
+  # shellcheck disable=SC2086
+  run $args
+  [[ $status == 2 ]] || fail "$args: status $status"
+  [[ -z $out ]] || fail "$args: wrote to standard output: $out"
+  [[ $(wc -l <"$scratch/err") == 1 ]] || fail "$args: not one line on standard error: $err"
+  [[ $err == "tallix: "* ]] || fail "$args: the message does not start with tallix: $err"
+  [[ $err == *" $named;"* ]] || fail "$args: the message does not name $named: $err"
+  [[ $err == *"tallix --help"* ]] || fail "$args: the message does not point at --help: $err"
+done
+
+# An empty argument is refused too.
+run ""
+[[ $status == 2 ]] || fail "an empty argument: status $status"
+
+# Without arguments tallix runs as it always has: here, without a terminal, it says so.
+run
+[[ $status == 1 && $err == "tallix: standard input and output must be a terminal" ]] ||
+  fail "no arguments: status $status, '$err'"
+
+# A listing that cannot be written is no success.
+for args in --help --version; do
+  "$TALLIX" "$args" </dev/null >/dev/full 2>/dev/null
+  status=$?
+  [[ $status == 1 ]] || fail "$args into /dev/full: status $status"
+done
+
+((failures == 0)) || exit 1
+echo PASS
