@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/dos/dos_file.h"
+#include "platform/dos/dos_replace.h"
 #include "platform/pc/pc.h"
 #include "tallix/calc_entry.h"
 #include "tallix/calc_face.h"
@@ -20,6 +21,8 @@ namespace {
 constexpr uint16_t ALL_EXCEPTIONS_MASKED = 0x3F;
 constexpr uint16_t RUN_TIME_CONTROL_WORD = 0x1332;
 constexpr uint8_t NUM_LOCK_BIT = 0x20;
+constexpr char PASTE_FILE[] = "paste.cal";
+constexpr size_t PASTE_TEMP_SIZE = 16;  // the temporary file's name in the current folder
 
 // The one buffer in which every number is typed.
 char entry_text[ENTRY_TEXT_SIZE];
@@ -139,13 +142,19 @@ double apply_operator(uint8_t key, double a, double b) {
   }
 }
 
+// The new line is written under a name of its own and then renamed over paste.cal: a write that
+// fails leaves the old file whole, and a link named paste.cal is replaced, not written through.
+// A read-only paste.cal stays as it is, as DOS would not have replaced it either.
 void write_paste(double value) {
   char text[DISPLAY_TEXT_SIZE];
   display_value(value, text);
-  dos_file* file = dos_fopen("paste.cal", "w+t");
+  if (dos_is_read_only(PASTE_FILE)) return;
+  char temporary[PASTE_TEMP_SIZE];
+  dos_file* file = dos_create_temp("", temporary, sizeof temporary);
   if (file == nullptr) return;
-  dos_fprintf(file, "%s\n", text);
-  dos_fclose(file);
+  const bool written = dos_fprintf(file, "%s\n", text) >= 0 && dos_commit(file) == 0;
+  const bool closed = dos_fclose(file) == 0;
+  if (!written || !closed || dos_rename(temporary, PASTE_FILE) != 0) dos_delete(temporary);
 }
 
 int16_t run_calculator() {

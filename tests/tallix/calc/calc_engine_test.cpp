@@ -2,9 +2,15 @@
 // paste file, and leaving with the screen, Num Lock and the x87 control word put back.
 #include "tallix/calc_engine.h"
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <ostream>
+#include <set>
 #include <string>
 
 #include "tallix/tallix.h"
@@ -291,6 +297,127 @@ TEST(CalcPaste, NothingWhenTheFileCannotBeOpened) {
   EXPECT_EQ(m.speaker_ons(), 0);
   EXPECT_TRUE(std::filesystem::is_directory(dir.path("paste.cal")));
 }
+
+// A paste.cal that can't be written is left as it was, and nothing else is left behind. Each case
+// sets the folder up, then the calculator runs (9 p Enter) in a child process that is not root,
+// where a mode bit means what it says, under a limit on the size of files it may write.
+struct PasteFailureCase {
+  const char* name;
+  void (*set_up)(const temp_dir& dir, const temp_dir& outside);
+  rlim_t file_size_limit;
+  const char* paste_after;    // paste.cal's bytes afterwards (for a link: what it now holds)
+  const char* outside_after;  // the file outside the folder, which a link points at
+  bool paste_is_folder;
+};
+void PrintTo(const PasteFailureCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+constexpr char old_paste[] = "an older and much longer paste file\r\n";
+constexpr char outside_text[] = "a file elsewhere\n";
+
+namespace fs = std::filesystem;
+
+void open_folder(const temp_dir& dir) {
+  fs::permissions(dir.path(), fs::perms::all);
+}
+void keep_old_paste(const temp_dir& dir, const temp_dir&) {
+  open_folder(dir);
+}
+void read_only_folder(const temp_dir& dir, const temp_dir&) {
+  fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec |
+                                  fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+}
+void read_only_file(const temp_dir& dir, const temp_dir&) {
+  open_folder(dir);
+  fs::permissions(dir.path("paste.cal"),
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+}
+void folder_named_paste(const temp_dir& dir, const temp_dir&) {
+  open_folder(dir);
+  fs::remove(dir.path("paste.cal"));
+  fs::create_directory(dir.path("paste.cal"));
+}
+void link_to_outside(const temp_dir& dir, const temp_dir& outside) {
+  open_folder(dir);
+  fs::remove(dir.path("paste.cal"));
+  fs::create_symlink(outside.path("target"), dir.path("paste.cal"));
+}
+
+// The calculator's run in a child process that has given up root; its exit status.
+int paste_in_child(rlim_t file_size_limit) {
+  const pid_t child = fork();
+  if (child == 0) {
+    constexpr uid_t nobody = 65534;
+    if (geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0)) _exit(3);
+    std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of ending the child
+    const rlimit limit{file_size_limit, file_size_limit};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(4);
+    Machine m;
+    m.script("9p\r");
+    const int16_t left = run_calculator();
+    _exit(left == 1 && field_in(m.page_at_end()) == "9.0000" && m.speaker_ons() == 0 ? 0 : 5);
+  }
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+std::set<std::string> names_in(const std::string& folder) {
+  std::set<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+    names.insert(entry.path().filename().string());
+  return names;
+}
+
+class CalcPasteFailure : public testing::TestWithParam<PasteFailureCase> {};
+
+TEST_P(CalcPasteFailure, LeavesTheOldFileAndNoTemporaryOne) {
+  const PasteFailureCase& c = GetParam();
+  temp_dir dir, outside;
+  dir.write("paste.cal", old_paste);
+  outside.write("target", outside_text);
+  // Writable for the child, so that only what a case sets up stands in the way.
+  const fs::perms read_write = fs::perms::owner_read | fs::perms::owner_write |
+                               fs::perms::group_read | fs::perms::group_write |
+                               fs::perms::others_read | fs::perms::others_write;
+  fs::permissions(dir.path("paste.cal"), read_write);
+  fs::permissions(outside.path("target"), read_write);
+  fs::permissions(outside.path(), fs::perms::all);
+  c.set_up(dir, outside);
+  {
+    working_dir inside(dir.path());
+    EXPECT_EQ(paste_in_child(c.file_size_limit), 0) << "the run in the child";
+  }
+  open_folder(dir);
+  EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"paste.cal"});
+  if (c.paste_is_folder) {
+    EXPECT_TRUE(fs::is_directory(dir.path("paste.cal")));
+  } else {
+    EXPECT_FALSE(fs::is_symlink(dir.path("paste.cal")));
+    EXPECT_EQ(dir.read("paste.cal"), c.paste_after);
+  }
+  EXPECT_EQ(outside.read("target"), c.outside_after);
+  EXPECT_EQ(names_in(outside.path()), std::set<std::string>{"target"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, CalcPasteFailure,
+    testing::Values(PasteFailureCase{"Written", keep_old_paste, RLIM_INFINITY, "9.0000\r\n",
+                                     outside_text, false},
+                    PasteFailureCase{"ReadOnlyFolder", read_only_folder, RLIM_INFINITY, old_paste,
+                                     outside_text, false},
+                    PasteFailureCase{"ReadOnlyFile", read_only_file, RLIM_INFINITY, old_paste,
+                                     outside_text, false},
+                    PasteFailureCase{"FolderNamedPaste", folder_named_paste, RLIM_INFINITY, "",
+                                     outside_text, true},
+                    PasteFailureCase{"DiskFull", keep_old_paste, 0, old_paste, outside_text, false},
+                    PasteFailureCase{"DiskFullAfterAFewBytes", keep_old_paste, 3, old_paste,
+                                     outside_text, false},
+                    PasteFailureCase{"LinkReplacedNotFollowed", link_to_outside, RLIM_INFINITY,
+                                     "9.0000\r\n", outside_text, false}),
+    named_by_name());
 
 // ---- the operators on their own
 
