@@ -11,6 +11,10 @@
 
 int16_t show_names = 0;
 
+void reset_chart_state() {
+  show_names = 0;
+}
+
 const char* const control_names[32] = {
     "NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "BEL", "BS",  "HT",  "LF",
     "VT",  "FF",  "CR",  "SO",  "SI",  "DLE", "DC1", "DC2", "DC3", "DC4", "NAK",

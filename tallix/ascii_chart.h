@@ -20,6 +20,8 @@ constexpr int16_t CHART_ROW_BUFFER_SIZE = 64;
 // 1 while page 0 shows the names of the control codes; F1 switches it. It keeps its value for the
 // rest of the run.
 extern int16_t show_names;
+// The chart shows glyphs again on page 0, as at the program's start.
+void reset_chart_state();
 
 extern const char* const control_names[32];
 

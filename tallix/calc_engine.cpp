@@ -2,6 +2,7 @@
 #include "tallix/calc_engine.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "platform/dos/dos_file.h"
 #include "platform/dos/dos_replace.h"
@@ -20,7 +21,7 @@ namespace {
 
 constexpr uint16_t ALL_EXCEPTIONS_MASKED = 0x3F;
 constexpr uint16_t RUN_TIME_CONTROL_WORD = 0x1332;
-constexpr uint8_t NUM_LOCK_BIT = 0x20;
+constexpr uint8_t NUM_LOCK_BIT = pc::kNumLock;  // of the keyboard flag byte
 constexpr char PASTE_FILE[] = "paste.cal";
 constexpr size_t PASTE_TEMP_SIZE = 16;  // the temporary file's name in the current folder
 
@@ -110,6 +111,13 @@ uint8_t run_calculations() {
 }
 
 }  // namespace
+
+void reset_engine_state() {
+  accumulator = 0;
+  operand = 0;
+  std::memset(entry_text, 0, sizeof entry_text);
+  std::memset(display_text, 0, sizeof display_text);
+}
 
 double apply_operator(uint8_t key, double a, double b) {
   switch (key) {

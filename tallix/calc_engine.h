@@ -8,6 +8,8 @@
 // the result of a run.
 extern double accumulator;
 extern double operand;
+// Both values 0, the entry and display buffers empty, as at the program's start.
+void reset_engine_state();
 
 // The result of applying an operator key (+ - * / & | x < > n) to a and b; a division by 0 sounds
 // the beep and divides by 1.

@@ -46,19 +46,12 @@ void show_in_field(const char* text) {
   }
 }
 
-// Whether the key is a character that an entry takes in the current mode (A-F as 01h-06h).
+// Whether the key is a character that an entry takes in the current mode (A-F as 01h-06h): a
+// digit or the point whose cap the mode lights, so that a lit cap and a taken key go together.
 bool accepted_in_mode(uint16_t key) {
-  bool decimal_digit = key >= '0' && key <= '9';
-  switch (display_mode) {
-    case MODE_DEC:
-      return decimal_digit || key == '.';
-    case MODE_HEX:
-      return decimal_digit || (key >= 0x01 && key <= 0x06);
-    case MODE_OCT:
-      return key >= '0' && key <= '7';
-    default:
-      return key == '0' || key == '1';
-  }
+  const bool entry_character =
+      (key >= '0' && key <= '9') || key == '.' || (key >= 0x01 && key <= 0x06);
+  return entry_character && key_lit(key);
 }
 
 // Stores one accepted character; at the mode's limit it replaces the last one. After S or s the
@@ -137,26 +130,9 @@ void apply_function(char* entry_text, uint16_t key) {
   result_in_entry = true;
 }
 
+// The keys that end an entry wherever it stands: the operators and the commands that act anywhere.
 bool ends_entry(uint16_t key) {
-  switch (key) {
-    case KEY_ESC:
-    case '&':
-    case '*':
-    case '+':
-    case '-':
-    case '/':
-    case '<':
-    case '>':
-    case 'c':
-    case 'n':
-    case 'p':
-    case 'q':
-    case 'x':
-    case '|':
-      return true;
-    default:
-      return false;
-  }
+  return is_operator_key(key) || key == KEY_ESC || key == 'c' || key == 'q';
 }
 
 bool is_command_after_result(uint16_t key) {
@@ -263,15 +239,24 @@ double parse_entry(const char* text) {
   }
 }
 
+bool is_operator_key(uint16_t key) {
+  return key != 0 && key <= 0xFF && std::strchr(OPERATOR_KEYS, key) != nullptr;
+}
+
+void reset_entry_state() {
+  entry_length = 0;
+  result_in_entry = false;
+  overflow_in_entry = false;
+  value_behind_overflow = 0;
+}
+
 double entry_value(const char* entry_text) {
   return overflow_in_entry ? value_behind_overflow : parse_entry(entry_text);
 }
 
 uint16_t edit_entry(char* entry_text, int16_t second_number) {
   std::memset(entry_text, 0, CLEARED_ENTRY_CHARS);
-  entry_length = 0;
-  result_in_entry = false;
-  overflow_in_entry = false;
+  reset_entry_state();
   show_mode_label();
   for (;;) {
     uint16_t key = read_character_key();

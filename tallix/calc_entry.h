@@ -10,11 +10,20 @@ constexpr int ENTRY_TEXT_SIZE = 40;
 constexpr int DISPLAY_TEXT_SIZE = 40;
 constexpr int DISPLAY_TEXT_LIMIT = 26;
 
+// The operator keys: each takes a second number and is applied to the running value (p writes it
+// to the paste file instead).
+constexpr char OPERATOR_KEYS[] = "+-*/&|x<>np";
+bool is_operator_key(uint16_t key);
+
 // The integer view of a value: the whole number that Hex, Oct and Bin show for x, and what the
 // bitwise and shift operators work on. x truncated toward zero and reduced modulo 2^32, so that a
 // negative value gives its 32-bit two's complement (-2 is FFFFFFFEh). A magnitude of 2^63 or
 // more, an infinity and a NaN give 0.
 uint32_t display_integer(double x);
+
+// Forgets the last entry's count and the value kept behind an "Overflow", as at the program's
+// start.
+void reset_entry_state();
 
 // The line editor for one number. second_number is 0 for the first number of a calculation (Enter
 // is ignored) and non-zero for the second (Enter ends it). Returns the key code that ended the

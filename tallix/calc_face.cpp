@@ -8,6 +8,10 @@
 
 int16_t display_mode = MODE_DEC;
 
+void reset_face_state() {
+  display_mode = MODE_DEC;
+}
+
 void step_display_mode() {
   const int16_t step = shift_flags_test(EITHER_SHIFT) ? 3 : 1;
   display_mode = static_cast<int16_t>((display_mode + step) % 4);
@@ -49,16 +53,36 @@ const char face_rows[FACE_HEIGHT][33] = {
     "\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1 ",
 };
 
-// Key classes: 0 digits 2-7, 1 hexadecimal digits A-F, 2 decimal point, 3 digits 0 and 1 and every
-// command key, 4 digits 8 and 9.
+namespace {
+
+constexpr int16_t D27 = KEY_CLASS_DIGIT_2_TO_7, HEX = KEY_CLASS_HEX_LETTER, PNT = KEY_CLASS_POINT,
+                  ALL = KEY_CLASS_ALWAYS, D89 = KEY_CLASS_DIGIT_8_9;
+
+// The display modes in which each class is lit, one bit per mode (bit 0 Dec ... bit 3 Bin).
+constexpr uint8_t mode_bit(int16_t mode) {
+  return static_cast<uint8_t>(1u << mode);
+}
+constexpr uint8_t CLASS_MODES[] = {
+    static_cast<uint8_t>(mode_bit(MODE_DEC) | mode_bit(MODE_HEX) | mode_bit(MODE_OCT)),  // D27
+    mode_bit(MODE_HEX),                                                                  // HEX
+    mode_bit(MODE_DEC),                                                                  // PNT
+    static_cast<uint8_t>(mode_bit(MODE_DEC) | mode_bit(MODE_HEX) | mode_bit(MODE_OCT) |
+                         mode_bit(MODE_BIN)),                       // ALL
+    static_cast<uint8_t>(mode_bit(MODE_DEC) | mode_bit(MODE_HEX)),  // D89
+};
+
+}  // namespace
+
 const key_entry key_table[KEY_COUNT] = {
-    {0x30, 55, 14, 3}, {0x31, 51, 12, 3}, {0x32, 55, 12, 0}, {0x33, 59, 12, 0}, {0x34, 51, 10, 0},
-    {0x35, 55, 10, 0}, {0x36, 59, 10, 0}, {0x37, 51, 8, 0},  {0x38, 55, 8, 4},  {0x39, 59, 8, 4},
-    {0x01, 51, 16, 1}, {0x02, 55, 16, 1}, {0x03, 59, 16, 1}, {0x04, 51, 18, 1}, {0x05, 55, 18, 1},
-    {0x06, 59, 18, 1}, {0x20, 74, 16, 3}, {0x0D, 66, 16, 3}, {0x2E, 59, 14, 2}, {0x26, 66, 8, 3},
-    {0x78, 70, 8, 3},  {0x7C, 66, 10, 3}, {0x2F, 74, 14, 3}, {0x2D, 74, 10, 3}, {0x2A, 74, 12, 3},
-    {0x2B, 74, 8, 3},  {0x3E, 66, 12, 3}, {0x65, 70, 18, 3}, {0x73, 70, 10, 3}, {0x08, 70, 16, 3},
-    {0x63, 66, 18, 3}, {0x1B, 74, 18, 3}, {0x53, 70, 12, 3}, {0x6E, 70, 14, 3}, {0x3C, 66, 14, 3},
+    {0x30, 55, 14, ALL}, {0x31, 51, 12, ALL}, {0x32, 55, 12, D27}, {0x33, 59, 12, D27},
+    {0x34, 51, 10, D27}, {0x35, 55, 10, D27}, {0x36, 59, 10, D27}, {0x37, 51, 8, D27},
+    {0x38, 55, 8, D89},  {0x39, 59, 8, D89},  {0x01, 51, 16, HEX}, {0x02, 55, 16, HEX},
+    {0x03, 59, 16, HEX}, {0x04, 51, 18, HEX}, {0x05, 55, 18, HEX}, {0x06, 59, 18, HEX},
+    {0x20, 74, 16, ALL}, {0x0D, 66, 16, ALL}, {0x2E, 59, 14, PNT}, {0x26, 66, 8, ALL},
+    {0x78, 70, 8, ALL},  {0x7C, 66, 10, ALL}, {0x2F, 74, 14, ALL}, {0x2D, 74, 10, ALL},
+    {0x2A, 74, 12, ALL}, {0x2B, 74, 8, ALL},  {0x3E, 66, 12, ALL}, {0x65, 70, 18, ALL},
+    {0x73, 70, 10, ALL}, {0x08, 70, 16, ALL}, {0x63, 66, 18, ALL}, {0x1B, 74, 18, ALL},
+    {0x53, 70, 12, ALL}, {0x6E, 70, 14, ALL}, {0x3C, 66, 14, ALL},
 };
 
 const char mode_labels[4][4] = {"Dec", "Hex", "Oct", "Bin"};
@@ -73,20 +97,10 @@ void draw_face() {
   }
 }
 
-// Whether a key of the class can be used in the mode.
+// Whether a key of the class can be used in the mode. A class outside the table is lit always.
 static bool class_lit(int16_t key_class, int16_t mode) {
-  switch (key_class) {
-    case 0:
-      return mode != MODE_BIN;
-    case 1:
-      return mode == MODE_HEX;
-    case 2:
-      return mode == MODE_DEC;
-    case 4:
-      return mode == MODE_DEC || mode == MODE_HEX;
-    default:
-      return true;
-  }
+  if (key_class < 0 || key_class >= static_cast<int16_t>(sizeof CLASS_MODES)) return true;
+  return (CLASS_MODES[key_class] & mode_bit(mode & 3)) != 0;
 }
 
 int16_t key_colour(const key_entry* entry) {
@@ -104,6 +118,11 @@ static const key_entry* find_key(uint16_t key_code) {
     if ((entry.key_code & 0xFF) == (key_code & 0xFF)) return &entry;
   }
   return nullptr;
+}
+
+bool key_lit(uint16_t key_code) {
+  const key_entry* entry = find_key(key_code);
+  return entry != nullptr && class_lit(entry->key_class, display_mode);
 }
 
 void flash_key(uint16_t key_code) {

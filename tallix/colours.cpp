@@ -10,10 +10,20 @@ int16_t attr_bright;
 int16_t attr_normal;
 int16_t attr_key;
 
+void reset_colours() {
+  attr_status = 0;
+  attr_bright = 0;
+  attr_normal = 0;
+  attr_key = 0;
+}
+
 namespace {
 
-// Byte offsets in the page of the attributes of cells (0,0), (1,1) and (2,1).
-constexpr uint16_t STATUS_CELL = 1, BRIGHT_CELL = 163, NORMAL_CELL = 165;
+// Byte offsets in the page of the attributes of cells (0,0), (1,1) and (2,1): each follows its
+// cell's character.
+constexpr uint16_t STATUS_CELL = pc::cell_offset(0, 0) + 1;
+constexpr uint16_t BRIGHT_CELL = pc::cell_offset(1, 1) + 1;
+constexpr uint16_t NORMAL_CELL = pc::cell_offset(2, 1) + 1;
 
 int16_t sample(uint16_t offset) {
   return pc::peekb(pc::kVideoSegment, static_cast<uint16_t>(adapter_state.screen_base + offset));

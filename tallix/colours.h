@@ -7,6 +7,8 @@ extern int16_t attr_status;
 extern int16_t attr_bright;
 extern int16_t attr_normal;
 extern int16_t attr_key;
+// The colour set as it is before the program samples it: all four 0.
+void reset_colours();
 
 void sample_colours();
 // The rule that turns the three sampled attributes into the colour set (the fixed scheme when

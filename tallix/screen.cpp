@@ -17,9 +17,9 @@ constexpr uint16_t DISPLAY_ENABLE_BIT = 0x01;
 // A status port that never changes (no adapter there) would hold a wait for ever: a retrace
 // comes within a few hundred reads on any adapter, so a wait gives up long after that.
 constexpr long MAX_STATUS_READS = 1L << 20;
-constexpr uint16_t ROW_WORDS = 80;
+constexpr uint16_t ROW_WORDS = pc::kTextColumns;  // a cell is a word: character, attribute
 constexpr int CHUNKS = 4;
-constexpr int SCREEN_ROWS = 25;
+constexpr int SCREEN_ROWS = pc::kTextRows;
 constexpr uint32_t LOOP_PASSES_PER_DURATION = 2900;
 constexpr uint32_t TIMER_CLOCK = 1331000;
 constexpr uint16_t LOWEST_TONE = 21;  // below it the divisor no longer fits in 16 bits
@@ -27,7 +27,7 @@ constexpr uint16_t LOWEST_TONE = 21;  // below it the divisor no longer fits in 
 uint16_t video_position;  // offset in segment B000h where write_cell puts the next cell
 
 uint16_t cell_offset(int16_t column, int16_t row) {
-  return static_cast<uint16_t>(adapter_state.screen_base + row * 160 + column * 2);
+  return static_cast<uint16_t>(adapter_state.screen_base + pc::cell_offset(column, row));
 }
 
 bool retrace_bit() {
@@ -95,6 +95,11 @@ std::vector<saved_screen>& saved_blocks() {
 
 }  // namespace
 
+void reset_screen_state() {
+  adapter_state = ADAPTER_AT_START;
+  video_position = 0;
+}
+
 int16_t detect_adapter() {
   pc::enable();
   pc::Regs mode;
@@ -151,7 +156,7 @@ saved_screen save_screen() {
 void restore_screen(saved_screen block) {
   if (!block) return;
   int16_t rows = static_cast<int16_t>(block[0] | block[1] << 8);
-  constexpr int16_t MAX_ROWS = (SAVED_SCREEN_BYTES - 2) / 160;
+  constexpr int16_t MAX_ROWS = (SAVED_SCREEN_BYTES - 2) / pc::kRowBytes;
   if (rows < 0 || rows > MAX_ROWS) rows = MAX_ROWS;
   copy_to_screen(rows, block + 2);
 }

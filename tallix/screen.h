@@ -13,6 +13,9 @@ struct adapter_record {
 // What adapter_state holds when the program starts, before detect_adapter fills it in.
 constexpr adapter_record ADAPTER_AT_START = {0x0000, 0, 0x07, 0};
 extern adapter_record adapter_state;
+// Puts the adapter record and the drawing position back as they are at the program's start.
+// Saved blocks stay taken: the program keeps them to its end.
+void reset_screen_state();
 
 // The block that save_screen returns: a row count word, then the page as in video memory.
 constexpr int SAVED_SCREEN_BYTES = 8002;

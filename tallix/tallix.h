@@ -10,6 +10,7 @@ int16_t run_ascii_chart();
 // The program entry: adapter, colours, prompt, menu key, the chosen tool, cursor shape.
 int tallix_main();
 
-// Puts every program-wide variable back as it is when the program starts: the adapter record,
-// the colour set, the display mode, the chart's names switch, the calculator's values.
+// Puts every program-wide variable back as it is when the program starts, each module's by its
+// own reset: the adapter record, the colour set, the display mode, the number entry's state, the
+// calculator's values and buffers, the chart's names switch.
 void tallix_reset_state();

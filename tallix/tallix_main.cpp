@@ -3,6 +3,7 @@
 #include "platform/pc/pc.h"
 #include "tallix/ascii_chart.h"
 #include "tallix/calc_engine.h"
+#include "tallix/calc_entry.h"
 #include "tallix/calc_face.h"
 #include "tallix/colours.h"
 #include "tallix/screen.h"
@@ -30,16 +31,14 @@ void run_menu_choice(uint16_t key) {
 
 }  // namespace
 
+// Each module puts back its own state, beside which its reset lives.
 void tallix_reset_state() {
-  adapter_state = ADAPTER_AT_START;
-  attr_status = 0;
-  attr_bright = 0;
-  attr_normal = 0;
-  attr_key = 0;
-  display_mode = MODE_DEC;
-  show_names = 0;
-  accumulator = 0;
-  operand = 0;
+  reset_screen_state();
+  reset_colours();
+  reset_face_state();
+  reset_entry_state();
+  reset_engine_state();
+  reset_chart_state();
 }
 
 int tallix_main() {
