@@ -36,10 +36,6 @@ int open_file(const char* name, int flags) {
   return dos_make_blocking(fd);
 }
 
-}  // namespace
-
-namespace {
-
 // DOS names are ASCII; the comparison must not depend on the locale.
 unsigned char folded(char c) {
   const unsigned char u = static_cast<unsigned char>(c);
