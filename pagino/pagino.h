@@ -25,8 +25,6 @@ extern args_entry args_table[ARGS_COUNT];
 extern int16_t show_count;     // the progress counter is on: the output is a named file or device
 extern char last_char;         // the last character handed to emit_char and not cancelled by a quit
 extern int16_t counter_shown;  // the counter stands on the console's line: a message starts anew
-constexpr int DEVICE_COUNT = 9;
-extern const char* const device_names[DEVICE_COUNT];
 
 // The program entry: exit status 0 or 1.
 int pagino_main(int argc, char** argv);

@@ -13,9 +13,24 @@ bool was_given(char letter) {
   return entry != nullptr && entry->seen;
 }
 
+// The collected names that are printed: the parser keeps at most GX_MAX_ARGS.
+int named_count() {
+  return gx_count < GX_MAX_ARGS ? gx_count : GX_MAX_ARGS;
+}
+
+// The devices go straight out, nul among them (it prints nowhere, and asking whether to
+// overwrite it would be a riddle), with or without the colon: "LPT1:" is the printer.
 bool is_device_name(const char* name) {
-  for (const char* device : device_names) {
-    if (dos_same_name(name, device)) return true;
+  return dos_device_path(name) != nullptr;
+}
+
+// An -f output that is one of the inputs would be emptied before it is read: refused before
+// anything is opened for writing or asked, whatever name or link leads to it.
+bool output_is_an_input() {
+  for (int i = 0; i < named_count(); ++i) {
+    if (!dos_same_file(out_name, gx_names[i])) continue;
+    print_message("pagino: %s is also an input\n", out_name);
+    return true;
   }
   return false;
 }
@@ -41,9 +56,12 @@ bool overwrite_confirmed(const char* name) {
 dos_file* open_output() {
   if (out_name[0] == '\0' || !was_given('f')) return dos_stdout();
   show_count = 1;
+  if (output_is_an_input()) return nullptr;
   if (!is_device_name(out_name) && output_exists(out_name) && !overwrite_confirmed(out_name))
     return nullptr;
-  dos_file* out = dos_fopen(out_name, "w+");
+  // For writing only: a FIFO's reader must be its reader alone, so that it can take the pages
+  // at its own pace and, when it quits, pagino learns so from the next write.
+  dos_file* out = dos_fopen(out_name, "w");
   if (out == nullptr) {
     dos_fprintf(dos_stdout(), "Can't open %s\n", out_name);
     dos_fflush(dos_stdout());
@@ -55,8 +73,7 @@ dos_file* open_output() {
 // the run, since every further byte would be lost as well.
 int print_all(dos_file* out) {
   int status = 0;
-  int names = gx_count < GX_MAX_ARGS ? gx_count : GX_MAX_ARGS;
-  for (int i = 0; i < names && !dos_ferror(out); ++i) {
+  for (int i = 0; i < named_count() && !dos_ferror(out); ++i) {
     if (print_file(gx_names[i], out) == 1) status = 1;
   }
   return status;

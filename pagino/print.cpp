@@ -92,7 +92,7 @@ int print_file(const char* name, dos_file* out) {
   print_lines(in, out, body, &read_any);
   const bool read_failed = dos_ferror(in) != 0;
   if (read_failed) print_message("pagino: error reading %s\n", name);
-  // A file that opened but gave nothing at all (a directory) gets nothing either: no closing
+  // A file that opened but gave nothing at all (/proc/self/mem) gets nothing either: no closing
   // form feed, no pause; last_char stays, so the next file prints as if it had not been named.
   const bool unreadable = read_failed && !read_any;
   if (!unreadable && !dos_ferror(out) && last_char != '\f') emit_char('\f', out);

@@ -14,12 +14,6 @@ int16_t show_count = 0;
 char last_char = 0;
 int16_t counter_shown = 0;
 
-// The places a listing can be printed to: the printers, the serial lines and the console. nul
-// prints nowhere, so it is not one of them: -fnul is taken as a file name, and since DOS (and
-// so this platform) opens nul as it opens any file, the overwrite question comes first.
-const char* const device_names[DEVICE_COUNT] = {"lpt1", "lpt2", "lpt3", "com1", "com2",
-                                                "com3", "prn",  "con",  "aux"};
-
 namespace {
 
 constexpr args_entry number_switch(const char* names, int16_t value, int16_t* target,

@@ -1,5 +1,6 @@
 #include "sentra/check_run.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "platform/dos/dos_file.h"
@@ -39,8 +40,10 @@ uint32_t expected_value(const expected_entry& entry) {
 
 int check_file(check_record& record) {
   record.checked = 0;
+  record.absent = 0;
   const int handle = dos_open_read(record.name);
   if (handle < 0) {
+    record.absent = errno == ENOENT || errno == ENOTDIR ? 1 : 0;
     file_error("can't open file %s\n", record.name);
     return -1;
   }
@@ -69,9 +72,10 @@ int compare_file(const check_record& record, int index) {
     std::fprintf(stderr, " %08lX (%08lX)", static_cast<unsigned long>(computed),
                  static_cast<unsigned long>(expected));
   }
-  // An entry of 0 is the table's mark for a file the release did not sign: no file matches it,
-  // not even an empty one, whose words are 0 too.
-  if (record.checked && expected != 0 && computed == expected) {
+  // An entry of 0 is the table's mark for a file the release did not sign: only its absence
+  // matches it. Whatever stands under the name is BAD, an empty file too, whose words are 0.
+  const bool ok = expected == 0 ? record.absent != 0 : record.checked && computed == expected;
+  if (ok) {
     std::fputs(" ok\n", stderr);
     return 0;
   }

@@ -17,9 +17,10 @@ uint32_t check_value(const check_record& record);
 uint32_t expected_value(const expected_entry& entry);
 
 // Reads the record's file once, showing the progress, and stores its three words. 0 when the
-// whole file was read; -1 when it could not be opened (not a regular file, for one), its size
-// not had, or a read failed.
+// whole file was read; -1 when it could not be opened (not a regular file, for one; the record
+// is marked absent when nothing stands under the name), its size not had, or a read failed.
 int check_file(check_record& record);
 
-// Shows the record's verdict against entry index of expected_table: 0 for ok, 1 for BAD.
+// Shows the record's verdict against entry index of expected_table: 0 for ok, 1 for BAD. An
+// entry of 0 is ok only for an absent file.
 int compare_file(const check_record& record, int index);

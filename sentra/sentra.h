@@ -15,6 +15,9 @@ struct check_record {
   // 1 once the file was opened, its size was had and it was read to its end: only then can the
   // words speak for the file, whatever value is expected of it.
   uint16_t checked;
+  // 1 when nothing at all stands under the name, in any case: the only way to match an entry of
+  // 0, the mark of a file the release did not sign.
+  uint16_t absent;
 };
 
 // One expected check value, hidden in four words: w0 ^ w3 is its high half, w1 ^ w2 its low half.
@@ -38,8 +41,8 @@ extern uint8_t* read_buffer;                  // read_size bytes, held for the w
 // nullptr stands for a heap that has no room (tests make it so).
 extern void* (*read_buffer_source)(size_t size);
 
-// The program: checks the four files against the table's values. 0, or 1 when the read buffer
-// can't be had.
+// The program: checks the four files against the table's values. 0 when every file is ok, 1 when
+// any is BAD (the warning was written), 2 when the read buffer can't be had.
 int sentra_main(int argc, char** argv, const expected_entry* table);
 
 // Puts every program-wide variable back as it is when the program starts.

@@ -8,10 +8,10 @@
 #include "sentra/sentra.h"
 
 check_record check_list[CHECK_FILES] = {
-    {"brisk.exe", 0, 0, 0, 0},
-    {"lumen.exe", 0, 0, 0, 0},
-    {"tallix.exe", 0, 0, 0, 0},
-    {"pagino.exe", 0, 0, 0, 0},
+    {"brisk.exe", 0, 0, 0, 0, 0},
+    {"lumen.exe", 0, 0, 0, 0, 0},
+    {"tallix.exe", 0, 0, 0, 0, 0},
+    {"pagino.exe", 0, 0, 0, 0, 0},
 };
 const expected_entry* expected_table = nullptr;
 uint16_t show_values = 0;
@@ -32,6 +32,7 @@ void reset_records() {
     record.ccitt = 0;
     record.crc32 = 0;
     record.checked = 0;
+    record.absent = 0;
   }
 }
 
@@ -56,7 +57,7 @@ int sentra_main(int argc, char** argv, const expected_entry* table) {
   read_buffer = static_cast<uint8_t*>(read_buffer_source(read_size));
   if (read_buffer == nullptr) {
     std::fputs("sentra: no memory for the read buffer\n", stderr);
-    return 1;
+    return 2;
   }
   uint16_t failures = 0;
   for (int index = 0; index < CHECK_FILES; ++index) {
@@ -67,5 +68,5 @@ int sentra_main(int argc, char** argv, const expected_entry* table) {
   if (failures != 0) std::fputs(WARNING, stderr);
   std::free(read_buffer);
   read_buffer = nullptr;
-  return 0;
+  return failures != 0 ? 1 : 0;  // a script can trust the release only on 0
 }

@@ -92,7 +92,7 @@ int file_check_value(const char* path, uint32_t* value) {
   std::free(block);
   dos_close(handle);
   if (read_whole != 0) return -1;
-  const check_record record = {path, words.crc16, words.ccitt, words.crc32, 1};
+  const check_record record = {path, words.crc16, words.ccitt, words.crc32, 1, 0};
   *value = check_value(record);
   return 0;
 }

@@ -1,10 +1,13 @@
 // Binary files: read-only handles over the descriptor, without any translation.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
+#include <string>
 
 #include "platform/dos/dos_stream.h"
 
@@ -23,14 +26,50 @@ int refuse_unless_regular(int fd) {
   return -1;
 }
 
+// The open does not wait (O_NONBLOCK), so a FIFO is refused at once rather than blocking for
+// good. ENOENT means that nothing at all stands under the name: a link that leads nowhere is
+// something, and no file that can be read (ENXIO).
+int open_regular(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd >= 0) return refuse_unless_regular(fd);
+  struct stat status;
+  if (errno == ENOENT && lstat(path.c_str(), &status) == 0) errno = ENXIO;
+  return -1;
+}
+
+// DOS names are case-blind: where the exact name is missing, the entry of its directory that is
+// the same name to DOS stands for it. Linux may hold several (TALLIX.EXE and Tallix.exe); the
+// first in byte order is taken, so that the choice does not hang on the directory's order.
+// Empty when there is none.
+std::string case_blind_match(const char* name) {
+  const char* slash = std::strrchr(name, '/');
+  const std::string folder = slash == nullptr ? "" : std::string(name, slash + 1);
+  const char* base = slash == nullptr ? name : slash + 1;
+  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+  if (dir == nullptr) return "";
+  std::string found;
+  while (const dirent* entry = readdir(dir)) {
+    if (!dos_same_name(entry->d_name, base)) continue;
+    if (found.empty() || std::strcmp(entry->d_name, found.c_str()) < 0) found = entry->d_name;
+  }
+  closedir(dir);
+  return found.empty() ? "" : folder + found;
+}
+
 }  // namespace
 
-// A DOS device name opens its device, as DOS does; any other name must be a regular file. The
-// open does not wait (O_NONBLOCK), so a FIFO is refused at once rather than blocking for good.
+// A DOS device name opens its device, as DOS does; any other name must be a regular file, found
+// by its exact name first and else case-blind.
 int dos_open_read(const char* name) {
   if (name == nullptr || dos_device_path(name) != nullptr) return dos_open_name(name, O_RDONLY);
-  const int fd = open(name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  return fd < 0 ? -1 : refuse_unless_regular(fd);
+  const int fd = open_regular(name);
+  if (fd >= 0 || errno != ENOENT) return fd;
+  const std::string match = case_blind_match(name);
+  if (match.empty()) {
+    errno = ENOENT;
+    return -1;
+  }
+  return open_regular(match);
 }
 
 long dos_read(int handle, void* buf, size_t n) {

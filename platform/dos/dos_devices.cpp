@@ -1,6 +1,7 @@
 // The DOS character devices: which Linux device each DOS name opens, and opening a name with it.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -18,17 +19,43 @@ constexpr size_t BUILTIN_COUNT = sizeof BUILTIN_DEVICES / sizeof BUILTIN_DEVICES
 const dos_device* device_table = BUILTIN_DEVICES;
 size_t device_count = BUILTIN_COUNT;
 
-}  // namespace
+// An open for reading never waits: a FIFO with no writer would hold it, and every file named
+// after it, for good. The reads that follow wait as reads do, so a pipe with a writer still
+// gives all it has. A directory is no file to DOS: it can't be opened (EISDIR); Linux refuses
+// it for writing by itself.
+int open_file(const char* name, int flags) {
+  const bool reading = (flags & O_ACCMODE) == O_RDONLY;
+  const int fd = open(name, flags | O_CLOEXEC | (reading ? O_NONBLOCK : 0), 0666);
+  if (fd < 0 || !reading) return fd;
+  struct stat status;
+  if (fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
+    close(fd);
+    errno = EISDIR;
+    return -1;
+  }
+  return dos_make_blocking(fd);
+}
 
 // DOS names are ASCII; the comparison must not depend on the locale.
+unsigned char folded(char c) {
+  const unsigned char u = static_cast<unsigned char>(c);
+  return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u - 'A' + 'a') : u;
+}
+
+// The name is the device's, whole, with or without the colon DOS allows after it ("LPT1:").
+bool names_device(const char* name, const char* device) {
+  for (; *device != '\0'; ++name, ++device) {
+    if (folded(*name) != folded(*device)) return false;
+  }
+  return name[0] == '\0' || (name[0] == ':' && name[1] == '\0');
+}
+
+}  // namespace
+
 int dos_same_name(const char* a, const char* b) {
   for (;; ++a, ++b) {
-    unsigned char ca = static_cast<unsigned char>(*a);
-    unsigned char cb = static_cast<unsigned char>(*b);
-    if (ca >= 'A' && ca <= 'Z') ca = static_cast<unsigned char>(ca - 'A' + 'a');
-    if (cb >= 'A' && cb <= 'Z') cb = static_cast<unsigned char>(cb - 'A' + 'a');
-    if (ca != cb) return 0;
-    if (ca == 0) return 1;
+    if (folded(*a) != folded(*b)) return 0;
+    if (*a == '\0') return 1;
   }
 }
 
@@ -37,11 +64,11 @@ void dos_set_device_table(const dos_device* table, size_t count) {
   device_count = table != nullptr ? count : BUILTIN_COUNT;
 }
 
-// Only the whole name is a device: "prn.txt" and "dir/prn" are ordinary files.
+// Only the whole name is a device: "prn.txt", "prn::" and "dir/prn" are ordinary files.
 const char* dos_device_path(const char* name) {
   if (name == nullptr) return nullptr;
   for (size_t i = 0; i < device_count; ++i) {
-    if (dos_same_name(name, device_table[i].name)) return device_table[i].path;
+    if (names_device(name, device_table[i].name)) return device_table[i].path;
   }
   return nullptr;
 }
@@ -55,7 +82,7 @@ int dos_open_name(const char* name, int flags) {
     return -1;
   }
   const char* device = dos_device_path(name);
-  if (device == nullptr) return open(name, flags | O_CLOEXEC, 0666);
+  if (device == nullptr) return open_file(name, flags);
   if (device_table == BUILTIN_DEVICES) flags &= ~O_CREAT;
   const int fd = open(device, flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
   return fd < 0 ? -1 : dos_make_blocking(fd);
@@ -70,4 +97,18 @@ int dos_probe_name(const char* name) {
   const char* device = dos_device_path(name);
   struct stat status;
   return stat(device != nullptr ? device : name, &status) == 0 ? 0 : -1;
+}
+
+// A character device is left out: reading the terminal while printing to it, or nul to nul,
+// replaces nothing.
+int dos_same_file(const char* a, const char* b) {
+  if (a == nullptr || b == nullptr) return 0;
+  const char* device_a = dos_device_path(a);
+  const char* device_b = dos_device_path(b);
+  struct stat status_a;
+  struct stat status_b;
+  if (stat(device_a != nullptr ? device_a : a, &status_a) != 0) return 0;
+  if (stat(device_b != nullptr ? device_b : b, &status_b) != 0) return 0;
+  const bool same = status_a.st_dev == status_b.st_dev && status_a.st_ino == status_b.st_ino;
+  return same && !S_ISCHR(status_a.st_mode) ? 1 : 0;
 }

@@ -14,7 +14,9 @@ struct dos_file;
 // Opens a file or a DOS device by name with the standard modes: "r", "w", "a", each optionally
 // with "+" and then "t" or "b" ("w+t", "rb", "r+"...; "rb+" too, as in C). Returns nullptr with
 // errno set when the file cannot be opened, or with EINVAL when the mode is not one of these. A
-// stream on a terminal shows each write at once, as the DOS console does.
+// directory can't be opened (EISDIR), as on DOS. An open for reading never waits (a FIFO with no
+// writer opens at once and reads as empty); its reads wait as reads do. A stream on a terminal
+// shows each write at once, as the DOS console does.
 dos_file* dos_fopen(const char* name, const char* mode);
 
 // Reads at most n - 1 characters, up to and including a line feed, into buf and ends them with a
@@ -48,15 +50,17 @@ dos_file* dos_stdout();
 
 // Binary files: open read-only, read, size, close. No translation of any byte.
 // A handle, or -1 with errno set. A name that is not a DOS device must be a regular file: a
-// directory (EISDIR), a FIFO, a device or a socket (ENXIO) is refused without waiting.
+// directory (EISDIR), a FIFO, a device, a socket or a link that leads nowhere (ENXIO) is refused
+// without waiting. Names are case-blind, as on DOS: the exact name first, else the entry of its
+// directory that is the same name to DOS. ENOENT only when nothing stands under the name.
 int dos_open_read(const char* name);
 long dos_read(int handle, void* buf, size_t n);  // count read, 0 at the end, -1 on failure
 // 0, or -1 when the status can't be had (EOVERFLOW for a file of 4 GiB or more).
 int dos_file_size(int handle, uint32_t* size);
 int dos_close(int handle);  // 0 or -1
 
-// The character-device table: DOS name (matched case-insensitively on the whole file name) and
-// the Linux path that it opens.
+// The character-device table: DOS name (matched case-insensitively on the whole file name, which
+// may end in the colon that DOS allows after a device, "LPT1:") and the Linux path that it opens.
 struct dos_device {
   const char* name;
   const char* path;
@@ -74,3 +78,7 @@ const char* dos_device_path(const char* name);
 // 0 when something stands under the name (a file, a directory, a FIFO, a device), else -1 with
 // errno set (ENOENT or ENOTDIR when nothing does). Opens nothing, so it never waits.
 int dos_probe_name(const char* name);
+// 1 when two names lead to one file, so that writing the one replaces the other: the same device
+// and inode, links followed, DOS device names taken as their devices. A character device is never
+// such a file. 0 otherwise, also when either name leads nowhere. Opens nothing.
+int dos_same_file(const char* a, const char* b);

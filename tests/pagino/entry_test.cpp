@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -175,12 +176,27 @@ TEST_F(Entry, NamesThatOnlyBeginLikeADeviceAreFilesAndAreAskedAbout) {
   }
 }
 
-TEST_F(Entry, NulIsNotInTheListAndIsAskedAbout) {
-  captured_run run = run_pagino({"-fnul", dir.write("in", "x\n")}, "n");
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.out, question("nul"));
-  run = run_pagino({"-fNUL", dir.write("in", "x\n")}, "y");
-  EXPECT_EQ(run.status, 0);
+// Every DOS device name, with the colon DOS allows after it too, goes to its device without a
+// question: nul prints nowhere, and no file of that name is made in the working directory.
+TEST_F(Entry, DeviceNamesWithTheirColonAndNulAreNotAskedAbout) {
+  std::string printer = dir.write("printer", "");
+  const dos_device devices[] = {{"lpt1", printer.c_str()}, {"prn", printer.c_str()}};
+  const std::string input = dir.write("in", "x\n");
+  working_dir inside(dir.path());
+  for (const bool substituted : {false, true}) {
+    if (substituted) dos_set_device_table(devices, 2);
+    const std::vector<std::string> names =
+        substituted ? std::vector<std::string>{"LPT1:", "prn:", "Prn"}
+                    : std::vector<std::string>{"nul", "NUL", "nul:", "NUL:", "Nul:"};
+    for (const std::string& name : names) {
+      captured_run run = run_pagino({"-f" + name, input}, "n");
+      EXPECT_EQ(run.status, 0) << name;
+      EXPECT_EQ(run.out, "") << name;
+      EXPECT_EQ(run.err, "\r    1") << name;
+      EXPECT_FALSE(std::filesystem::exists(dir.path(name))) << name;
+    }
+  }
+  EXPECT_EQ(read_bytes(printer), dos_text("\n\nx\n\f")) << "each run a fresh print";
 }
 
 TEST_F(Entry, EmptyOutputNameMeansStandardOutputWithoutCounter) {
@@ -196,13 +212,24 @@ TEST_F(Entry, FailedWriteIsReported) {
   EXPECT_EQ(run.err, "\r    1\npagino: error writing /dev/full\n");
 }
 
+// A file that opens but whose first read fails (the process's memory reads from address 0,
+// which is never mapped) is reported and gets nothing written; the next file is printed.
 TEST_F(Entry, UnreadableInputIsReported) {
-  std::string subdir = dir.path("subdir");
-  mkdir(subdir.c_str(), 0700);
-  captured_run run = run_pagino({subdir, dir.write("in", "x\n")});
+  const char* unreadable = "/proc/self/mem";
+  captured_run run = run_pagino({unreadable, dir.write("in", "x\n")});
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.err.find("pagino: error reading " + subdir + "\n"), std::string::npos);
-  EXPECT_NE(run.out.find(dos_text("\n\nx\n")), std::string::npos);  // the next file is printed
+  EXPECT_EQ(run.err, "pagino: error reading /proc/self/mem\n");
+  EXPECT_EQ(run.out, dos_text("\n\nx\n\f"));
+}
+
+// A directory can't be opened, as on DOS: it is skipped like a missing file.
+TEST_F(Entry, DirectoryInputIsSkippedInSilence) {
+  std::string subdir = dir.path("subdir");
+  ASSERT_EQ(mkdir(subdir.c_str(), 0700), 0);
+  captured_run run = run_pagino({subdir, dir.write("in", "x\n")});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out, dos_text("\n\nx\n\f"));
 }
 
 TEST_F(Entry, MoreFilesThanAreLookedAtPrintsSixtyThreeThenSaysSo) {

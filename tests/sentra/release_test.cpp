@@ -1,5 +1,6 @@
 // The staged release checks its own files: run inside build/release, sentra.exe finds the
-// staged programs ok and the absent ones BAD, and its table does not give the values away.
+// staged programs ok and the unstaged ones absent, as their entries of 0 say, and its table does
+// not give the values away; a changed copy of the release is BAD.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "tests/sentra/reference_crc.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -45,31 +47,55 @@ bool holds(const std::string& haystack, uint32_t value, bool big_endian) {
   return haystack.find(needle) != std::string::npos;
 }
 
+struct release_run {
+  int status = -1;
+  std::vector<std::string> lines;  // the report, on the standard error
+  std::string out;
+};
+
+// Runs sentra.exe where it stands in dir, as a user does: cd there and ./sentra.exe.
+release_run run_sentra_in(const std::filesystem::path& dir, const std::string& args) {
+  const temp_dir streams;
+  const std::string command = "cd '" + dir.string() + "' && ./sentra.exe " + args + " >'" +
+                              streams.path("out") + "' 2>'" + streams.path("err") + "'";
+  release_run run;
+  const int status = std::system(command.c_str());
+  if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
+  run.lines = lines_of(streams.read("err"));
+  run.out = streams.read("out");
+  return run;
+}
+
+bool has_warning(const release_run& run) {
+  for (const std::string& line : run.lines) {
+    if (line.find("W A R N I N G") != std::string::npos) return true;
+  }
+  return false;
+}
+
+// The release as built checks ok: every staged program ok against its value, and the editor and
+// the help viewer, which this build does not stage, absent as their entries of 0 say; no
+// warning, status 0.
 TEST(StagedRelease, ChecksItsOwnFiles) {
   if (!std::filesystem::exists(RELEASE / "sentra.exe")) GTEST_SKIP() << "no staged sentra.exe";
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "sentra-release-run";
-  std::filesystem::create_directories(dir);
-  const std::string command = "cd '" + RELEASE.string() + "' && ./sentra.exe -d >'" +
-                              (dir / "out").string() + "' 2>'" + (dir / "err").string() + "'";
-  const int status = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  const std::vector<std::string> lines = lines_of(read_all(dir / "err"));
-  const std::string out = read_all(dir / "out");
-  std::filesystem::remove_all(dir);
-  ASSERT_GE(lines.size(), 5u);
-  EXPECT_EQ(lines[0], "v1.2 Checking for attached viruses/unauthorized modifications:");
+  for (const char* tallix_pagino : {"tallix.exe", "pagino.exe"}) {
+    ASSERT_TRUE(std::filesystem::exists(RELEASE / tallix_pagino)) << "staged with sentra.exe";
+  }
+  const release_run run = run_sentra_in(RELEASE, "-d");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_FALSE(has_warning(run));
+  ASSERT_EQ(run.lines.size(), 5u);
+  EXPECT_EQ(run.lines[0], "v1.2 Checking for attached viruses/unauthorized modifications:");
 
   const std::string binary = read_all(RELEASE / "sentra.exe");
-  std::string missing;
   for (int i = 0; i < 4; ++i) {
     SCOPED_TRACE(NAMES[i]);
-    const std::string& line = lines[static_cast<size_t>(i) + 1];
+    const std::string& line = run.lines[static_cast<size_t>(i) + 1];
     const std::filesystem::path file = RELEASE / NAMES[i];
     if (!std::filesystem::exists(file)) {
-      EXPECT_EQ(line, std::string(NAMES[i]) + " ...      00000000 (00000000) BAD");
-      EXPECT_NE(out.find(std::string("can't open file ") + NAMES[i] + "\n"), std::string::npos);
-      if (i >= 2) missing += std::string(" ") + NAMES[i];
+      EXPECT_LT(i, 2) << "only the editor and the help viewer may be missing";
+      EXPECT_EQ(line, std::string(NAMES[i]) + " ...      00000000 (00000000) ok");
+      EXPECT_NE(run.out.find(std::string("can't open file ") + NAMES[i] + "\n"), std::string::npos);
       continue;
     }
     char values[40];
@@ -81,7 +107,36 @@ TEST(StagedRelease, ChecksItsOwnFiles) {
     EXPECT_FALSE(holds(binary, value, false));
     EXPECT_FALSE(holds(binary, value, true));
   }
-  if (!missing.empty()) GTEST_SKIP() << "not staged yet:" << missing;
+}
+
+// A copy of the release, changed as a case says: one flipped byte in tallix.exe is BAD with the
+// warning and status 1; the same file under its DOS name in upper case is still ok.
+TEST(StagedRelease, AFlippedByteIsBadAndTheCaseOfANameIsNot) {
+  if (!std::filesystem::exists(RELEASE / "sentra.exe")) GTEST_SKIP() << "no staged sentra.exe";
+  for (const bool flipped : {false, true}) {
+    SCOPED_TRACE(flipped ? "a byte of tallix.exe flipped" : "TALLIX.EXE in upper case");
+    const temp_dir copy;
+    for (const auto& entry : std::filesystem::directory_iterator(RELEASE)) {
+      std::filesystem::copy(entry.path(), copy.path(entry.path().filename().string()),
+                            std::filesystem::copy_options::recursive);
+    }
+    const std::filesystem::path tallix = copy.path("tallix.exe");
+    if (flipped) {
+      std::string bytes = read_all(tallix);
+      ASSERT_FALSE(bytes.empty());
+      bytes[bytes.size() / 2] = static_cast<char>(bytes[bytes.size() / 2] ^ 0x10);
+      write_bytes(tallix.string(), bytes);
+    } else {
+      std::filesystem::rename(tallix, copy.path("TALLIX.EXE"));
+    }
+    const release_run run = run_sentra_in(copy.path(), "");
+    ASSERT_GE(run.lines.size(), 5u);
+    EXPECT_TRUE(run.lines[3].starts_with("tallix.exe ...     ")) << run.lines[3];
+    EXPECT_TRUE(run.lines[3].ends_with(flipped ? "%100 BAD" : "%100 ok")) << run.lines[3];
+    EXPECT_TRUE(run.lines[4].ends_with("%100 ok")) << run.lines[4];
+    EXPECT_EQ(has_warning(run), flipped);
+    EXPECT_EQ(run.status, flipped ? 1 : 0);
+  }
 }
 
 TEST(StagedRelease, TableWordsAreNeitherHalf) {

@@ -78,7 +78,7 @@ class Report : public SentraDir {
     const sentra_run run = run_sentra(c.args, table);
     EXPECT_EQ(run.err, err);
     EXPECT_EQ(run.out, c.out);
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.status, any_bad ? 1 : 0) << "1 exactly when the warning was written";
   }
 };
 
@@ -101,7 +101,7 @@ TEST_F(Report, EveryCaseByteForByte) {
                              {NO_FILE, 0, 300, 8191},
                              {ZERO, ZERO, RIGHT, WRONG},
                              {"", P100, P0 + P100, P0 + P100},
-                             {BAD, BAD, OK, BAD},
+                             {OK, BAD, OK, BAD},
                              true,
                              "can't open file brisk.exe\n"};
   report_case dd = mixed;
@@ -122,10 +122,18 @@ TEST_F(Report, EveryCaseByteForByte) {
   const report_case cases[] = {
       short_files,
       one_bad,
-      {"a missing file",
+      {"a missing file the release did not sign",
        {},
        {100, 2000, 5000, NO_FILE},
        {RIGHT, RIGHT, RIGHT, ZERO},
+       {P0 + P100, P0 + P100, P0 + P100, ""},
+       {OK, OK, OK, OK},
+       false,
+       "can't open file pagino.exe\n"},
+      {"a missing file the release signed",
+       {},
+       {100, 2000, 5000, NO_FILE},
+       {RIGHT, RIGHT, RIGHT, WRONG},
        {P0 + P100, P0 + P100, P0 + P100, ""},
        {OK, OK, OK, BAD},
        false,
@@ -158,19 +166,33 @@ TEST_F(Report, EveryCaseByteForByte) {
   }
 }
 
-TEST_F(Report, MissingFileUnderDShowsZerosAndIsBad) {
-  const expected_entry table[CHECK_FILES] = {};
-  const sentra_run run = run_sentra({"-d"}, table);
+// A file the release did not sign matches its entry of 0 by being absent: named on the standard
+// output as a file that can't be opened, and ok. A signed file that is missing is BAD.
+TEST_F(Report, MissingFilesUnderDShowZerosAndAreOkOnlyWhereUnsigned) {
+  const expected_entry unsigned_table[CHECK_FILES] = {};
+  const std::string missing =
+      "can't open file brisk.exe\ncan't open file lumen.exe\n"
+      "can't open file tallix.exe\ncan't open file pagino.exe\n";
+  sentra_run run = run_sentra({"-d"}, unsigned_table);
   EXPECT_EQ(run.err, BANNER +
-                         "brisk.exe ...      00000000 (00000000) BAD\n"
-                         "lumen.exe ...      00000000 (00000000) BAD\n"
-                         "tallix.exe ...      00000000 (00000000) BAD\n"
-                         "pagino.exe ...      00000000 (00000000) BAD\n" +
-                         WARNING);
-  EXPECT_EQ(run.out,
-            "can't open file brisk.exe\ncan't open file lumen.exe\n"
-            "can't open file tallix.exe\ncan't open file pagino.exe\n");
+                         "brisk.exe ...      00000000 (00000000) ok\n"
+                         "lumen.exe ...      00000000 (00000000) ok\n"
+                         "tallix.exe ...      00000000 (00000000) ok\n"
+                         "pagino.exe ...      00000000 (00000000) ok\n");
+  EXPECT_EQ(run.out, missing);
   EXPECT_EQ(run.status, 0);
+
+  const expected_entry signed_table[CHECK_FILES] = {entry_for(1), entry_for(0x12345678),
+                                                    entry_for(0xFFFFFFFF), entry_for(0x80000000)};
+  run = run_sentra({"-d"}, signed_table);
+  EXPECT_EQ(run.err, BANNER +
+                         "brisk.exe ...      00000000 (00000001) BAD\n"
+                         "lumen.exe ...      00000000 (12345678) BAD\n"
+                         "tallix.exe ...      00000000 (FFFFFFFF) BAD\n"
+                         "pagino.exe ...      00000000 (80000000) BAD\n" +
+                         WARNING);
+  EXPECT_EQ(run.out, missing);
+  EXPECT_EQ(run.status, 1);
 }
 
 TEST_F(Report, OnOneConsoleTheFileErrorEndsTheFileLine) {
@@ -179,12 +201,14 @@ TEST_F(Report, OnOneConsoleTheFileErrorEndsTheFileLine) {
   write_file("tallix.exe", {});
   write_file("pagino.exe", {});
   const sentra_run run = run_sentra({}, table, true);
-  EXPECT_EQ(run.err, BANNER + "brisk.exe ...     can't open file brisk.exe\n BAD\n" +
+  EXPECT_EQ(run.err, BANNER + "brisk.exe ...     can't open file brisk.exe\n ok\n" +
                          "lumen.exe ...     " + P100 + BAD + "tallix.exe ...     " + P100 + BAD +
                          "pagino.exe ...     " + P100 + BAD + WARNING);
+  EXPECT_EQ(run.status, 1);
 }
 
-// The files that can't speak for themselves are BAD even where the table expects 0.
+// The files that can't speak for themselves are BAD even where the table expects 0; only the
+// absent tallix.exe matches its 0.
 TEST_F(Report, UncheckableFilesAreBadWhateverIsExpected) {
   const expected_entry table[CHECK_FILES] = {};
   write_file("brisk.exe", {});             // its words are 0, but 0 marks an unsigned entry
@@ -199,19 +223,21 @@ TEST_F(Report, UncheckableFilesAreBadWhateverIsExpected) {
   const sentra_run run = run_sentra({"-d"}, table);
   const std::string zeros = " 00000000 (00000000)";
   EXPECT_EQ(run.err, BANNER + "brisk.exe ...     " + P100 + zeros + BAD + "lumen.exe ...     " +
-                         zeros + BAD + "tallix.exe ...     " + zeros + BAD + "pagino.exe ...     " +
+                         zeros + BAD + "tallix.exe ...     " + zeros + OK + "pagino.exe ...     " +
                          zeros + BAD + WARNING);
   EXPECT_EQ(run.out,
             "can't open file lumen.exe\ncan't open file tallix.exe\n"
             "can't get status on pagino.exe\n");
-  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.status, 1);
 }
 
 // What a Linux directory may hold under a checked name. Only a regular file (or a link to one) is
-// read; every other kind is a file that can't be opened: nothing read, nothing waited for.
+// read, found case-blind as DOS finds it; every other kind is a file that can't be opened:
+// nothing read, nothing waited for. Against the entry of 0 only nothing at all is ok.
 struct entry_state_case {
   const char* what;
   void (*make)(const char* name);
+  bool signed_entry;     // the table holds the value of regular_bytes(), else 0
   std::string progress;  // what follows "tallix.exe ...     "
   std::string verdict;
   std::string out;
@@ -225,23 +251,24 @@ const std::vector<uint8_t>& regular_bytes() {
 const std::string CANT_OPEN = "can't open file tallix.exe\n";
 
 const entry_state_case ENTRY_STATES[] = {
-    {"a regular file", [](const char* name) { write_file(name, regular_bytes()); }, P0 + P100, OK,
-     ""},
+    {"a regular file", [](const char* name) { write_file(name, regular_bytes()); }, true, P0 + P100,
+     OK, ""},
     {"a link to a regular file",
      [](const char* name) {
        write_file("real.exe", regular_bytes());
        ASSERT_EQ(symlink("real.exe", name), 0);
      },
-     P0 + P100, OK, ""},
+     true, P0 + P100, OK, ""},
     {"an empty file against the unsigned entry", [](const char* name) { write_file(name, {}); },
-     P100, BAD, ""},
-    {"a directory", [](const char* name) { ASSERT_EQ(mkdir(name, 0755), 0); }, "", BAD, CANT_OPEN},
-    {"a FIFO with no writer", [](const char* name) { ASSERT_EQ(mkfifo(name, 0644), 0); }, "", BAD,
+     false, P100, BAD, ""},
+    {"a directory", [](const char* name) { ASSERT_EQ(mkdir(name, 0755), 0); }, false, "", BAD,
      CANT_OPEN},
-    {"a link to /dev/zero", [](const char* name) { ASSERT_EQ(symlink("/dev/zero", name), 0); }, "",
+    {"a FIFO with no writer", [](const char* name) { ASSERT_EQ(mkfifo(name, 0644), 0); }, false, "",
      BAD, CANT_OPEN},
-    {"a dangling link", [](const char* name) { ASSERT_EQ(symlink("nowhere.exe", name), 0); }, "",
-     BAD, CANT_OPEN},
+    {"a link to /dev/zero", [](const char* name) { ASSERT_EQ(symlink("/dev/zero", name), 0); },
+     false, "", BAD, CANT_OPEN},
+    {"a dangling link", [](const char* name) { ASSERT_EQ(symlink("nowhere.exe", name), 0); }, false,
+     "", BAD, CANT_OPEN},
     {"a socket",
      [](const char* name) {
        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
@@ -252,7 +279,24 @@ const entry_state_case ENTRY_STATES[] = {
        ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
        close(fd);
      },
-     "", BAD, CANT_OPEN},
+     false, "", BAD, CANT_OPEN},
+    {"nothing at all against the unsigned entry", [](const char*) {}, false, "", OK, CANT_OPEN},
+    {"nothing at all against a signed entry", [](const char*) {}, true, "", BAD, CANT_OPEN},
+    {"the name in upper case", [](const char*) { write_file("TALLIX.EXE", regular_bytes()); }, true,
+     P0 + P100, OK, ""},
+    {"the name in mixed case, other bytes",
+     [](const char*) { write_file("Tallix.Exe", sample_bytes(3000, 8)); }, true, P0 + P100, BAD,
+     ""},
+    {"the exact name beside the upper case",
+     [](const char* name) {
+       write_file("TALLIX.EXE", sample_bytes(3000, 8));
+       write_file(name, regular_bytes());
+     },
+     true, P0 + P100, OK, ""},
+    {"the name in upper case against the unsigned entry",
+     [](const char*) { write_file("TALLIX.EXE", {}); }, false, P100, BAD, ""},
+    {"a directory in upper case against the unsigned entry",
+     [](const char*) { ASSERT_EQ(mkdir("TALLIX.EXE", 0755), 0); }, false, "", BAD, CANT_OPEN},
 };
 
 TEST_F(Report, OnlyARegularFileIsReadWhateverElseStandsUnderTheName) {
@@ -261,13 +305,14 @@ TEST_F(Report, OnlyARegularFileIsReadWhateverElseStandsUnderTheName) {
     // The other three files are ok: the case's line alone decides the warning.
     expected_entry table[CHECK_FILES];
     std::string err = BANNER;
-    std::filesystem::remove("real.exe");
+    for (const auto& entry : std::filesystem::directory_iterator(".")) {
+      std::filesystem::remove_all(entry.path());
+    }
     for (int i = 0; i < CHECK_FILES; ++i) {
-      std::filesystem::remove(NAMES[i]);
       if (i == 2) {
         c.make(NAMES[i]);
-        table[i] = c.verdict == OK ? entry_for(reference_check_value(regular_bytes()))
-                                   : expected_entry{0, 0, 0, 0};
+        table[i] = c.signed_entry ? entry_for(reference_check_value(regular_bytes()))
+                                  : expected_entry{0, 0, 0, 0};
         err += std::string(NAMES[i]) + " ...     " + c.progress + c.verdict;
         continue;
       }
@@ -281,11 +326,12 @@ TEST_F(Report, OnlyARegularFileIsReadWhateverElseStandsUnderTheName) {
     const sentra_run run = run_sentra({}, table);
     EXPECT_EQ(run.err, err);
     EXPECT_EQ(run.out, c.out);
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.status, c.verdict == BAD ? 1 : 0);
   }
 }
 
-TEST_F(Report, NoReadBufferEndsTheRunWithOneLineAndStatus1) {
+// Status 2, apart from the verdicts' 0 and 1: nothing was checked.
+TEST_F(Report, NoReadBufferEndsTheRunWithOneLineAndStatus2) {
   void* (*const heap)(size_t) = read_buffer_source;
   read_buffer_source = [](size_t) -> void* { return nullptr; };
   const expected_entry table[CHECK_FILES] = {};
@@ -293,7 +339,7 @@ TEST_F(Report, NoReadBufferEndsTheRunWithOneLineAndStatus1) {
   read_buffer_source = heap;
   EXPECT_EQ(run.err, BANNER + "sentra: no memory for the read buffer\n");
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.status, 2);
 }
 
 struct percent_case {

@@ -204,9 +204,16 @@ TEST(TallixPage, DescribesEveryOptionOfTheTable) {
   }
 }
 
-// The page's EXIT STATUS section as running text: its lines joined by single blanks.
-std::string exit_status_section(const std::string& roff) {
-  std::string text = man_page::plain(section_of(roff, "EXIT STATUS"));
+// The entry of one exit status in the page's EXIT STATUS section (from its ".TP" and ".B N" to
+// the next ".TP" or the section's end) as running text: its lines joined by single blanks.
+std::string exit_status_entry(const std::string& roff, int status) {
+  const std::string section = section_of(roff, "EXIT STATUS");
+  const std::string tag = ".TP\n.B " + std::to_string(status) + "\n";
+  const size_t start = section.find(tag);
+  if (start == std::string::npos) return "";
+  const size_t end = section.find("\n.TP\n", start + tag.size());
+  std::string text = man_page::plain(
+      section.substr(start + tag.size(), end == std::string::npos ? end : end - start - tag.size()));
   std::replace(text.begin(), text.end(), '\n', ' ');
   std::string joined;
   for (char c : text)
@@ -214,24 +221,30 @@ std::string exit_status_section(const std::string& roff) {
   return joined;
 }
 
-// Each message after which a program ends with status 1 is named where the page lists the
-// statuses: a reader who meets the message finds what it means there.
+// Each message after which a program ends with a failing status is named where the page lists
+// that very status: a reader who meets the message, or the status in a script, finds what it
+// means there.
 TEST(ManPages, ExitStatusNamesEveryFailureMessage) {
   const struct {
     const char* page;
+    int status;
     std::vector<const char*> messages;
   } cases[] = {
       {"pagino.1",
-       {"usage listing", "Can't open", "pagino: error reading", "pagino: error writing",
-        "pagino: too many arguments"}},
-      {"sentra.1", {"sentra: no memory for the read buffer"}},
-      {"tallix.1", {"TALLIX_MACHINE", "TALLIX_KEYS", "not a terminal"}},
+       1,
+       {"usage listing", "is also an input", "Can't open", "pagino: error reading",
+        "pagino: error writing", "pagino: too many arguments"}},
+      {"sentra.1", 1, {"BAD", "W A R N I N G"}},
+      {"sentra.1", 2, {"sentra: no memory for the read buffer"}},
+      {"tallix.1", 1, {"TALLIX_MACHINE", "TALLIX_KEYS", "not a terminal"}},
+      {"tallix.1", 2, {"unknown option"}},
   };
   for (const auto& c : cases) {
-    const std::string section = exit_status_section(page(c.page));
-    ASSERT_FALSE(section.empty()) << c.page << " has no EXIT STATUS";
+    const std::string entry = exit_status_entry(page(c.page), c.status);
+    ASSERT_FALSE(entry.empty()) << c.page << " lists no status " << c.status;
     for (const char* message : c.messages)
-      EXPECT_NE(section.find(message), std::string::npos) << c.page << ": " << message;
+      EXPECT_NE(entry.find(message), std::string::npos)
+          << c.page << ", status " << c.status << ": " << message;
   }
 }
 

@@ -51,7 +51,8 @@ done
 mkdir "$work/suite"
 cp "$root/usr/bin/tallix" "$work/suite/tallix.exe"
 cp "$root/usr/bin/pagino" "$work/suite/pagino.exe"
-(cd "$work/suite" && "$root/usr/bin/sentra" >"$work/suite.out" 2>&1)
+(cd "$work/suite" && "$root/usr/bin/sentra" >"$work/suite.out" 2>&1) ||
+  fail "sentra over the installed programs: status $?, $(cat -v "$work/suite.out")"
 for program in tallix pagino; do
   grep -q "^$program\.exe .*%100 ok\$" "$work/suite.out" ||
     fail "sentra does not find the installed $program ok: $(cat -v "$work/suite.out")"
@@ -66,8 +67,11 @@ done
 grep -q "^usage: .*pagino \[-h?ltmfsepa\] input filename" "$work/pagino.out" ||
   fail "pagino -h printed: $(cat "$work/pagino.out")"
 
+# tallix.exe and pagino.exe missing are BAD: the warning, and status 1 for a script.
 mkdir "$work/empty"
-(cd "$work/empty" && "$root/usr/bin/sentra" >"$work/sentra.out" 2>&1) || fail "sentra: status $?"
+(cd "$work/empty" && "$root/usr/bin/sentra" >"$work/sentra.out" 2>&1)
+status=$?
+[ "$status" -eq 1 ] || fail "sentra in an empty folder: status $status"
 [ "$(grep -c "can't open file" "$work/sentra.out")" -eq 4 ] && grep -q "W A R N I N G" "$work/sentra.out" ||
   fail "sentra in an empty folder printed: $(cat "$work/sentra.out")"
 

@@ -5,10 +5,13 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/dos/dos_file.h"
+#include "tests/support/case_names.h"
 #include "tests/support/hang_guard.h"
 #include "tests/support/temp_dir.h"
 
@@ -95,7 +98,8 @@ TEST(BinaryFailure, OnlyARegularFileOpens) {
       {"a directory", dir.path(), EISDIR},
       {"a FIFO", dir.path("fifo.exe"), ENXIO},
       {"a link to /dev/zero", dir.path("zero.exe"), ENXIO},
-      {"a dangling link", dir.path("dangling.exe"), ENOENT},
+      {"a dangling link: something stands there", dir.path("dangling.exe"), ENXIO},
+      {"nothing at all", dir.path("missing.exe"), ENOENT},
   };
   const hang_guard bound;
   for (const auto& c : cases) {
@@ -112,6 +116,105 @@ TEST(BinaryFailure, OnlyARegularFileOpens) {
       EXPECT_EQ(errno, c.error);
     }
   }
+}
+
+// DOS names are case-blind: a name missing as typed is the directory's entry that DOS would take
+// for it. Each case: the entries made (name, content; "->x" a link to x, "/" a directory), the
+// name asked for, and what it gives (the content read, or the errno).
+struct case_blind_case {
+  const char* what;
+  std::vector<std::pair<std::string, std::string>> entries;
+  std::string asked;
+  std::string content;  // empty: refused with `error`
+  int error;
+};
+
+void PrintTo(const case_blind_case& c, std::ostream* os) {
+  *os << c.what;
+}
+
+class CaseBlindName : public ::testing::TestWithParam<case_blind_case> {};
+
+void make_entry(const temp_dir& dir, const std::string& name, const std::string& content) {
+  const std::string path = dir.path(name);
+  if (content == "/") {
+    ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
+  } else if (content.rfind("->", 0) == 0) {
+    ASSERT_EQ(symlink(content.substr(2).c_str(), path.c_str()), 0);
+  } else {
+    write_bytes(path, content);
+  }
+}
+
+std::string read_handle(int handle) {
+  std::string bytes;
+  block_counts(handle, 64, &bytes);
+  return bytes;
+}
+
+TEST_P(CaseBlindName, FindsWhatDosWouldOpen) {
+  const case_blind_case& c = GetParam();
+  temp_dir dir;
+  for (const auto& [name, content] : c.entries) make_entry(dir, name, content);
+  const hang_guard bound;
+  for (const bool relative : {false, true}) {
+    SCOPED_TRACE(relative ? "in the working directory" : "with its folder");
+    std::unique_ptr<working_dir> inside;
+    if (relative) inside = std::make_unique<working_dir>(dir.path());
+    const std::string name = relative ? c.asked : dir.path(c.asked);
+    errno = 0;
+    const int h = dos_open_read(name.c_str());
+    if (c.content.empty()) {
+      EXPECT_EQ(h, -1);
+      EXPECT_EQ(errno, c.error);
+      continue;
+    }
+    ASSERT_GE(h, 0);
+    EXPECT_EQ(read_handle(h), c.content);
+    EXPECT_EQ(dos_close(h), 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CaseBlindName,
+    ::testing::Values(
+        case_blind_case{"upper case on disk", {{"TALLIX.EXE", "upper"}}, "tallix.exe", "upper", 0},
+        case_blind_case{"lower case on disk", {{"tallix.exe", "lower"}}, "TALLIX.EXE", "lower", 0},
+        case_blind_case{"mixed", {{"Tallix.Exe", "mixed"}}, "tALLIX.eXE", "mixed", 0},
+        case_blind_case{"the exact name comes first",
+                        {{"TALLIX.EXE", "upper"}, {"tallix.exe", "exact"}, {"Tallix.exe", "m"}},
+                        "tallix.exe",
+                        "exact",
+                        0},
+        case_blind_case{"of several others the first in byte order",
+                        {{"tallix.EXE", "late"}, {"TALLIX.exe", "early"}, {"Tallix.exe", "mid"}},
+                        "tallix.exe",
+                        "early",
+                        0},
+        case_blind_case{"a link found case-blind",
+                        {{"real", "real"}, {"TALLIX.EXE", "->real"}},
+                        "tallix.exe",
+                        "real",
+                        0},
+        case_blind_case{
+            "a directory found case-blind", {{"TALLIX.EXE", "/"}}, "tallix.exe", "", EISDIR},
+        case_blind_case{"a dangling link found case-blind",
+                        {{"TALLIX.EXE", "->nowhere"}},
+                        "tallix.exe",
+                        "",
+                        ENXIO},
+        case_blind_case{
+            "only A-Z fold", {{"tallix.ex\xC3\x89", "x"}}, "tallix.ex\xC3\xA9", "", ENOENT},
+        case_blind_case{
+            "a longer name is another", {{"TALLIX.EXE.OLD", "x"}}, "tallix.exe", "", ENOENT},
+        case_blind_case{"nothing", {}, "tallix.exe", "", ENOENT}),
+    named_by_what());
+
+TEST(CaseBlindName, AMissingFolderIsNothing) {
+  temp_dir dir;
+  errno = 0;
+  EXPECT_EQ(dos_open_read(dir.path("gone/tallix.exe").c_str()), -1);
+  EXPECT_EQ(errno, ENOENT);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <string>
 
 #include "platform/dos/dos_file.h"
@@ -46,6 +47,33 @@ INSTANTIATE_TEST_SUITE_P(
                       name_case{"prn ", nullptr}, name_case{"", nullptr},
                       name_case{"lpt", nullptr}));
 
+// The colon that DOS allows after a device name names the same device, in any case; a name
+// that only looks so is a file.
+TEST(BuiltInDevice, TheColonAfterTheNameIsTheSameDevice) {
+  for (const std::string name :
+       {"CON", "con", "LPT1", "lpt3", "PRN", "Nul", "NUL", "com2", "AUX"}) {
+    const char* plain = dos_device_path(name.c_str());
+    ASSERT_NE(plain, nullptr) << name;
+    EXPECT_EQ(dos_device_path((name + ":").c_str()), plain) << name << ":";
+  }
+  for (const char* name : {"prn::", "prn:x", ":prn", "prn :", ":", "lpt:", "dir/nul:", "nul:/"})
+    EXPECT_EQ(dos_device_path(name), nullptr) << name;
+}
+
+// "NUL:" is the null device, not a new file of that name in the working directory.
+TEST(BuiltInDevice, ANameWithItsColonCreatesNoFile) {
+  temp_dir dir;
+  working_dir inside(dir.path());
+  for (const char* name : {"nul:", "NUL:"}) {
+    dos_file* f = dos_fopen(name, "w");
+    ASSERT_NE(f, nullptr) << name;
+    EXPECT_EQ(dos_fprintf(f, "gone\n"), 5);
+    EXPECT_EQ(dos_fclose(f), 0);
+    EXPECT_EQ(dos_probe_name(name), 0) << name;
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
 TEST(BuiltInDevice, NulSwallowsWritesAndReadsEmpty) {
   dos_file* f = dos_fopen("Nul", "w");
   ASSERT_NE(f, nullptr);
@@ -87,7 +115,7 @@ class SubstitutedDevices : public ::testing::Test {
 };
 
 TEST_F(SubstitutedDevices, TextGoesToTheDeviceFile) {
-  for (const char* name : {"LPT1", "prn", "Prn"}) {
+  for (const char* name : {"LPT1", "prn", "Prn", "PRN:", "lpt1:"}) {
     dos_file* f = dos_fopen(name, "w");
     ASSERT_NE(f, nullptr) << name;
     dos_fprintf(f, "%s\n\f", name);
@@ -154,6 +182,45 @@ TEST(ProbeName, SaysWhatStandsWithoutOpeningIt) {
     EXPECT_EQ(dos_probe_name(c.name.c_str()), c.result) << c.name;
     EXPECT_EQ(errno, c.error) << c.name;
   }
+}
+
+// Whether writing one name replaces what another holds: one file under two names, links and DOS
+// device names followed; a character device is never such a file.
+TEST(SameFile, TellsOneFileUnderTwoNames) {
+  temp_dir dir;
+  const std::string doc = dir.write("doc.txt", "x");
+  const std::string twin = dir.write("twin.txt", "x");
+  ASSERT_EQ(symlink(doc.c_str(), dir.path("soft").c_str()), 0);
+  ASSERT_EQ(link(doc.c_str(), dir.path("hard").c_str()), 0);
+  ASSERT_EQ(symlink("nowhere", dir.path("dangling").c_str()), 0);
+  ASSERT_EQ(mkfifo(dir.path("fifo").c_str(), 0600), 0);
+  struct {
+    std::string a;
+    std::string b;
+    int same;
+  } const cases[] = {
+      {doc, doc, 1},
+      {doc, dir.path("soft"), 1},
+      {dir.path("hard"), doc, 1},
+      {doc, dir.path() + "/./doc.txt", 1},
+      {dir.path("fifo"), dir.path("fifo"), 1},
+      {doc, twin, 0},
+      {doc, dir.path("missing"), 0},
+      {dir.path("dangling"), dir.path("dangling"), 0},
+      {"/dev/null", "nul", 0},
+      {"con", "con", 0},
+  };
+  const hang_guard bound;
+  for (const auto& c : cases) {
+    EXPECT_EQ(dos_same_file(c.a.c_str(), c.b.c_str()), c.same) << c.a << " and " << c.b;
+    EXPECT_EQ(dos_same_file(c.b.c_str(), c.a.c_str()), c.same) << c.b << " and " << c.a;
+  }
+  EXPECT_EQ(dos_same_file(nullptr, doc.c_str()), 0);
+  const dos_device table[] = {{"prn", doc.c_str()}};
+  dos_set_device_table(table, 1);  // a printer that is a file of the test's
+  EXPECT_EQ(dos_same_file("PRN:", doc.c_str()), 1);
+  EXPECT_EQ(dos_same_file(dir.path("soft").c_str(), "prn"), 1);
+  dos_set_device_table(nullptr, 0);
 }
 
 }  // namespace

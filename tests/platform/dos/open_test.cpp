@@ -1,13 +1,16 @@
 // Opening and closing: the modes, errno kept on failure, write errors reported at close.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "platform/dos/dos_file.h"
+#include "tests/support/hang_guard.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -124,6 +127,50 @@ TEST(StandardOutput, CloseReportsAWriteError) {
   EXPECT_EQ(dos_fclose(dos_stdout()), -1);
   dos_fprintf(dos_stdout(), "x");
   EXPECT_EQ(dos_fclose(dos_stdout()), -1) << "a fresh stream, failing on its own";
+}
+
+// An open for reading never waits, whatever stands under the name; a directory is no file.
+TEST(OpenForReading, NeverWaitsAndRefusesADirectory) {
+  temp_dir dir;
+  ASSERT_EQ(mkfifo(dir.path("fifo").c_str(), 0600), 0);
+  const hang_guard bound;
+  errno = 0;
+  EXPECT_EQ(dos_fopen(dir.path().c_str(), "r"), nullptr);
+  EXPECT_EQ(errno, EISDIR);
+  for (const char* mode : {"r", "rb"}) {
+    dos_file* f = dos_fopen(dir.path("fifo").c_str(), mode);
+    ASSERT_NE(f, nullptr) << "a FIFO with no writer opens at once, mode " << mode;
+    char line[16];
+    EXPECT_EQ(dos_fgets(line, sizeof line, f), 0) << "and reads as empty";
+    EXPECT_EQ(dos_ferror(f), 0);
+    EXPECT_EQ(dos_fclose(f), 0);
+  }
+}
+
+// The reads of a pipe wait for its writer: every line comes, however the writer is paced.
+TEST(OpenForReading, APipeWithAWriterReadsWhole) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  const std::string name = "/dev/fd/" + std::to_string(ends[0]);
+  const hang_guard bound;
+  dos_file* f = dos_fopen(name.c_str(), "r");
+  close(ends[0]);
+  ASSERT_NE(f, nullptr);
+  const int lines = 20000;  // far more than the pipe holds: the reader must wait between them
+  std::thread writer([&] {
+    const std::string line = std::string(60, 'p') + "\r\n";
+    for (int i = 0; i < lines; ++i) {
+      if (write(ends[1], line.data(), line.size()) != static_cast<ssize_t>(line.size())) break;
+    }
+    close(ends[1]);
+  });
+  int got = 0;
+  char buf[128];
+  while (dos_fgets(buf, sizeof buf, f) == 61) ++got;
+  writer.join();
+  EXPECT_EQ(dos_ferror(f), 0);
+  EXPECT_EQ(got, lines);
+  EXPECT_EQ(dos_fclose(f), 0);
 }
 
 }  // namespace
