@@ -42,14 +42,23 @@ bool put_bytes(dos_file* f, const unsigned char* p, size_t n) {
   return true;
 }
 
+// Each line goes straight into the buffer with its CR LF when it fits, which is nearly always:
+// a page of short lines costs one scan and one copy per line.
 bool put_text(dos_file* f, const unsigned char* p, size_t n) {
   static const unsigned char crlf[2] = {'\r', '\n'};
   while (n > 0) {
     const void* lf = memchr(p, '\n', n);
     size_t run = lf != nullptr ? static_cast<size_t>(static_cast<const unsigned char*>(lf) - p) : n;
-    if (!put_bytes(f, p, run)) return false;
-    if (lf == nullptr) break;
-    if (!put_bytes(f, crlf, 2)) return false;
+    if (lf != nullptr && run + 2 <= sizeof f->out - f->out_len) {
+      memcpy(f->out + f->out_len, p, run);
+      f->out[f->out_len + run] = '\r';
+      f->out[f->out_len + run + 1] = '\n';
+      f->out_len += run + 2;
+    } else {
+      if (!put_bytes(f, p, run)) return false;
+      if (lf == nullptr) break;
+      if (!put_bytes(f, crlf, 2)) return false;
+    }
     p += run + 1;
     n -= run + 1;
   }
