@@ -2,6 +2,9 @@
 #include "pagino/print.h"
 
 #include <time.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include <cstdarg>
 #include <cstdint>
@@ -73,6 +76,28 @@ void emit_repeated(char c, long times, dos_file* out) {
   last_char = c;
 }
 
+// The first line feed among the next n bytes, or nullptr; bytes up to end may be read. Lines are
+// short: a library call per line would cost more than the search, so it is done here, sixteen
+// bytes at a compare.
+inline const char* find_line_feed(const char* p, size_t n, const char* end) {
+  size_t i = 0;
+#ifdef __SSE2__
+  const __m128i lf = _mm_set1_epi8('\n');
+  for (; i < n && p + i + 16 <= end; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
+    if (hits != 0) {
+      const size_t at = i + static_cast<size_t>(__builtin_ctz(hits));
+      return at < n ? p + at : nullptr;
+    }
+  }
+#endif
+  for (; i < n; ++i) {
+    if (p[i] == '\n') return p + i;
+  }
+  return nullptr;
+}
+
 // Line numbers are counted wide, so a file of any length prints whole; the range switches
 // still compare as signed numbers, with -1 as the end for "the whole file".
 bool outside_range(long long line_no) {
@@ -82,7 +107,7 @@ bool outside_range(long long line_no) {
 struct page_place {
   long long line_no;
   long page_line;
-  long body;
+  long body_lines;  // the page body's magnitude: a negative body breaks as its magnitude does
 };
 
 // One line as read: the margins before it, the page break after it. The line's text is not
@@ -110,7 +135,9 @@ bool place_line(const char* line, page_place* at, dos_file* out, Before before_m
   }
   *text_due = true;
   ++at->line_no;
-  at->page_line = (at->page_line + 1) % at->body;
+  // The remainder of (page_line + 1) by the body, page_line being below the magnitude: no
+  // division per line.
+  if (++at->page_line >= at->body_lines) at->page_line = 0;
   return false;
 }
 
@@ -133,10 +160,10 @@ size_t print_stretch(const char* text, size_t size, page_place* at, dos_file* ou
   while (p < end && !*quit && dos_ferror(out) == 0) {
     const size_t room =
         static_cast<size_t>(end - p) < LINE_LIMIT ? static_cast<size_t>(end - p) : LINE_LIMIT;
-    const void* lf = memchr(p, '\n', room);
+    const char* lf = find_line_feed(p, room, end);
     size_t length = room;
     if (lf != nullptr) {
-      length = static_cast<size_t>(static_cast<const char*>(lf) - p) + 1;
+      length = static_cast<size_t>(lf - p) + 1;
     } else if (room < LINE_LIMIT) {
       break;
     }
@@ -206,7 +233,7 @@ int emit_char(char c, dos_file* out) {
 // The output is checked after every stretch and line: once a write or a flush has failed, every
 // further byte would be lost too, so nothing more is read.
 void print_lines(dos_file* in, dos_file* out, long body, bool* read_any) {
-  page_place at = {0, 0, body};
+  page_place at = {0, 0, body < 0 ? -body : body};
   bool quit = false;
   while (!quit && !dos_ferror(out)) {
     const char* text = nullptr;

@@ -7,6 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "platform/dos/dos_stream.h"
 
@@ -46,6 +49,24 @@ bool put_bytes(dos_file* f, const unsigned char* p, size_t n) {
 // a page of short lines costs one scan and one copy per line.
 bool put_text(dos_file* f, const unsigned char* p, size_t n) {
   static const unsigned char crlf[2] = {'\r', '\n'};
+#ifdef __SSE2__
+  // Sixteen bytes go in at a time, and the line feed among them, if any, is put right after.
+  const __m128i lf_bytes = _mm_set1_epi8('\n');
+  while (n >= 16 && sizeof f->out - f->out_len >= 18) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(f->out + f->out_len), v);
+    const unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf_bytes)));
+    const size_t run = hits != 0 ? static_cast<size_t>(__builtin_ctz(hits)) : 16;
+    f->out_len += run;
+    if (hits != 0) {
+      f->out[f->out_len++] = '\r';
+      f->out[f->out_len++] = '\n';
+    }
+    const size_t taken = hits != 0 ? run + 1 : run;
+    p += taken;
+    n -= taken;
+  }
+#endif
   while (n > 0) {
     const void* lf = memchr(p, '\n', n);
     size_t run = lf != nullptr ? static_cast<size_t>(static_cast<const unsigned char*>(lf) - p) : n;
