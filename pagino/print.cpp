@@ -2,9 +2,6 @@
 #include "pagino/print.h"
 
 #include <time.h>
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 #include <cstdarg>
 #include <cstdint>
@@ -12,6 +9,7 @@
 #include <cstring>
 
 #include "platform/dos/dos_console.h"
+#include "platform/dos/dos_line_feeds.h"
 
 namespace {
 
@@ -76,26 +74,34 @@ void emit_repeated(char c, long times, dos_file* out) {
   last_char = c;
 }
 
-// The first line feed among the next n bytes, or nullptr; bytes up to end may be read. Lines are
-// short: a library call per line would cost more than the search, so it is done here, sixteen
-// bytes at a compare.
-inline const char* find_line_feed(const char* p, size_t n, const char* end) {
-  size_t i = 0;
-#ifdef __SSE2__
-  const __m128i lf = _mm_set1_epi8('\n');
-  for (; i < n && p + i + 16 <= end; i += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    const unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
-    if (hits != 0) {
-      const size_t at = i + static_cast<size_t>(__builtin_ctz(hits));
-      return at < n ? p + at : nullptr;
+// The line feeds of a stretch of text, found 64 bytes at a time as a mask of their places: a line
+// then costs a few instructions on the mask, and no branch that depends on its length.
+struct line_feeds {
+  const char* block;  // the 64 bytes that the mask covers
+  uint64_t mask;      // their line feeds not yet passed
+  const char* end;
+};
+
+line_feeds scan_line_feeds(const char* text, const char* end) {
+  return {text, end - text >= 64 ? dos_line_feed_mask(text) : 0, end};
+}
+
+// The first line feed at or after from, or nullptr when the stretch has none. The last bytes that
+// make no whole block are looked at one by one.
+const char* next_line_feed(line_feeds& s, const char* from) {
+  for (;;) {
+    for (; s.mask != 0; s.mask &= s.mask - 1) {
+      const char* lf = s.block + __builtin_ctzll(s.mask);
+      if (lf >= from) return lf;
     }
+    if (s.end - s.block < 128) break;
+    s.block += 64;
+    s.mask = dos_line_feed_mask(s.block);
   }
-#endif
-  for (; i < n; ++i) {
-    if (p[i] == '\n') return p + i;
-  }
-  return nullptr;
+  const char* tail = s.end - s.block >= 64 ? s.block + 64 : s.block;
+  if (tail < from) tail = from;
+  const void* lf = memchr(tail, '\n', static_cast<size_t>(s.end - tail));
+  return static_cast<const char*>(lf);
 }
 
 // Line numbers are counted wide, so a file of any length prints whole; the range switches
@@ -157,15 +163,14 @@ size_t print_stretch(const char* text, size_t size, page_place* at, dos_file* ou
     if (upto > run) dos_fwrite(run, static_cast<size_t>(upto - run), out);
     run = upto;
   };
+  line_feeds feeds = scan_line_feeds(text, end);
   while (p < end && !*quit && dos_ferror(out) == 0) {
-    const size_t room =
-        static_cast<size_t>(end - p) < LINE_LIMIT ? static_cast<size_t>(end - p) : LINE_LIMIT;
-    const char* lf = find_line_feed(p, room, end);
-    size_t length = room;
-    if (lf != nullptr) {
+    const char* lf = next_line_feed(feeds, p);
+    size_t length = LINE_LIMIT;  // a longer line is read as several
+    if (lf != nullptr && static_cast<size_t>(lf - p) < LINE_LIMIT) {
       length = static_cast<size_t>(lf - p) + 1;
-    } else if (room < LINE_LIMIT) {
-      break;
+    } else if (static_cast<size_t>(end - p) < LINE_LIMIT) {
+      break;  // the line runs past the stretch
     }
     bool text_due = false;
     *quit = place_line(
