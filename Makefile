@@ -49,7 +49,9 @@ test-fuzz:
 bench: deps
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
 	cmake --build build-bench -j $(JOBS)
-	cd build-bench && for b in bin-bench/*; do [ -x "$$b" ] && "$$b"; done; true
+	@cd build-bench && failed=""; for b in bin-bench/*; do [ -x "$$b" ] || continue; \
+	  "$$b" || failed="$$failed $${b#bin-bench/}"; done; \
+	  if [ -n "$$failed" ]; then echo "make bench: failed:$$failed"; exit 1; fi
 
 # The programs, manual pages and documents under $(PREFIX) (inside $(DESTDIR) when given);
 # uninstall takes away what the last install wrote: give it the same DESTDIR.
