@@ -52,11 +52,13 @@ test-fuzz:
 	cmake --build --preset fuzz -j $(JOBS)
 	ctest --preset fuzz -j $(JOBS)
 
-# Each benchmark runs in turn; the first that fails fails the run.
+# Every benchmark runs; the run fails, naming them, when any failed.
 bench: deps
 	cmake --preset bench $(CMAKE_FLAGS)
 	cmake --build --preset bench -j $(JOBS)
-	cd build-bench && for b in bin-bench/*; do if [ -x "$$b" ]; then "$$b" || exit 1; fi; done
+	@cd build-bench && failed=""; for b in bin-bench/*; do [ -x "$$b" ] || continue; \
+	  "$$b" || failed="$$failed $${b#bin-bench/}"; done; \
+	  if [ -n "$$failed" ]; then echo "make bench: failed:$$failed"; exit 1; fi
 
 # The programs, manual pages and documents under $(PREFIX) (inside $(DESTDIR) when given);
 # uninstall takes away what the last install wrote: give it the same DESTDIR.

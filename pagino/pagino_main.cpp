@@ -136,5 +136,6 @@ int pagino_main(int argc, char** argv) {
   int status = print_all(out);
   status |= close_output(out);
   status |= report_ignored(argc);
+  end_console_line();
   return status;
 }

@@ -1,18 +1,107 @@
 // Pagination: margins, line range, form feeds, the pause at page breaks.
 #include "pagino/print.h"
 
+#include <time.h>
+
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/dos/dos_console.h"
+#include "platform/dos/dos_line_feeds.h"
 
 namespace {
 
 // 255 characters and the terminator: a longer line is read as several.
 constexpr int LINE_SIZE = 256;
+constexpr size_t LINE_LIMIT = LINE_SIZE - 1;
+
+// The counter is written when a reader could see it change: at most every COUNTER_INTERVAL_MS,
+// the clock being asked only every COUNTER_CHECK_LINES lines, since a clock read per line would
+// cost more than the line. The first value goes out at once and the last when a file is done.
+constexpr uint64_t COUNTER_INTERVAL_MS = 50;
+constexpr int COUNTER_CHECK_LINES = 64;
+
+uint64_t monotonic_ms() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
+}
+
+long long counter_value = 0;    // the number due on the console; 0 for none yet
+long long counter_written = 0;  // the number the console shows
+uint64_t counter_written_at = 0;
+int counter_lines_to_check = 0;
+
+void write_counter(uint64_t now) {
+  std::fprintf(stderr, "\r%5lld", counter_value);
+  counter_shown = 1;
+  counter_written = counter_value;
+  counter_written_at = now;
+}
+
+void note_counter(long long value) {
+  counter_value = value;
+  if (counter_written == 0) {
+    write_counter(counter_clock());
+    counter_lines_to_check = COUNTER_CHECK_LINES;
+  } else if (--counter_lines_to_check <= 0) {
+    counter_lines_to_check = COUNTER_CHECK_LINES;
+    const uint64_t now = counter_clock();
+    if (now - counter_written_at >= COUNTER_INTERVAL_MS) write_counter(now);
+  }
+}
+
+void show_counter_now() {
+  if (counter_value != 0 && counter_value != counter_written) write_counter(counter_clock());
+}
 
 void emit_repeated(char c, long times, dos_file* out) {
-  for (long i = 0; i < times; ++i) emit_char(c, out);
+  static const char spaces[] = "                                                                ";
+  static const char feeds[] = "\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n";
+  if (c != ' ' && c != '\n') {
+    for (long i = 0; i < times; ++i) emit_char(c, out);
+    return;
+  }
+  // Neither pauses: emit_char would write them one by one and only the last would stay in
+  // last_char.
+  const char* block = c == ' ' ? spaces : feeds;
+  const long block_size = c == ' ' ? long{sizeof spaces - 1} : long{sizeof feeds - 1};
+  if (times <= 0) return;
+  for (long left = times; !no_format && left > 0; left -= block_size)
+    dos_fwrite(block, static_cast<size_t>(left < block_size ? left : block_size), out);
+  last_char = c;
+}
+
+// The line feeds of a stretch of text, found 64 bytes at a time as a mask of their places: a line
+// then costs a few instructions on the mask, and no branch that depends on its length.
+struct line_feeds {
+  const char* block;  // the 64 bytes that the mask covers
+  uint64_t mask;      // their line feeds not yet passed
+  const char* end;
+};
+
+line_feeds scan_line_feeds(const char* text, const char* end) {
+  return {text, end - text >= 64 ? dos_line_feed_mask(text) : 0, end};
+}
+
+// The first line feed at or after from, or nullptr when the stretch has none. The last bytes that
+// make no whole block are looked at one by one.
+const char* next_line_feed(line_feeds& s, const char* from) {
+  for (;;) {
+    for (; s.mask != 0; s.mask &= s.mask - 1) {
+      const char* lf = s.block + __builtin_ctzll(s.mask);
+      if (lf >= from) return lf;
+    }
+    if (s.end - s.block < 128) break;
+    s.block += 64;
+    s.mask = dos_line_feed_mask(s.block);
+  }
+  const char* tail = s.end - s.block >= 64 ? s.block + 64 : s.block;
+  if (tail < from) tail = from;
+  const void* lf = memchr(tail, '\n', static_cast<size_t>(s.end - tail));
+  return static_cast<const char*>(lf);
 }
 
 // Line numbers are counted wide, so a file of any length prints whole; the range switches
@@ -21,15 +110,107 @@ bool outside_range(long long line_no) {
   return line_no < start_line || (end_line != -1 && line_no > end_line);
 }
 
+struct page_place {
+  long long line_no;
+  long page_line;
+  long body_lines;  // the page body's magnitude: a negative body breaks as its magnitude does
+};
+
+// One line as read: the margins before it, the page break after it. The line's text is not
+// written here: it is left to the caller, which writes a run of such lines at once, and is
+// told by before_margin to write out what it holds before anything comes between lines. True
+// when the user chose to quit.
+template <typename Before>
+bool place_line(const char* line, page_place* at, dos_file* out, Before before_margin,
+                bool* text_due) {
+  *text_due = false;
+  if (outside_range(at->line_no)) {
+    ++at->line_no;
+    return false;
+  }
+  if (show_count) note_counter(at->line_no + 1);
+  if (line[0] == '\f') {  // a new page; the rest of the line is dropped and not numbered
+    before_margin();
+    at->page_line = 0;
+    return emit_char('\f', out) != 0;
+  }
+  if ((at->page_line == 0 && margin_lines > 1) || left_margin > 0) {
+    before_margin();
+    if (at->page_line == 0) emit_repeated('\n', margin_lines - 1L, out);
+    emit_repeated(' ', left_margin, out);
+  }
+  *text_due = true;
+  ++at->line_no;
+  // The remainder of (page_line + 1) by the body, page_line being below the magnitude: no
+  // division per line.
+  if (++at->page_line >= at->body_lines) at->page_line = 0;
+  return false;
+}
+
+// After a line's text: the form feed that ends a full page.
+bool end_page_if_full(const page_place& at, dos_file* out) {
+  return at.page_line == 0 && emit_char('\f', out) != 0;
+}
+
+// The whole lines of a stretch of read-ahead text, written in runs: a run of lines goes out in
+// one write unless a margin, a form feed or a line outside the range comes between. The bytes
+// taken; a line that runs past the stretch is left for the line reader.
+size_t print_stretch(const char* text, size_t size, page_place* at, dos_file* out, bool* quit) {
+  const char* p = text;
+  const char* const end = text + size;
+  const char* run = p;  // the first byte not yet written of the lines taken
+  auto write_run = [&](const char* upto) {
+    if (upto > run) dos_fwrite(run, static_cast<size_t>(upto - run), out);
+    run = upto;
+  };
+  line_feeds feeds = scan_line_feeds(text, end);
+  while (p < end && !*quit && dos_ferror(out) == 0) {
+    const char* lf = next_line_feed(feeds, p);
+    size_t length = LINE_LIMIT;  // a longer line is read as several
+    if (lf != nullptr && static_cast<size_t>(lf - p) < LINE_LIMIT) {
+      length = static_cast<size_t>(lf - p) + 1;
+    } else if (static_cast<size_t>(end - p) < LINE_LIMIT) {
+      break;  // the line runs past the stretch
+    }
+    bool text_due = false;
+    *quit = place_line(
+        p, at, out, [&] { write_run(p); }, &text_due);
+    if (!text_due) {
+      write_run(p);
+      run = p + length;
+    } else if (at->page_line == 0) {
+      write_run(p + length);
+      *quit = end_page_if_full(*at, out);
+    }
+    p += length;
+  }
+  write_run(p);
+  return static_cast<size_t>(p - text);
+}
+
 }  // namespace
+
+uint64_t (*counter_clock)() = monotonic_ms;
+
+void reset_counter() {
+  counter_value = 0;
+  counter_written = 0;
+  counter_written_at = 0;
+  counter_lines_to_check = 0;
+}
+
+void end_console_line() {
+  show_counter_now();
+  if (counter_shown) std::fputc('\n', stderr);
+  counter_shown = 0;
+}
 
 long page_body() {
   return static_cast<long>(page_length) - 2L * margin_lines;
 }
 
 void print_message(const char* format, ...) {
-  if (counter_shown) std::fputc('\n', stderr);
-  counter_shown = 0;
+  end_console_line();
   va_list args;
   va_start(args, format);
   std::vfprintf(stderr, format, args);
@@ -41,6 +222,7 @@ int emit_char(char c, dos_file* out) {
     // The finished page is out before the question; a page that could not go out ends the
     // print, and there is nothing left to ask about.
     if (dos_fflush(out) != 0) return 1;
+    show_counter_now();  // the question stands after the number of the page's last line
     std::fputs("Q)uit C)ontinue: ", stderr);
     int key = dos_getch();  // no key at all (end of input) means continue
     if (key == 'Q' || key == 'q') return 1;
@@ -51,35 +233,34 @@ int emit_char(char c, dos_file* out) {
   return 0;
 }
 
-// Prints the lines of an opened file. The output is checked after every line: once a write or a
-// flush has failed, every further byte would be lost too, so nothing more is read.
+// Prints the lines of an opened file: the read-ahead text in stretches of whole lines, and a
+// line that needs translating or runs past the read-ahead through the line reader, in place.
+// The output is checked after every stretch and line: once a write or a flush has failed, every
+// further byte would be lost too, so nothing more is read.
 void print_lines(dos_file* in, dos_file* out, long body, bool* read_any) {
-  char line[LINE_SIZE];
-  long long line_no = 0;
-  long page_line = 0;
+  page_place at = {0, 0, body < 0 ? -body : body};
   bool quit = false;
-  for (int length; !quit && !dos_ferror(out) && (length = dos_fgets(line, LINE_SIZE, in)) > 0;) {
+  while (!quit && !dos_ferror(out)) {
+    const char* text = nullptr;
+    const size_t size = dos_text_peek(in, &text);
+    const size_t taken = size > 0 ? print_stretch(text, size, &at, out, &quit) : 0;
+    if (taken > 0) {
+      dos_text_skip(in, taken);
+      *read_any = true;
+      continue;
+    }
+    const char* line = nullptr;
+    const int length = dos_fgets_view(in, LINE_SIZE, &line);
+    if (length <= 0) break;
     *read_any = true;
-    if (outside_range(line_no)) {
-      ++line_no;
-      continue;
-    }
-    if (show_count) {
-      std::fprintf(stderr, "\r%5lld", line_no + 1);
-      counter_shown = 1;
-    }
-    if (line[0] == '\f') {  // a new page; the rest of the line is dropped and not numbered
-      page_line = 0;
-      quit = emit_char('\f', out);
-      continue;
-    }
-    if (page_line == 0) emit_repeated('\n', margin_lines - 1L, out);
-    emit_repeated(' ', left_margin, out);
+    bool text_due = false;
+    quit = place_line(
+        line, &at, out, [] {}, &text_due);
+    if (!text_due) continue;
     dos_fwrite(line, static_cast<size_t>(length), out);  // whole, NUL bytes included
-    page_line = (page_line + 1) % body;
-    if (page_line == 0) quit = emit_char('\f', out);
-    ++line_no;
+    quit = end_page_if_full(at, out);
   }
+  if (show_count) show_counter_now();
 }
 
 int print_file(const char* name, dos_file* out) {

@@ -1,5 +1,6 @@
 // pagino's ARGS table and the settings that it fills.
 #include "pagino/pagino.h"
+#include "pagino/print.h"
 
 int16_t page_length = 0;
 int16_t margin_lines = 0;
@@ -53,4 +54,5 @@ void pagino_reset_state() {
   show_count = 0;
   last_char = 0;
   counter_shown = 0;
+  reset_counter();
 }

@@ -1,5 +1,9 @@
 #include "sentra/checkwords.h"
 
+#include <initializer_list>
+
+#include "sentra/checkwords_engines.h"
+
 uint16_t crc16_table[256];
 uint32_t crc32_table[256];
 uint16_t crc16_slices[CRC_SLICES][256];
@@ -83,6 +87,8 @@ void build_crc_tables() {
     crc32_table[i] = b;
   }
   build_slices();
+  build_fold_constants();
+  crc_use_engine(crc_best_engine());
 }
 
 void update_crc16_crc32(const uint8_t* block, int16_t count, uint16_t& crc16, uint32_t& crc32) {
@@ -112,7 +118,7 @@ uint16_t ccitt_first(const uint8_t* block, uint16_t count) {
   return ccitt_next(0xFFFFu, block, count);
 }
 
-void update_check_words(const uint8_t* block, int16_t count, check_words& words) {
+void update_check_words_with_tables(const uint8_t* block, int16_t count, check_words& words) {
   uint16_t r16 = words.crc16;
   uint32_t r32 = words.crc32;
   uint16_t rc = words.ccitt;
@@ -132,4 +138,50 @@ void update_check_words(const uint8_t* block, int16_t count, check_words& words)
   words.crc16 = r16;
   words.crc32 = r32;
   words.ccitt = rc;
+}
+
+namespace {
+
+using update_fn = void (*)(const uint8_t*, int16_t, check_words&);
+update_fn update_in_use = update_check_words_with_tables;
+crc_engine engine_in_use = CRC_ENGINE_TABLES;
+
+}  // namespace
+
+int crc_engine_usable(crc_engine engine) {
+  switch (engine) {
+    case CRC_ENGINE_TABLES:
+      return 1;
+    case CRC_ENGINE_PCLMUL:
+      return __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
+    case CRC_ENGINE_VPCLMUL:
+      return crc_engine_usable(CRC_ENGINE_PCLMUL) && __builtin_cpu_supports("avx2") &&
+             __builtin_cpu_supports("vpclmulqdq");
+  }
+  return 0;
+}
+
+crc_engine crc_best_engine() {
+  for (crc_engine engine : {CRC_ENGINE_VPCLMUL, CRC_ENGINE_PCLMUL}) {
+    if (crc_engine_usable(engine)) return engine;
+  }
+  return CRC_ENGINE_TABLES;
+}
+
+int crc_use_engine(crc_engine engine) {
+  if (!crc_engine_usable(engine)) return -1;
+  static const update_fn updates[] = {update_check_words_with_tables,
+                                      update_check_words_with_pclmul,
+                                      update_check_words_with_vpclmul};
+  update_in_use = updates[engine];
+  engine_in_use = engine;
+  return 0;
+}
+
+crc_engine crc_engine_in_use() {
+  return engine_in_use;
+}
+
+void update_check_words(const uint8_t* block, int16_t count, check_words& words) {
+  update_in_use(block, count, words);
 }

@@ -50,3 +50,12 @@ struct check_words {
 // the three alone: the three chains of dependent steps are independent of each other, so the
 // processor runs them side by side. A count of 0 or less leaves the registers as they are.
 void update_check_words(const uint8_t* block, int16_t count, check_words& words);
+
+// How update_check_words goes over a block: the slice tables, or folding by carry-less
+// multiplication sixteen bytes to a lane (PCLMULQDQ) or thirty-two (VPCLMULQDQ). The words are
+// the same every way. build_crc_tables takes the fastest that the processor runs.
+enum crc_engine { CRC_ENGINE_TABLES, CRC_ENGINE_PCLMUL, CRC_ENGINE_VPCLMUL };
+int crc_engine_usable(crc_engine engine);  // 1 when this processor runs it, else 0
+crc_engine crc_best_engine();
+int crc_use_engine(crc_engine engine);  // 0, or -1 (nothing changed) when it can't run here
+crc_engine crc_engine_in_use();

@@ -23,6 +23,15 @@ dos_file* dos_fopen(const char* name, const char* mode);
 // NUL. Returns the count of characters stored (NUL bytes inside the line count and survive), 0 at
 // the end of the readable text or on a read error (see dos_ferror), or when n is below 2.
 int dos_fgets(char* buf, int n, dos_file* f);
+// Text streams read in place, without a copy: the same line as dos_fgets, left in the stream's
+// buffer. *line points at its characters (no NUL after them) until the next call on the stream.
+int dos_fgets_view(dos_file* f, int n, const char** line);
+// The characters read ahead that need no translation (up to the next CR or Ctrl-Z), reading more
+// when none is buffered: their count, and *text at them until the next call on the stream. 0 at
+// the end, on a read error, for a binary stream, or when the next character is a CR or a Ctrl-Z
+// (dos_fgets_view reads that line). dos_text_skip then takes n of them as read.
+size_t dos_text_peek(dos_file* f, const char** text);
+void dos_text_skip(dos_file* f, size_t n);
 
 // Writes n bytes (text mode translates the line feeds). Returns n, or -1 on a write error.
 long dos_fwrite(const void* data, size_t n, dos_file* f);

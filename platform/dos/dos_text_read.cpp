@@ -24,12 +24,13 @@ bool begin_reading(dos_file* f) {
   return true;
 }
 
-// Reads more after the unread bytes, which move to the front (a CR waiting for its partner
-// stays). The count read; 0 at the end of the file or on a read error.
-size_t refill(dos_file* f) {
-  size_t keep = f->read_len - f->read_pos;
-  if (keep > 0 && f->read_pos > 0) memmove(f->in, f->in + f->read_pos, keep);
-  f->read_pos = 0;
+// Reads more after the bytes from keep_from on, which move to the front (a CR waiting for its
+// partner stays, and so does the line being viewed in place). The count read; 0 at the end of the
+// file or on a read error.
+size_t refill_keeping(dos_file* f, size_t keep_from) {
+  size_t keep = f->read_len - keep_from;
+  if (keep > 0 && keep_from > 0) memmove(f->in, f->in + keep_from, keep);
+  f->read_pos -= keep_from;
   f->read_len = keep;
   ssize_t got = dos_read_fd(f->fd, f->in + keep, sizeof f->in - keep);
   if (got < 0) {
@@ -38,6 +39,10 @@ size_t refill(dos_file* f) {
   }
   f->read_len += static_cast<size_t>(got);
   return static_cast<size_t>(got);
+}
+
+size_t refill(dos_file* f) {
+  return refill_keeping(f, f->read_pos);
 }
 
 inline bool is_text_special(unsigned char c) {
@@ -117,6 +122,46 @@ int read_binary_line(dos_file* f, unsigned char* dst, int limit) {
   return count;
 }
 
+// The same line as read_text_line, left where it stands in the buffer: only its end can need
+// translating (a CR LF pair), and the CR is overwritten with the line feed that it reads as.
+int view_text_line(dos_file* f, int limit, const unsigned char** line) {
+  size_t start = f->read_pos;
+  int count = 0;  // read_pos - start until the line's end
+  while (count < limit && !f->at_ctrl_z) {
+    if (f->read_pos == f->read_len) {
+      if (refill_keeping(f, start) == 0) break;
+      start = 0;
+    }
+    const unsigned char* p = f->in + f->read_pos;
+    size_t span = std::min(f->read_len - f->read_pos, static_cast<size_t>(limit - count));
+    size_t plain = plain_prefix(p, span);
+    count += static_cast<int>(plain);
+    f->read_pos += plain;
+    if (plain == span) continue;
+    if (p[plain] == CTRL_Z) {
+      f->at_ctrl_z = true;
+      break;
+    }
+    ++count;
+    if (p[plain] == '\n') {
+      ++f->read_pos;
+      break;
+    }
+    if (f->read_pos + 1 == f->read_len) {  // the CR's partner, if any, is still unread
+      refill_keeping(f, start);
+      start = 0;
+    }
+    if (f->read_pos + 1 < f->read_len && f->in[f->read_pos + 1] == '\n') {
+      f->in[f->read_pos] = '\n';
+      f->read_pos += 2;
+      break;
+    }
+    ++f->read_pos;  // a lone CR is a character of the line
+  }
+  *line = f->in + start;
+  return count;
+}
+
 }  // namespace
 
 int dos_fgets(char* buf, int n, dos_file* f) {
@@ -127,6 +172,37 @@ int dos_fgets(char* buf, int n, dos_file* f) {
   int count = f->text ? read_text_line(f, dst, n - 1) : read_binary_line(f, dst, n - 1);
   buf[count] = 0;
   return count;
+}
+
+int dos_fgets_view(dos_file* f, int n, const char** line) {
+  static const char empty = 0;
+  *line = &empty;
+  if (f == nullptr || n < 2 || !f->text || !begin_reading(f)) return 0;
+  const unsigned char* start = nullptr;
+  int count = view_text_line(f, n - 1, &start);
+  if (count > 0) *line = reinterpret_cast<const char*>(start);
+  return count;
+}
+
+size_t dos_text_peek(dos_file* f, const char** text) {
+  static const char empty = 0;
+  *text = &empty;
+  if (f == nullptr || !f->text || f->at_ctrl_z || !begin_reading(f)) return 0;
+  if (f->read_pos == f->read_len && refill(f) == 0) return 0;
+  const unsigned char* p = f->in + f->read_pos;
+  size_t span = f->read_len - f->read_pos;
+  // Two library scans over the read-ahead cost less than one byte-wise look: both characters
+  // are rare in a Linux text file.
+  if (const void* cr = memchr(p, '\r', span))
+    span = static_cast<size_t>(static_cast<const unsigned char*>(cr) - p);
+  if (const void* z = memchr(p, CTRL_Z, span))
+    span = static_cast<size_t>(static_cast<const unsigned char*>(z) - p);
+  *text = reinterpret_cast<const char*>(p);
+  return span;
+}
+
+void dos_text_skip(dos_file* f, size_t n) {
+  f->read_pos += std::min(n, f->read_len - f->read_pos);
 }
 
 // The descriptor is ahead of the reader by the bytes still buffered: give them back, so that a

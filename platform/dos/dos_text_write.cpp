@@ -7,7 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
+#include "platform/dos/dos_line_feeds.h"
 #include "platform/dos/dos_stream.h"
 
 namespace {
@@ -42,16 +46,59 @@ bool put_bytes(dos_file* f, const unsigned char* p, size_t n) {
   return true;
 }
 
+#ifdef __SSE2__
+inline void copy_64(unsigned char* to, const unsigned char* from) {
+  for (int i = 0; i < 4; ++i) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16 * i),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16 * i)));
+  }
+}
+
+// The lines of whole 64-byte blocks: their line feeds come as a mask, and a line shorter than 64
+// goes into the buffer in one fixed copy of 64 bytes (its CR LF written over what follows it), so
+// a line costs no branch on its length. Returns where the text not yet put starts: a line that
+// runs past the last whole block, or one that is long, or one that meets a full buffer, is
+// left to the byte-exact way.
+const unsigned char* put_short_lines(dos_file* f, const unsigned char* p,
+                                     const unsigned char* end) {
+  const unsigned char* line = p;
+  size_t used = f->out_len;
+  for (const unsigned char* block = p; end - block >= 64; block += 64) {
+    for (uint64_t mask = dos_line_feed_mask(block); mask != 0; mask &= mask - 1) {
+      const unsigned char* lf = block + __builtin_ctzll(mask);
+      const size_t length = static_cast<size_t>(lf - line);
+      if (length >= 64 || end - line < 64 || sizeof f->out - used < 66) {
+        f->out_len = used;
+        return line;
+      }
+      copy_64(f->out + used, line);
+      f->out[used + length] = '\r';
+      f->out[used + length + 1] = '\n';
+      used += length + 2;
+      line = lf + 1;
+    }
+  }
+  f->out_len = used;
+  return line;
+}
+#endif
+
 bool put_text(dos_file* f, const unsigned char* p, size_t n) {
   static const unsigned char crlf[2] = {'\r', '\n'};
-  while (n > 0) {
-    const void* lf = memchr(p, '\n', n);
-    size_t run = lf != nullptr ? static_cast<size_t>(static_cast<const unsigned char*>(lf) - p) : n;
+  const unsigned char* const end = p + n;
+  while (p < end) {
+#ifdef __SSE2__
+    p = put_short_lines(f, p, end);
+    if (p == end) break;
+#endif
+    const size_t left = static_cast<size_t>(end - p);
+    const void* lf = memchr(p, '\n', left);
+    size_t run =
+        lf != nullptr ? static_cast<size_t>(static_cast<const unsigned char*>(lf) - p) : left;
     if (!put_bytes(f, p, run)) return false;
     if (lf == nullptr) break;
     if (!put_bytes(f, crlf, 2)) return false;
     p += run + 1;
-    n -= run + 1;
   }
   return true;
 }

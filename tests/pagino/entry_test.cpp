@@ -119,7 +119,7 @@ TEST_F(Entry, NewFileIsWrittenWithoutAQuestion) {
   captured_run run = run_pagino({"-f" + out, dir.write("in", "x\n")});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "\r    1");
+  EXPECT_EQ(run.err, "\r    1\n");
   EXPECT_EQ(read_bytes(out), dos_text("\n\nx\n\f"));
 }
 
@@ -159,7 +159,7 @@ TEST_F(Entry, DevicesGoStraightOutWithoutAQuestion) {
     captured_run run = run_pagino({name, dir.write("in", "x\n")});
     EXPECT_EQ(run.status, 0) << name;
     EXPECT_EQ(run.out, "") << name;
-    EXPECT_EQ(run.err, "\r    1") << name;
+    EXPECT_EQ(run.err, "\r    1\n") << name;
   }
   EXPECT_EQ(read_bytes(printer), dos_text("\n\nx\n\f"));
   EXPECT_EQ(read_bytes(serial), dos_text("\n\nx\n\f"));

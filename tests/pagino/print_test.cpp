@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -120,14 +122,69 @@ TEST_F(Pagination, FileLongerThan32767LinesPrintsWhole) {
   EXPECT_EQ(run.out, dos_text(page(lines(32766, 32770))));
 }
 
+// The first number at once, the last when the file is done, and the console's line ended.
 TEST_F(Pagination, ProgressCounterOnANamedOutput) {
   std::string out = dir.path("out");
   captured_run run = print({"-s5", "-e7", "-f" + out}, {lines(0, 10)});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "\r    6\r    7\r    8");
+  EXPECT_EQ(run.err, "\r    6\r    8\n");
   EXPECT_EQ(read_bytes(out), dos_text(page(lines(5, 8))));
 }
+
+// The counter's clock: each reading is the last one and a step further.
+uint64_t fake_now = 0;
+uint64_t fake_step = 0;
+uint64_t fake_clock() {
+  return fake_now += fake_step;
+}
+
+struct counter_case {
+  const char* what;
+  uint64_t step_ms;
+  std::vector<std::string> switches;
+  std::string err;
+};
+void PrintTo(const counter_case& c, std::ostream* os) {
+  *os << c.what;
+}
+
+class CounterCases : public Pagination, public ::testing::WithParamInterface<counter_case> {
+ protected:
+  void SetUp() override {
+    fake_now = 0;
+    fake_step = GetParam().step_ms;
+    counter_clock = fake_clock;
+  }
+  void TearDown() override { counter_clock = saved; }
+  uint64_t (*saved)() = counter_clock;
+};
+
+// 200 lines; the clock is asked every 64 lines, and a number is written only when 50 ms have
+// passed since the last one.
+TEST_P(CounterCases, WrittenWhenItCanBeSeenToChange) {
+  std::vector<std::string> switches = GetParam().switches;
+  switches.push_back("-f" + dir.path("out"));
+  captured_run run = print(switches, {lines(0, 200)}, "cccc");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, GetParam().err) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CounterCases,
+    ::testing::Values(
+        counter_case{
+            "a clock that stands still: the first and the last", 0, {}, "\r    1\r  200\n"},
+        counter_case{
+            "49 ms at every look: due at every other look", 49, {}, "\r    1\r  129\r  200\n"},
+        counter_case{
+            "a clock past due at every look", 1000, {}, "\r    1\r   65\r  129\r  193\r  200\n"},
+        counter_case{"the pause question follows the last line of its page",
+                     0,
+                     {"-p", "-l106"},
+                     "\r    1\r  100Q)uit C)ontinue:                  \r\r  200Q)uit C)ontinue: "
+                     "                 \r\n"}),
+    [](const auto& info) { return "case_" + std::to_string(info.index); });
 
 TEST_F(Pagination, UnknownFilesAreSkippedAndPatternsAreNotExpanded) {
   dir.write("a.txt", "x\n");
@@ -194,3 +251,106 @@ TEST_F(Pagination, UnformattedPausesEveryTwentyFourLines) {
 }
 
 }  // namespace
+
+namespace {
+
+// The printed pages of one run, written the plain way: the files read as DOS text character by
+// character and cut into lines of at most 255, each line through the page rules in turn.
+struct model_settings {
+  int length, margin, left, start, end;
+  bool unformatted;
+};
+
+std::string dos_read(const std::string& raw) {
+  std::string text;
+  for (size_t i = 0; i < raw.size() && raw[i] != '\x1a'; ++i) {
+    const bool pair = raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n';
+    text += pair ? '\n' : raw[i];
+    i += pair ? 1 : 0;
+  }
+  return text;
+}
+
+std::string model_pages(const std::vector<std::string>& files, model_settings s) {
+  if (s.unformatted) s = {24, 0, 0, s.start, s.end, true};
+  const long body = s.length - 2L * s.margin;
+  std::string out;
+  char last = 0;
+  auto emit = [&](char c) {
+    if (!s.unformatted) out += c;
+    last = c;
+  };
+  for (const std::string& raw : files) {
+    const std::string text = dos_read(raw);
+    long line_no = 0, page_line = 0;
+    for (size_t at = 0; at < text.size();) {
+      size_t length = std::min<size_t>(255, text.size() - at);
+      const size_t lf = text.find('\n', at);
+      if (lf != std::string::npos && lf - at < length) length = lf - at + 1;
+      const std::string line = text.substr(at, length);
+      at += length;
+      if (line_no < s.start || (s.end != -1 && line_no > s.end)) {
+        ++line_no;
+        continue;
+      }
+      if (line[0] == '\f') {
+        page_line = 0;
+        emit('\f');
+        continue;
+      }
+      for (long i = 0; page_line == 0 && i < s.margin - 1; ++i) emit('\n');
+      for (long i = 0; i < s.left; ++i) emit(' ');
+      out += line;
+      page_line = (page_line + 1) % body;
+      if (page_line == 0) emit('\f');
+      ++line_no;
+    }
+    if (last != '\f') emit('\f');
+  }
+  return out;
+}
+
+// Text that meets every rule often: short and long lines, CR LF and lone CRs, form feeds,
+// NUL bytes and now and then a Ctrl-Z.
+std::string random_text(std::mt19937& random, size_t size) {
+  static const char alphabet[] = "aaaaaaaaaaaaaaaaaaaabcdefgh      \n\n\n\n\r\n\r\n\r\f\f\t";
+  std::string text;
+  while (text.size() < size) {
+    const unsigned pick = random() % 1000;
+    if (pick == 0) {
+      text += '\x1a';
+    } else if (pick < 8) {
+      text += std::string(200 + random() % 400, 'L');
+    } else if (pick < 12) {
+      text += '\0';
+    } else {
+      text += alphabet[random() % (sizeof alphabet - 1)];
+    }
+  }
+  return text;
+}
+
+}  // namespace
+
+// Files of up to three read-ahead buffers, so that lines and CR LF pairs fall across every
+// boundary, under random settings.
+TEST_F(Pagination, AsThePlainReadingOfTheRulesPrints) {
+  std::mt19937 random(20261220);
+  for (int trial = 0; trial < 60; ++trial) {
+    model_settings s{static_cast<int>(random() % 80) - 10,  static_cast<int>(random() % 6),
+                     static_cast<int>(random() % 4),        static_cast<int>(random() % 5),
+                     static_cast<int>(random() % 3000) - 1, random() % 5 == 0};
+    if (s.length - 2 * s.margin == 0) s.length += 1;
+    if (s.end < -1) s.end = -1;
+    const size_t size = trial % 3 == 0 ? random() % 200000 : random() % 3000;
+    const std::vector<std::string> files = {random_text(random, size), random_text(random, 500)};
+    const std::vector<std::string> switches = {
+        "-l" + std::to_string(s.length), "-t" + std::to_string(s.margin),
+        "-m" + std::to_string(s.left), "-s" + std::to_string(s.start),
+        "-e" + std::to_string(s.end)};
+    std::vector<std::string> given = switches;
+    if (s.unformatted) given.push_back("-a");
+    captured_run run = print(given, files);
+    ASSERT_EQ(run.out, dos_text(model_pages(files, s))) << "trial " << trial;
+  }
+}

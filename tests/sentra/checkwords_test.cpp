@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -217,3 +218,96 @@ TEST_F(CheckWords, CcittNextFromFFFFIsCcittFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+// The reference registers after every byte of data from the given start registers: entry n is
+// the three registers over the first n bytes, bit by bit.
+std::vector<check_words> reference_after_each_byte(const uint8_t* data, size_t size,
+                                                   check_words start) {
+  std::vector<check_words> after(size + 1);
+  after[0] = start;
+  for (size_t n = 0; n < size; ++n) {
+    check_words w = after[n];
+    const uint8_t v = data[n];
+    for (int bit = 0; bit < 8; ++bit) {
+      const bool in = ((v >> bit) & 1u) != 0;
+      const bool a = ((w.crc16 & 1u) != 0) != in, b = ((w.crc32 & 1u) != 0) != in,
+                 c = ((w.ccitt & 1u) != 0) != in;
+      w.crc16 = static_cast<uint16_t>((w.crc16 >> 1) ^ (a ? 0xA001u : 0));
+      w.crc32 = (w.crc32 >> 1) ^ (b ? 0xEDB88320u : 0);
+      w.ccitt = static_cast<uint16_t>((w.ccitt >> 1) ^ (c ? 0x8408u : 0));
+    }
+    after[n + 1] = w;
+  }
+  return after;
+}
+
+class CheckWordEngines : public CheckWords, public ::testing::WithParamInterface<crc_engine> {
+ protected:
+  void TearDown() override { crc_use_engine(crc_best_engine()); }
+};
+
+}  // namespace
+
+// Every length from 0 to 4096 at every alignment from 0 to 63, from random start registers,
+// against the bit-by-bit registers and the table code.
+TEST_P(CheckWordEngines, EqualTheReferenceAtEveryLengthAndAlignment) {
+  if (!crc_engine_usable(GetParam())) GTEST_SKIP() << "this processor can't run it";
+  std::mt19937 random(4096);
+  std::vector<uint8_t> data(4096 + 64);
+  for (auto& b : data) b = static_cast<uint8_t>(random());
+  for (size_t align = 0; align < 64; ++align) {
+    const check_words start = {static_cast<uint16_t>(random()), static_cast<uint32_t>(random()),
+                               static_cast<uint16_t>(random())};
+    const uint8_t* p = data.data() + align;
+    const std::vector<check_words> expected = reference_after_each_byte(p, 4096, start);
+    for (int n = 0; n <= 4096; ++n) {
+      check_words by_tables = start, by_engine = start;
+      ASSERT_EQ(crc_use_engine(CRC_ENGINE_TABLES), 0);
+      update_check_words(p, static_cast<int16_t>(n), by_tables);
+      ASSERT_EQ(crc_use_engine(GetParam()), 0);
+      update_check_words(p, static_cast<int16_t>(n), by_engine);
+      const check_words& want = expected[static_cast<size_t>(n)];
+      ASSERT_TRUE(by_engine.crc16 == want.crc16 && by_engine.crc32 == want.crc32 &&
+                  by_engine.ccitt == want.ccitt && by_tables.crc16 == want.crc16 &&
+                  by_tables.crc32 == want.crc32 && by_tables.ccitt == want.ccitt)
+          << "length " << n << " at alignment " << align;
+    }
+  }
+}
+
+// Random blocks of up to the largest count, one after another as a file is read.
+TEST_P(CheckWordEngines, EqualTheTablesOverRandomBlocks) {
+  if (!crc_engine_usable(GetParam())) GTEST_SKIP() << "this processor can't run it";
+  std::mt19937 random(8191);
+  std::vector<uint8_t> data(32767 + 64);
+  check_words by_tables = {0, 0xFFFFFFFFu, 0xFFFFu}, by_engine = by_tables;
+  for (int block = 0; block < 200; ++block) {
+    const int n = static_cast<int>(random() % 32768);
+    const size_t at = random() % 64;
+    for (int i = 0; i < n; ++i) data[at + static_cast<size_t>(i)] = static_cast<uint8_t>(random());
+    ASSERT_EQ(crc_use_engine(CRC_ENGINE_TABLES), 0);
+    update_check_words(data.data() + at, static_cast<int16_t>(n), by_tables);
+    ASSERT_EQ(crc_use_engine(GetParam()), 0);
+    update_check_words(data.data() + at, static_cast<int16_t>(n), by_engine);
+    ASSERT_TRUE(by_engine.crc16 == by_tables.crc16 && by_engine.crc32 == by_tables.crc32 &&
+                by_engine.ccitt == by_tables.ccitt)
+        << "block " << block << " of " << n;
+  }
+}
+
+std::string engine_name(const ::testing::TestParamInfo<crc_engine>& info) {
+  static const char* const names[] = {"tables", "pclmul", "vpclmul"};
+  return names[info.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, CheckWordEngines,
+                         ::testing::Values(CRC_ENGINE_TABLES, CRC_ENGINE_PCLMUL,
+                                           CRC_ENGINE_VPCLMUL),
+                         engine_name);
+
+TEST_F(CheckWords, TheFastestEngineTheProcessorRunsIsTaken) {
+  EXPECT_EQ(crc_engine_in_use(), crc_best_engine());
+  EXPECT_EQ(crc_engine_usable(crc_best_engine()), 1);
+}

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <random>
 #include <string>
 
 #include "platform/dos/dos_file.h"
@@ -65,6 +67,33 @@ TEST(TextWriteBig, ManyBuffersOfLinesTranslateAndReadBack) {
   for (int n; (n = dos_fgets(buf, sizeof buf, in)) > 0;) back.append(buf, static_cast<size_t>(n));
   EXPECT_EQ(dos_fclose(in), 0);
   EXPECT_TRUE(back == text);
+}
+
+// Lines of every length around the 64-byte blocks and the buffer's end, in writes of random
+// sizes: each line feed becomes CR LF and nothing else changes.
+TEST(TextWriteBig, LinesOfEveryLengthInWritesOfAnySize) {
+  std::mt19937 random(64);
+  std::string text, expected;
+  while (text.size() < 300000) {
+    const size_t length = random() % 8 == 0 ? random() % 300 : random() % 70;
+    for (size_t i = 0; i < length; ++i) text += static_cast<char>('!' + random() % 90);
+    expected += text.substr(text.size() - length);
+    if (random() % 10 != 0) {
+      text += '\n';
+      expected += "\r\n";
+    }
+  }
+  temp_dir dir;
+  std::string path = dir.path("lines.txt");
+  dos_file* out = dos_fopen(path.c_str(), "w");
+  ASSERT_NE(out, nullptr);
+  for (size_t at = 0; at < text.size();) {
+    const size_t n = std::min<size_t>(text.size() - at, random() % 5000);
+    ASSERT_EQ(dos_fwrite(text.data() + at, n, out), static_cast<long>(n));
+    at += n;
+  }
+  ASSERT_EQ(dos_fclose(out), 0);
+  EXPECT_TRUE(read_bytes(path) == expected);
 }
 
 TEST(TextWriteFormat, LongOutputIsNotCut) {
