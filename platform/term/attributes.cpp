@@ -18,31 +18,17 @@ std::string sgr(const std::vector<int>& codes) {
   return out;
 }
 
-int fg_code(int colour) {
-  if (colour < 0) return 39;
-  return colour < 8 ? 30 + colour : 90 + colour - 8;
-}
-
-int bg_code(int colour) {
-  if (colour < 0) return 49;
-  return colour < 8 ? 40 + colour : 100 + colour - 8;
-}
-
 // The codes that set every part of `to` that differs from `from`.
 void append_changes(const Look& from, const Look& to, std::vector<int>& codes) {
   if (from.bold != to.bold) codes.push_back(to.bold ? 1 : 22);
   if (from.underline != to.underline) codes.push_back(to.underline ? 4 : 24);
   if (from.blink != to.blink) codes.push_back(to.blink ? 5 : 25);
   if (from.reverse != to.reverse) codes.push_back(to.reverse ? 7 : 27);
-  if (from.fg != to.fg) codes.push_back(fg_code(to.fg));
-  if (from.bg != to.bg) codes.push_back(bg_code(to.bg));
+  if (from.fg != to.fg) codes.push_back(sgr_colour_code(to.fg, false));
+  if (from.bg != to.bg) codes.push_back(sgr_colour_code(to.bg, true));
 }
 
 }  // namespace
-
-int ansi_colour(int pc) {
-  return (pc & 0x0A) | (pc & 1) << 2 | (pc & 4) >> 2;
-}
 
 Look look_of(uint8_t attr, Display display) {
   Look look;

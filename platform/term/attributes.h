@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/term/pc_colours.h"
+
 namespace tty {
 
 enum class Display {
@@ -25,13 +27,6 @@ struct Look {
   bool blink = false;
   bool operator==(const Look&) const = default;
 };
-
-// The ANSI number of a PC colour 0-15 (bits 0 and 2 swapped).
-int ansi_colour(int pc_colour);
-// The PC colour 0-15 of an ANSI colour 0-15.
-inline int pc_colour(int ansi) {
-  return ansi_colour(ansi);
-}
 
 Look look_of(uint8_t attr, Display display);
 // A monochrome attribute that shows nothing: the glyph is drawn as a blank.

@@ -55,10 +55,6 @@ bool parse_vcsa(const uint8_t* data, size_t length, uint16_t hi_font_mask,
 // (what came around it are keys typed ahead) and gives its 0-based row and column.
 bool take_cursor_report(std::string& bytes, int* row, int* column);
 
-// The nearest PC colour 0-15 to an RGB colour, and to a colour of xterm's 256.
-int nearest_pc_colour(int red, int green, int blue, bool dark_only);
-int pc_colour_of_palette(int index, bool dark_only);
-
 // What the machine reads the screen with, on this system.
 bool read_tmux_pane(const char* pane, bool mono, SeedScreen* seed, std::string* why);
 // The Linux console's screen, read through its /dev/vcsa and its font's map; each byte of

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "platform/term/pc_colours.h"
+
 namespace tty {
 namespace {
 
