@@ -1,10 +1,6 @@
 // Parsing the screen read back from tmux, the Linux console, or the terminal's cursor report.
 #include "platform/term/screen_seed.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <vector>
-
 #include "platform/term/capture_reader.h"
 #include "platform/term/cp437.h"
 #include "platform/term/pc_colours.h"
@@ -42,54 +38,6 @@ void parse_pane_cells(const std::string& text, int width, int height, ScreenCopy
     cell = ScreenCell{std::string(c.utf8), sgr_parameters(*c.look), c.columns == 2};
     if (cell.wide) copy->at(c.column + 1, c.row) = ScreenCell{"", cell.style, false};
   });
-}
-
-bool parse_pane_info(const std::string& text, PaneInfo* info) {
-  PaneInfo parsed;
-  if (std::sscanf(text.c_str(), "%d %d %d %d", &parsed.width, &parsed.height, &parsed.cursor_x,
-                  &parsed.cursor_y) != 4) {
-    return false;
-  }
-  if (parsed.width <= 0 || parsed.height <= 0 || parsed.cursor_x < 0 || parsed.cursor_y < 0) {
-    return false;
-  }
-  *info = parsed;
-  return true;
-}
-
-bool parse_vcsa(const uint8_t* data, size_t length, uint16_t hi_font_mask,
-                const std::vector<int>* glyphs, SeedScreen* seed) {
-  if (length < 4) return false;
-  const int rows = data[0], columns = data[1], x = data[2], y = data[3];
-  if (rows < pc::kTextRows || columns < pc::kTextColumns ||
-      length < 4 + static_cast<size_t>(rows) * columns * 2) {
-    return false;
-  }
-  const int top = seed_top_row(y < rows ? y : rows - 1);
-  for (int row = 0; row < pc::kTextRows; ++row) {
-    for (int column = 0; column < pc::kTextColumns; ++column) {
-      const uint8_t* cell = data + 4 + ((top + row) * columns + column) * 2;
-      uint16_t word = static_cast<uint16_t>(cell[1] << 8 | cell[0]);
-      int position = word & 0xFF;
-      if (hi_font_mask != 0) {
-        // The font bit is taken out and the attribute bits above it come down again.
-        if (word & hi_font_mask) position |= 0x100;
-        const uint16_t below = static_cast<uint16_t>(hi_font_mask - 1) & 0xFF00;
-        word = static_cast<uint16_t>((word & below) | ((word >> 1) & ~below & 0xFF00));
-      }
-      int ch = position & 0xFF;
-      if (glyphs && static_cast<size_t>(position) < glyphs->size()) {
-        ch = (*glyphs)[position] < 0 ? '?' : (*glyphs)[position];
-      }
-      uint8_t* out = &seed->page[pc::cell_offset(column, row)];
-      out[0] = static_cast<uint8_t>(ch);
-      out[1] = static_cast<uint8_t>(word >> 8);
-    }
-  }
-  seed->top_row = top;
-  seed->cursor_row = y - top < pc::kTextRows ? y - top : pc::kTextRows - 1;
-  seed->cursor_column = x < pc::kTextColumns ? x : pc::kTextColumns - 1;
-  return true;
 }
 
 bool take_cursor_report(std::string& bytes, int* row, int* column) {

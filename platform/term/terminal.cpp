@@ -12,7 +12,9 @@
 
 #include "platform/pc/keyboard_layout.h"
 #include "platform/term/cp437.h"
+#include "platform/term/linux_console.h"
 #include "platform/term/signals.h"
+#include "platform/term/system_io.h"
 #include "platform/term/tmux_popup.h"
 
 namespace tty {
@@ -28,27 +30,6 @@ const char kAskCursor[] = "\x1b[6n";
 constexpr int kCursorAnswerMs = 200;
 // Real time ahead of the emulated clock by more than this is not made up by a later busy wait.
 constexpr uint64_t kPaceSlackNs = 20'000'000;
-
-uint64_t monotonic_ns() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<uint64_t>(ts.tv_sec) * 1'000'000'000u + static_cast<uint64_t>(ts.tv_nsec);
-}
-
-void write_all(int fd, const char* data, size_t length) {
-  while (length > 0) {
-    const ssize_t n = write(fd, data, length);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno == EAGAIN) {
-      pollfd out{fd, POLLOUT, 0};
-      poll(&out, 1, 100);
-      continue;
-    }
-    if (n <= 0) return;
-    data += n;
-    length -= static_cast<size_t>(n);
-  }
-}
 
 Display display_for(pc::MachineKind kind, int colours) {
   if (kind == pc::MachineKind::mono) return Display::mono;
@@ -144,7 +125,7 @@ void Terminal::seed_screen() {
   const char* pane = std::getenv("TMUX_PANE");
   switch (pane_source(std::getenv("TMUX"), pane)) {
     case PaneSource::own_pane:
-      if (read_tmux_pane(pane, mono, &seed_, nullptr)) return;
+      if (read_tmux_pane(pane, mono, &seed_, nullptr, nullptr)) return;
       break;
     case PaneSource::active_pane:
       if (read_active_pane(in_fd_, mono, &seed_, &in_popup_)) return;
@@ -265,7 +246,7 @@ void Terminal::close() {
 void Terminal::send(const std::string& bytes) {
   if (bytes.empty()) return;
   SignalBlock block;
-  write_all(out_fd_, bytes.data(), bytes.size());
+  write_fully(out_fd_, bytes.data(), bytes.size());
   bytes_sent_ += bytes.size();
 }
 

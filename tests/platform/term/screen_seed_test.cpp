@@ -4,7 +4,9 @@
 
 #include <vector>
 
+#include "platform/term/linux_console.h"
 #include "platform/term/pc_colours.h"
+#include "platform/term/tmux_source.h"
 
 namespace tty {
 namespace {
