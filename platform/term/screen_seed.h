@@ -3,11 +3,13 @@
 // blank page with the cursor where the terminal reports it (CSI 6n).
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-#include "platform/term/renderer.h"
+#include "platform/pc/text_page.h"
+#include "platform/term/cp437.h"
 #include "platform/term/screen_copy.h"
 
 namespace tty {
@@ -17,7 +19,12 @@ struct SeedScreen {
   int cursor_row = 0, cursor_column = 0;
   int top_row = 0;   // the terminal row that is the page's row 0
   ScreenCopy whole;  // the whole screen where it could be read cell by cell (tmux)
-  SeedScreen();      // blanks in 07h, the cursor at the top left
+  // The terminal the program runs on is a tmux popup over the screen read: it starts blank.
+  bool in_popup = false;
+  // What each byte of the page is drawn as: code page 437, or stand-ins where the terminal's font
+  // lacks a glyph.
+  std::array<char32_t, 256> glyphs = cp437_glyphs();
+  SeedScreen();  // blanks in 07h, the cursor at the top left
 };
 
 // The first row of the terminal that becomes the page's row 0: the page is the top 25 rows, or
