@@ -35,6 +35,18 @@ bool hides_glyph(uint8_t attr, Display display);
 // blank can be drawn without changing the terminal's attributes.
 bool blank_looks_same(const Look& a, const Look& b);
 
+// A PC cell's look as a terminal cell's.
+CellLook cell_look_of(const Look& look);
+bool blank_looks_same(const CellLook& a, const CellLook& b);
+
+// The SGR sequence that turns the terminal's look `from` into `to`, the shorter of a change and
+// a fresh start; empty when nothing changes. With from == nullptr (unknown) it starts afresh.
+std::string sgr_between(const CellLook* from, const CellLook& to);
+
+// The SGR parameters that give this look from the default one, without a leading 0
+// ("1;3;38;5;208"); empty for the default look.
+std::string sgr_parameters(const CellLook& look);
+
 // The SGR sequence that turns look `from` into look `to`, the shorter of a change and a fresh
 // start; empty when nothing changes. With from == nullptr (unknown) it always starts afresh.
 std::string sgr_change(const Look* from, const Look& to);

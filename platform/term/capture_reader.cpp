@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "platform/term/cp437.h"
-#include "platform/term/pc_colours.h"
 
 namespace tty {
 
@@ -410,40 +409,11 @@ void Machine::print(char32_t code, std::string_view utf8) {
   column_ = std::min(column_ + columns, kMaxColumn);
 }
 
-void append_colour(std::string& out, const Colour& colour, int base) {
-  if (colour.kind == Colour::fallback) return;
-  out += ';';
-  if (colour.kind == Colour::palette && colour.index < 16) {
-    out += std::to_string(sgr_colour_code(colour.index, base == 40));
-  } else if (colour.kind == Colour::palette) {
-    out += std::to_string(base + 8) + ";5;" + std::to_string(colour.index);
-  } else {
-    out += std::to_string(base + 8) + ";2;" + std::to_string(colour.value.r) + ";" +
-           std::to_string(colour.value.g) + ";" + std::to_string(colour.value.b);
-  }
-}
-
 }  // namespace
 
 void read_capture(std::string_view text, const std::function<void(const CapturedChar&)>& visit) {
   Machine machine(visit);
   machine.run(text);
-}
-
-std::string sgr_parameters(const CellLook& look) {
-  std::string out;
-  const std::pair<bool, const char*> flags[] = {
-      {look.bold, ";1"},    {look.dim, ";2"},    {look.italic, ";3"}, {look.blink, ";5"},
-      {look.reverse, ";7"}, {look.hidden, ";8"}, {look.strike, ";9"}, {look.overline, ";53"},
-  };
-  for (const auto& [on, code] : flags) {
-    if (on) out += code;
-  }
-  if (look.underline == 1) out += ";4";
-  if (look.underline > 1) out += ";4:" + std::to_string(look.underline);
-  append_colour(out, look.fg, 30);
-  append_colour(out, look.bg, 40);
-  return out.empty() ? out : out.substr(1);
 }
 
 int columns_of(char32_t c) {

@@ -47,10 +47,6 @@ struct CapturedChar {
 // row; the state carries over).
 void read_capture(std::string_view text, const std::function<void(const CapturedChar&)>& visit);
 
-// The SGR parameters that give this look again, without a leading 0 ("1;3;38;5;208"); empty for
-// the default look.
-std::string sgr_parameters(const CellLook& look);
-
 // The terminal columns a character takes: 2 for the wide East Asian ones and the emoji, 0 for
 // combining marks.
 int columns_of(char32_t c);

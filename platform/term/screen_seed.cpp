@@ -35,8 +35,8 @@ void parse_pane_cells(const std::string& text, int width, int height, ScreenCopy
     }
     if (c.column + c.columns > copy->width) return;
     ScreenCell& cell = copy->at(c.column, c.row);
-    cell = ScreenCell{std::string(c.utf8), sgr_parameters(*c.look), c.columns == 2};
-    if (cell.wide) copy->at(c.column + 1, c.row) = ScreenCell{"", cell.style, false};
+    cell = ScreenCell{std::string(c.utf8), *c.look, c.columns == 2};
+    if (cell.wide) copy->at(c.column + 1, c.row) = ScreenCell{"", cell.look, false};
   });
 }
 

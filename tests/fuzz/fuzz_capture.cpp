@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/term/attributes.h"
 #include "platform/term/capture_reader.h"
 #include "platform/term/pc_colours.h"
 

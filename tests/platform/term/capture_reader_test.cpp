@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/term/attributes.h"
+
 namespace tty {
 namespace {
 
