@@ -19,15 +19,14 @@
 
 #include "platform/pc/text_page.h"
 #include "platform/term/renderer.h"
+#include "platform/term/system_io.h"
 
 namespace {
 
 using Page = pc::TextPage;
 
 double now_ms() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+  return static_cast<double>(tty::monotonic_ns()) / 1e6;
 }
 
 // A screen like a text program's: rows of words, a coloured status line, a framed box.

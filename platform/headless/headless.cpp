@@ -3,6 +3,7 @@
 #include "platform/headless/headless.h"
 
 #include "platform/pc/keyboard_layout.h"
+#include "platform/pc/text_page.h"
 
 namespace pc {
 
@@ -26,17 +27,19 @@ void Headless::type(const std::string& text) {
   }
 }
 
+// The page is reached as every front end reaches it: a copy of it, and a copy loaded back.
 uint8_t Headless::char_at(int column, int row) const {
-  return peekb(kVideoSegment, video_offset(column, row));
+  return copy_text_page()[cell_offset(column, row)];
 }
 
 uint8_t Headless::attr_at(int column, int row) const {
-  return peekb(kVideoSegment, static_cast<uint16_t>(video_offset(column, row) + 1));
+  return copy_text_page()[cell_offset(column, row) + 1];
 }
 
 std::string Headless::row_text(int row, int column, int count) const {
+  const TextPage page = copy_text_page();
   std::string text;
-  for (int i = 0; i < count; ++i) text += static_cast<char>(char_at(column + i, row));
+  for (int i = 0; i < count; ++i) text += static_cast<char>(page[cell_offset(column + i, row)]);
   return text;
 }
 
@@ -50,11 +53,14 @@ void Headless::fill_page(uint8_t ch, uint8_t attr) {
 }
 
 void Headless::write_text(int column, int row, const std::string& text, uint8_t attr) {
-  uint16_t offset = video_offset(column, row);
+  TextPage page = copy_text_page();
+  int offset = cell_offset(column, row);
   for (const char c : text) {
-    pokew(kVideoSegment, offset, make_word(attr, static_cast<uint8_t>(c)));
-    offset = static_cast<uint16_t>(offset + 2);
+    page[offset] = static_cast<uint8_t>(c);
+    page[offset + 1] = attr;
+    offset += 2;
   }
+  load_text_page(page);
 }
 
 bool Headless::poll_key(KeyEvent&) {

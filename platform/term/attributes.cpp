@@ -1,48 +1,72 @@
 // PC attributes as SGR sequences.
 #include "platform/term/attributes.h"
 
+#include <string>
 #include <vector>
 
 namespace tty {
 
 namespace {
 
-std::string sgr(const std::vector<int>& codes) {
+std::string sgr(const std::vector<std::string>& codes) {
   if (codes.empty()) return {};
   std::string out = "\x1b[";
   for (size_t i = 0; i < codes.size(); ++i) {
     if (i) out += ';';
-    out += std::to_string(codes[i]);
+    out += codes[i];
   }
   out += 'm';
   return out;
 }
 
-int fg_code(int colour) {
-  if (colour < 0) return 39;
-  return colour < 8 ? 30 + colour : 90 + colour - 8;
+std::string colour_code(const Colour& colour, bool background) {
+  switch (colour.kind) {
+    case Colour::palette:
+      if (colour.index < 16) return std::to_string(sgr_colour_code(colour.index, background));
+      return (background ? "48;5;" : "38;5;") + std::to_string(colour.index);
+    case Colour::rgb:
+      return (background ? "48;2;" : "38;2;") + std::to_string(colour.value.r) + ";" +
+             std::to_string(colour.value.g) + ";" + std::to_string(colour.value.b);
+    default:
+      return std::to_string(sgr_colour_code(-1, background));
+  }
 }
 
-int bg_code(int colour) {
-  if (colour < 0) return 49;
-  return colour < 8 ? 40 + colour : 100 + colour - 8;
+void flag(bool from, bool to, const char* on, const char* off, std::vector<std::string>& codes) {
+  if (from != to) codes.push_back(to ? on : off);
 }
 
 // The codes that set every part of `to` that differs from `from`.
-void append_changes(const Look& from, const Look& to, std::vector<int>& codes) {
-  if (from.bold != to.bold) codes.push_back(to.bold ? 1 : 22);
-  if (from.underline != to.underline) codes.push_back(to.underline ? 4 : 24);
-  if (from.blink != to.blink) codes.push_back(to.blink ? 5 : 25);
-  if (from.reverse != to.reverse) codes.push_back(to.reverse ? 7 : 27);
-  if (from.fg != to.fg) codes.push_back(fg_code(to.fg));
-  if (from.bg != to.bg) codes.push_back(bg_code(to.bg));
+void append_changes(const CellLook& from, const CellLook& to, std::vector<std::string>& codes) {
+  // 22 ends both bold and dim: after it, what stays on is set again.
+  if ((from.bold && !to.bold) || (from.dim && !to.dim)) {
+    codes.push_back("22");
+    if (to.bold) codes.push_back("1");
+    if (to.dim) codes.push_back("2");
+  } else {
+    flag(from.bold, to.bold, "1", "22", codes);
+    flag(from.dim, to.dim, "2", "22", codes);
+  }
+  flag(from.italic, to.italic, "3", "23", codes);
+  if (from.underline != to.underline) {
+    codes.push_back(to.underline == 0   ? "24"
+                    : to.underline == 1 ? "4"
+                                        : "4:" + std::to_string(to.underline));
+  }
+  flag(from.blink, to.blink, "5", "25", codes);
+  flag(from.reverse, to.reverse, "7", "27", codes);
+  flag(from.hidden, to.hidden, "8", "28", codes);
+  flag(from.strike, to.strike, "9", "29", codes);
+  flag(from.overline, to.overline, "53", "55", codes);
+  if (from.fg != to.fg) codes.push_back(colour_code(to.fg, false));
+  if (from.bg != to.bg) codes.push_back(colour_code(to.bg, true));
+}
+
+Colour ansi(int colour) {
+  return colour < 0 ? Colour{} : Colour{Colour::palette, colour, {}};
 }
 
 }  // namespace
-
-int ansi_colour(int pc) {
-  return (pc & 0x0A) | (pc & 1) << 2 | (pc & 4) >> 2;
-}
 
 Look look_of(uint8_t attr, Display display) {
   Look look;
@@ -70,21 +94,53 @@ bool hides_glyph(uint8_t attr, Display display) {
   return display == Display::mono && (attr & 0x77) == 0;
 }
 
-bool blank_looks_same(const Look& a, const Look& b) {
-  if (a.bg != b.bg || a.reverse != b.reverse || a.underline != b.underline) return false;
-  // Reversed, the foreground colours the blank, and blinking shows.
-  return !a.reverse || (a.fg == b.fg && a.bold == b.bold && a.blink == b.blink);
+CellLook cell_look_of(const Look& look) {
+  CellLook cell;
+  cell.fg = ansi(look.fg);
+  cell.bg = ansi(look.bg);
+  cell.bold = look.bold;
+  cell.underline = look.underline ? 1 : 0;
+  cell.reverse = look.reverse;
+  cell.blink = look.blink;
+  return cell;
 }
 
-std::string sgr_change(const Look* from, const Look& to) {
-  std::vector<int> fresh{0};
-  append_changes(Look{}, to, fresh);
+bool blank_looks_same(const CellLook& a, const CellLook& b) {
+  if (a.bg != b.bg || a.reverse != b.reverse || a.underline != b.underline ||
+      a.strike != b.strike || a.overline != b.overline) {
+    return false;
+  }
+  // Reversed, the foreground colours the blank, and blinking shows.
+  return !a.reverse || (a.fg == b.fg && a.bold == b.bold && a.dim == b.dim && a.blink == b.blink);
+}
+
+bool blank_looks_same(const Look& a, const Look& b) {
+  return blank_looks_same(cell_look_of(a), cell_look_of(b));
+}
+
+std::string sgr_between(const CellLook* from, const CellLook& to) {
+  std::vector<std::string> fresh{"0"};
+  append_changes(CellLook{}, to, fresh);
   if (from == nullptr) return sgr(fresh);
   if (*from == to) return {};
-  std::vector<int> change;
+  std::vector<std::string> change;
   append_changes(*from, to, change);
   const std::string a = sgr(change), b = sgr(fresh);
   return a.size() <= b.size() ? a : b;
+}
+
+std::string sgr_change(const Look* from, const Look& to) {
+  if (from == nullptr) return sgr_between(nullptr, cell_look_of(to));
+  const CellLook was = cell_look_of(*from);
+  return sgr_between(&was, cell_look_of(to));
+}
+
+std::string sgr_parameters(const CellLook& look) {
+  std::vector<std::string> codes;
+  append_changes(CellLook{}, look, codes);
+  std::string out;
+  for (const std::string& code : codes) out += (out.empty() ? "" : ";") + code;
+  return out;
 }
 
 }  // namespace tty

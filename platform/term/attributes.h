@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/term/pc_colours.h"
+
 namespace tty {
 
 enum class Display {
@@ -26,19 +28,24 @@ struct Look {
   bool operator==(const Look&) const = default;
 };
 
-// The ANSI number of a PC colour 0-15 (bits 0 and 2 swapped).
-int ansi_colour(int pc_colour);
-// The PC colour 0-15 of an ANSI colour 0-15.
-inline int pc_colour(int ansi) {
-  return ansi_colour(ansi);
-}
-
 Look look_of(uint8_t attr, Display display);
 // A monochrome attribute that shows nothing: the glyph is drawn as a blank.
 bool hides_glyph(uint8_t attr, Display display);
 // Whether two looks show a blank cell (space, 00h, FFh or a hidden glyph) the same way, so that a
 // blank can be drawn without changing the terminal's attributes.
 bool blank_looks_same(const Look& a, const Look& b);
+
+// A PC cell's look as a terminal cell's.
+CellLook cell_look_of(const Look& look);
+bool blank_looks_same(const CellLook& a, const CellLook& b);
+
+// The SGR sequence that turns the terminal's look `from` into `to`, the shorter of a change and
+// a fresh start; empty when nothing changes. With from == nullptr (unknown) it starts afresh.
+std::string sgr_between(const CellLook* from, const CellLook& to);
+
+// The SGR parameters that give this look from the default one, without a leading 0
+// ("1;3;38;5;208"); empty for the default look.
+std::string sgr_parameters(const CellLook& look);
 
 // The SGR sequence that turns look `from` into look `to`, the shorter of a change and a fresh
 // start; empty when nothing changes. With from == nullptr (unknown) it always starts afresh.

@@ -2,6 +2,7 @@
 #include "platform/term/screen_copy.h"
 
 #include "platform/pc/text_page.h"
+#include "platform/term/attributes.h"
 
 namespace tty {
 
@@ -9,7 +10,7 @@ void ScreenCopy::resize(int new_width, int new_height) {
   width = new_width > 0 ? new_width : 0;
   height = new_height > 0 ? new_height : 0;
   cells.assign(static_cast<size_t>(width) * static_cast<size_t>(height),
-               ScreenCell{" ", "", false});
+               ScreenCell{" ", CellLook{}, false});
 }
 
 namespace {
@@ -20,7 +21,7 @@ bool inside_page(const PagePlace& place, int column, int row) {
 }
 
 bool left_as_blank(const ScreenCell& cell) {
-  return cell.style.empty() && (cell.text.empty() || cell.text == " ");
+  return cell.look == CellLook{} && (cell.text.empty() || cell.text == " ");
 }
 
 }  // namespace
@@ -30,7 +31,7 @@ std::string draw_around_page(const ScreenCopy& copy, const PagePlace& place,
   std::string out;
   const int rows = copy.height < place.height ? copy.height : place.height;
   const int columns = copy.width < place.width ? copy.width : place.width;
-  const std::string* style = nullptr;  // the terminal's look, once set
+  const CellLook* look = nullptr;  // the terminal's look, once set
   for (int row = 0; row < rows; ++row) {
     int at_column = -1;  // where the terminal's cursor stands on this row, -1 unknown
     for (int column = 0; column < columns; ++column) {
@@ -39,15 +40,13 @@ std::string draw_around_page(const ScreenCopy& copy, const PagePlace& place,
       const int span = cell.wide ? 2 : 1;
       if (column + span > columns || (cell.wide && inside_page(place, column + 1, row))) continue;
       if (at_column != column) out += move_to(row, column);
-      if (!style || *style != cell.style) {
-        out += "\x1b[0" + (cell.style.empty() ? std::string() : ";" + cell.style) + "m";
-        style = &cell.style;
-      }
+      out += sgr_between(look, cell.look);
+      look = &cell.look;
       out += cell.text;
       at_column = column + span < place.width ? column + span : -1;
     }
   }
-  if (style) out += "\x1b[0m";
+  if (look) out += "\x1b[0m";
   return out;
 }
 

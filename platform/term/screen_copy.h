@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/term/capture_reader.h"
+
 namespace tty {
 
 struct ScreenCell {
-  std::string text;   // UTF-8; empty for the right half of a wide character
-  std::string style;  // the SGR parameters of its look ("1;38;5;208"); empty: the default look
+  std::string text;  // UTF-8; empty for the right half of a wide character
+  CellLook look;
   bool wide = false;  // takes this column and the next
 };
 
@@ -30,8 +32,8 @@ struct PagePlace {
 
 // The bytes that draw, on a blank screen, every cell of the copy that lies outside the 80x25 page
 // and inside the terminal as it is now; blanks in the default look are left as the screen has
-// them. A wide character that would not fit whole is left out, so nothing wraps. The attributes
-// are reset at the end.
+// them. A wide character that would not fit whole is left out, so nothing wraps. Between cells
+// only the attributes that change are sent; they are reset at the end.
 std::string draw_around_page(const ScreenCopy& copy, const PagePlace& place,
                              const std::function<std::string(int row, int column)>& move_to);
 

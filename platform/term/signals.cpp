@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+#include "platform/term/system_io.h"
+
 namespace tty {
 
 namespace {
@@ -23,16 +25,6 @@ volatile sig_atomic_t g_taken_over = 0;
 
 struct sigaction g_previous[NSIG];
 
-void write_all(int fd, const char* data, size_t length) {
-  while (length > 0) {
-    const ssize_t n = write(fd, data, length);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    data += n;
-    length -= static_cast<size_t>(n);
-  }
-}
-
 void wake() {
   const int saved_errno = errno;
   const char byte = 1;
@@ -43,14 +35,14 @@ void wake() {
 }
 
 void give_back() {
-  write_all(g_modes.out_fd, g_leave.data(), g_leave.size());
+  write_fully(g_modes.out_fd, g_leave.data(), g_leave.size());
   tcsetattr(g_modes.in_fd, TCSANOW, &g_modes.found);
 }
 
 void take_over() {
   const termios modes = program_modes(g_modes.found);
   tcsetattr(g_modes.in_fd, TCSANOW, &modes);
-  write_all(g_modes.out_fd, g_enter.data(), g_enter.size());
+  write_fully(g_modes.out_fd, g_enter.data(), g_enter.size());
 }
 
 void unblock(int signal_number) {

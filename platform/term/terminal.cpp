@@ -12,8 +12,11 @@
 
 #include "platform/pc/keyboard_layout.h"
 #include "platform/term/cp437.h"
+#include "platform/term/key_decoder.h"
+#include "platform/term/renderer.h"
+#include "platform/term/screen_sources.h"
 #include "platform/term/signals.h"
-#include "platform/term/tmux_popup.h"
+#include "platform/term/system_io.h"
 
 namespace tty {
 
@@ -23,32 +26,8 @@ namespace {
 // 32;2u).
 const char kModifiedKeysOn[] = "\x1b[>4;2m";
 const char kModifiedKeysOff[] = "\x1b[>4m";
-const char kAskCursor[] = "\x1b[6n";
-// A terminal that has not answered the cursor question by then will not.
-constexpr int kCursorAnswerMs = 200;
 // Real time ahead of the emulated clock by more than this is not made up by a later busy wait.
 constexpr uint64_t kPaceSlackNs = 20'000'000;
-
-uint64_t monotonic_ns() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<uint64_t>(ts.tv_sec) * 1'000'000'000u + static_cast<uint64_t>(ts.tv_nsec);
-}
-
-void write_all(int fd, const char* data, size_t length) {
-  while (length > 0) {
-    const ssize_t n = write(fd, data, length);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno == EAGAIN) {
-      pollfd out{fd, POLLOUT, 0};
-      poll(&out, 1, 100);
-      continue;
-    }
-    if (n <= 0) return;
-    data += n;
-    length -= static_cast<size_t>(n);
-  }
-}
 
 Display display_for(pc::MachineKind kind, int colours) {
   if (kind == pc::MachineKind::mono) return Display::mono;
@@ -91,6 +70,9 @@ bool teletype_control(unsigned char byte) {
 }
 
 }  // namespace
+
+Terminal::Terminal(std::string program)
+    : program_(std::move(program)), seed_(std::make_unique<SeedScreen>()) {}
 
 Terminal::~Terminal() {
   close();
@@ -139,53 +121,27 @@ void Terminal::take_over() {
   send(kModifiedKeysOn + caps_.keypad_on);
 }
 
-void Terminal::seed_screen() {
-  const bool mono = kind_ == pc::MachineKind::mono;
-  const char* pane = std::getenv("TMUX_PANE");
-  switch (pane_source(std::getenv("TMUX"), pane)) {
-    case PaneSource::own_pane:
-      if (read_tmux_pane(pane, mono, &seed_, nullptr)) return;
-      break;
-    case PaneSource::active_pane:
-      if (read_active_pane(in_fd_, mono, &seed_, &in_popup_)) return;
-      break;
-    case PaneSource::none:
-      break;
-  }
-  if (read_linux_console(in_fd_, &seed_, &glyphs_)) {
-    seeded_from_console_ = true;
-    return;
-  }
-  ask_cursor_position();
+SourceContext Terminal::source_context() {
+  SourceContext context;
+  context.tty_fd = in_fd_;
+  context.mono = kind_ == pc::MachineKind::mono;
+  context.send = [this](const std::string& bytes) { send(bytes); };
+  context.typed_ahead = [this](const char* bytes, size_t length) { keys_->push(bytes, length); };
+  return context;
 }
 
-// Whatever comes before or after the answer was typed ahead and stays for the program.
-void Terminal::ask_cursor_position() {
-  send(kAskCursor);
-  std::string answer;
-  const uint64_t deadline = monotonic_ns() + kCursorAnswerMs * 1'000'000ull;
-  int row = 0, column = 0;
-  bool found = false;
-  while (!found) {
-    const uint64_t now = monotonic_ns();
-    if (now >= deadline) break;
-    pollfd in{in_fd_, POLLIN, 0};
-    const int ready = poll(&in, 1, static_cast<int>((deadline - now) / 1'000'000 + 1));
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) break;
-    char buffer[256];
-    const ssize_t n = read(in_fd_, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    answer.append(buffer, static_cast<size_t>(n));
-    found = take_cursor_report(answer, &row, &column);
+// The first source that can be used here and reads the screen; the cursor report always does.
+void Terminal::seed_screen() {
+  const SourceContext context = source_context();
+  for (std::unique_ptr<ScreenSource>& source : screen_sources()) {
+    if (!source->usable(context)) continue;
+    auto read = std::make_unique<SeedScreen>();
+    if (!source->read(context, read.get())) continue;
+    seed_ = std::move(read);
+    source_ = std::move(source);
+    in_popup_ = seed_->in_popup;
+    return;
   }
-  if (found) {
-    seed_.top_row = seed_top_row(row);
-    seed_.cursor_row = row - seed_.top_row;
-    seed_.cursor_column = column < pc::kTextColumns ? column : pc::kTextColumns - 1;
-  }
-  keys_->push(answer.data(), answer.size());
 }
 
 // The terminal's size, into width_ and height_; false when it cannot be had.
@@ -203,17 +159,17 @@ bool Terminal::too_small() const {
 
 // The page sits over the rows it was read from, or as near to them as the terminal allows now.
 void Terminal::place_page() {
-  int top = seed_.top_row;
+  int top = seed_->top_row;
   if (top + pc::kTextRows > height_) top = height_ - pc::kTextRows;
   if (top < 0) top = 0;
   page_top_ = top;
-  renderer_ = std::make_unique<Renderer>(renderer_caps(caps_, kind_, top, width_, glyphs_));
+  renderer_ = std::make_unique<Renderer>(renderer_caps(caps_, kind_, top, width_, seed_->glyphs));
 }
 
 void Terminal::start_machine() {
   pc::start(kind_, this);
-  pc::load_text_page(seed_.page);
-  pc::set_cursor_position(seed_.cursor_row, seed_.cursor_column);
+  pc::load_text_page(seed_->page);
+  pc::set_cursor_position(seed_->cursor_row, seed_->cursor_column);
   base_ = pc::copy_text_page();
   base_cursor_ = pc::cursor_state();
   // A popup starts blank: the page is drawn as soon as the program waits, prompt and all.
@@ -246,9 +202,9 @@ void Terminal::close() {
   {
     SignalBlock block;
     // The Linux console gets its cells back byte for byte, and its cursor with them.
-    const bool cells_back = !console_cells_.empty();
+    const bool cells_back = source_ && source_->puts_back();
     send(leave_sequence(!cells_back));
-    if (cells_back && !write_console_cells(in_fd_, console_cells_)) send(restore_page_);
+    if (cells_back && !source_->put_back(source_context())) send(restore_page_);
     const termios found = found_modes();
     tcsetattr(in_fd_, TCSADRAIN, &found);
     open_ = false;
@@ -265,7 +221,7 @@ void Terminal::close() {
 void Terminal::send(const std::string& bytes) {
   if (bytes.empty()) return;
   SignalBlock block;
-  write_all(out_fd_, bytes.data(), bytes.size());
+  write_fully(out_fd_, bytes.data(), bytes.size());
   bytes_sent_ += bytes.size();
 }
 
@@ -291,11 +247,9 @@ void Terminal::start_drawing() {
   drawing_ = true;
   if (caps_.enter_alternate.empty()) {
     // No alternate screen: leaving draws the user's screen again, where it was read from.
-    Renderer restore(renderer_caps(caps_, kind_, seed_.top_row, width_, glyphs_));
+    Renderer restore(renderer_caps(caps_, kind_, seed_->top_row, width_, seed_->glyphs));
     restore_page_ = restore.render(base_.data(), base_cursor_) + caps_.reset_attributes;
-    if (seeded_from_console_ && !read_console_cells(in_fd_, &console_cells_)) {
-      console_cells_.clear();
-    }
+    if (source_) source_->keep(source_context());
   } else {
     send(caps_.enter_alternate);
   }
@@ -310,7 +264,7 @@ void Terminal::redraw_all() {
   notice_shown_ = false;
   if (!caps_.enter_alternate.empty()) {
     std::string bytes = caps_.reset_attributes + caps_.erase_screen;
-    bytes += draw_around_page(seed_.whole, PagePlace{page_top_, 0, width_, height_}, cursor_to);
+    bytes += draw_around_page(seed_->whole, PagePlace{page_top_, 0, width_, height_}, cursor_to);
     send(bytes);
   }
   renderer_->forget_screen();
@@ -447,7 +401,7 @@ void Terminal::console_output(const char* text, size_t length) {
       out += static_cast<char>(byte);
     } else {
       // The glyph the page is drawn with: a stand-in where the console's font has none.
-      append_utf8(out, glyphs_[byte]);
+      append_utf8(out, seed_->glyphs[byte]);
     }
   }
   send(out);

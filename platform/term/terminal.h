@@ -13,17 +13,21 @@
 
 #include "platform/pc/front_end.h"
 #include "platform/pc/pc.h"
-#include "platform/term/key_decoder.h"
-#include "platform/term/renderer.h"
-#include "platform/term/screen_seed.h"
 #include "platform/term/terminfo.h"
 
 namespace tty {
 
+// The parts stay inside the front end: the program sees neither the key library nor the sources.
+class KeyDecoder;
+class Renderer;
+class ScreenSource;
+struct SeedScreen;
+struct SourceContext;
+
 class Terminal : public pc::FrontEnd {
  public:
   // The program's name goes into the notice on a terminal too small for the page.
-  explicit Terminal(std::string program) : program_(std::move(program)) {}
+  explicit Terminal(std::string program);
   ~Terminal() override;
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
@@ -53,7 +57,7 @@ class Terminal : public pc::FrontEnd {
   bool check_terminal(std::string* why);
   void take_over();
   void seed_screen();
-  void ask_cursor_position();
+  SourceContext source_context();
   bool read_size();
   bool too_small() const;
   void place_page();
@@ -77,8 +81,9 @@ class Terminal : public pc::FrontEnd {
   Capabilities caps_;
   std::unique_ptr<Renderer> renderer_;
   std::unique_ptr<KeyDecoder> keys_;
-  SeedScreen seed_;
-  pc::TextPage base_{};  // the user's screen with the prompt: not a drawing
+  std::unique_ptr<SeedScreen> seed_;
+  std::unique_ptr<ScreenSource> source_;  // the one the screen was read from
+  pc::TextPage base_{};                   // the user's screen with the prompt: not a drawing
   pc::CursorState base_cursor_;
   bool drawing_ = false;        // a tool has drawn: the page is on the alternate screen
   bool in_popup_ = false;       // a tmux popup over the pane the page was read from
@@ -90,9 +95,6 @@ class Terminal : public pc::FrontEnd {
   bool pacing_ = false;  // real time is tied to the emulated clock
   uint64_t pace_clock_ns_ = 0, pace_real_ns_ = 0;
   std::string restore_page_;  // where the terminal has no alternate screen: the user's screen
-  bool seeded_from_console_ = false;
-  std::array<char32_t, 256> glyphs_ = cp437_glyphs();  // what the page's bytes are drawn as
-  std::vector<uint8_t> console_cells_;  // on the Linux console: its screen, put back on leaving
   uint64_t bytes_sent_ = 0;
 };
 

@@ -5,9 +5,9 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "platform/term/screen_seed.h"
+#include "platform/term/tmux_source.h"
 
 namespace tty {
 
@@ -19,14 +19,6 @@ enum class PaneSource {
 };
 PaneSource pane_source(const char* tmux, const char* tmux_pane);
 
-struct ActivePane {
-  std::string id;   // %N
-  std::string tty;  // the pane's terminal, /dev/pts/N
-};
-// The format that asks for them, and its answer: "%3 /dev/pts/7".
-extern const char kActivePaneFormat[];
-bool parse_active_pane(const std::string& answer, ActivePane* pane);
-
 // A program whose own terminal is not the active pane's runs over that pane in a popup; in the
 // pane itself (a job of the server that lost TMUX_PANE) it is only an ordinary start.
 bool runs_in_popup(const ActivePane& pane, const std::string& own_tty);
@@ -36,9 +28,5 @@ bool runs_in_popup(const ActivePane& pane, const std::string& own_tty);
 // top and no cells of the pane are kept to draw around it. False when tmux could not be asked or
 // read.
 bool read_active_pane(int tty_fd, bool mono, SeedScreen* seed, bool* in_popup);
-
-// Runs tmux with this fixed argument list (no shell), its standard output into *output; true
-// when it ended with status 0 in time.
-bool run_tmux(const std::vector<std::string>& args, std::string* output);
 
 }  // namespace tty

@@ -9,6 +9,7 @@
 
 #include "platform/pc/pc.h"
 #include "platform/headless/headless.h"
+#include "platform/pc/keyboard_layout.h"
 #include "tallix/tallix.h"
 
 namespace {
@@ -17,9 +18,6 @@ constexpr uint8_t kStatusBar = 0x70;   // black on light grey: the editor's top 
 constexpr uint8_t kLineNumber = 0x1E;  // yellow on blue
 constexpr uint8_t kText = 0x17;        // light grey on blue
 constexpr uint8_t kHelpLine = 0x30;    // black on cyan
-constexpr uint16_t kEnter = 0x1C0D;
-constexpr uint16_t kSpace = 0x3920;
-constexpr uint16_t kF1 = 0x3B00;
 
 const char* const kSource[] = {
     "/* paginate.c -- split a listing into pages */",
@@ -92,8 +90,8 @@ bool calculator(const std::string& folder) {
   pc::keyboard_interrupt(0x2E63, 0);  // c, typed ahead: no prompt
   const std::string chain = "1234+4321*3";
   pc.type(chain);
-  pc.key(kEnter);
-  pc.key(kSpace);
+  pc.key(pc::kKeyEnter);
+  pc.key(pc::kKeySpace);
   tallix_main();
   const size_t after_enter = chain.size() + 1;
   if (pc.pictures.size() < after_enter + 2) return false;
@@ -107,7 +105,7 @@ bool chart(const std::string& folder) {
   Camera pc;
   draw_editor(pc);
   pc::keyboard_interrupt(0x1E61, 0);  // a, typed ahead
-  pc.key(kF1);
+  pc.key(pc::kKeyF1);
   tallix_main();
   return pc.pictures.size() >= 2 && save(folder, "chart_names.bin", pc.pictures[1]);
 }

@@ -7,10 +7,22 @@
 #include <string>
 #include <utility>
 
+#include "platform/term/attributes.h"
 #include "platform/term/screen_seed.h"
 
 namespace tty {
 namespace {
+
+// The look a terminal shows after these sequences.
+CellLook look_after(const std::string& sequences) {
+  CellLook look;
+  read_capture(sequences + "x", [&](const CapturedChar& c) { look = *c.look; });
+  return look;
+}
+
+ScreenCell cell_of(const std::string& text, const std::string& sgr, bool wide) {
+  return ScreenCell{text, look_after("\x1b[" + sgr + "m"), wide};
+}
 
 TEST(PaneCells, EveryCellKeepsItsTextAndLook) {
   ScreenCopy copy;
@@ -23,10 +35,10 @@ TEST(PaneCells, EveryCellKeepsItsTextAndLook) {
   ASSERT_EQ(copy.width, 100);
   ASSERT_EQ(copy.height, 29);
   EXPECT_EQ(copy.at(0, 0).text, ".");
-  EXPECT_EQ(copy.at(0, 0).style, "");
+  EXPECT_EQ(sgr_parameters(copy.at(0, 0).look), "");
   EXPECT_EQ(copy.at(85, 28).text, "X");
-  EXPECT_EQ(copy.at(85, 28).style, "1;38;5;208;48;2;1;2;3");
-  EXPECT_EQ(copy.at(86, 28).style, "3;4;91");
+  EXPECT_EQ(sgr_parameters(copy.at(85, 28).look), "1;38;5;208;48;2;1;2;3");
+  EXPECT_EQ(sgr_parameters(copy.at(86, 28).look), "3;4;91");
   EXPECT_EQ(copy.at(87, 28).text, "\xe6\xbc\xa2");  // a wide character and its right half
   EXPECT_TRUE(copy.at(87, 28).wide);
   EXPECT_EQ(copy.at(88, 28).text, "");
@@ -53,15 +65,17 @@ struct Written {
 std::map<std::pair<int, int>, Written> play(const std::string& bytes, int width) {
   std::map<std::pair<int, int>, Written> cells;
   int row = -1, column = -1;
-  std::string look;
+  std::string look, sgrs;
   for (size_t i = 0; i < bytes.size();) {
     if (bytes[i] == '<') {
       const size_t end = bytes.find('>', i);
       std::sscanf(bytes.c_str() + i, "<%d,%d>", &row, &column);
       i = end + 1;
     } else if (bytes[i] == '\x1b') {
+      // Only what changes is sent: the look is all of them so far, read as a terminal would.
       const size_t end = bytes.find('m', i);
-      look = bytes.substr(i, end + 1 - i);
+      sgrs += bytes.substr(i, end + 1 - i);
+      look = sgr_parameters(look_after(sgrs));
       i = end + 1;
     } else {
       EXPECT_GE(row, 0) << "written without a position";
@@ -84,13 +98,13 @@ TEST(DrawAroundPage, DrawsEveryCellOutsideThePageInItsLook) {
   ScreenCopy copy;
   copy.resize(90, 28);
   for (int row = 0; row < 28; ++row) {
-    for (int column = 0; column < 90; ++column) copy.at(column, row) = {"#", "31", false};
+    for (int column = 0; column < 90; ++column) copy.at(column, row) = cell_of("#", "31", false);
   }
-  copy.at(85, 0) = {" ", "", false};             // a default blank is left as the screen has it
-  copy.at(86, 0) = {" ", "44", false};           // a coloured one is not
-  copy.at(88, 27) = {"\xe6\xbc\xa2", "", true};  // a wide character in the last two columns
-  copy.at(89, 27) = {"", "", false};
-  copy.at(79, 2) = {"\xe6\xbc\xa2", "", true};  // one that starts inside the page
+  copy.at(85, 0) = cell_of(" ", "", false);    // a default blank is left as the screen has it
+  copy.at(86, 0) = cell_of(" ", "44", false);  // a coloured one is not
+  copy.at(88, 27) = cell_of("\xe6\xbc\xa2", "", true);  // a wide character in the last two columns
+  copy.at(89, 27) = cell_of("", "", false);
+  copy.at(79, 2) = cell_of("\xe6\xbc\xa2", "", true);  // one that starts inside the page
   const PagePlace place{2, 0, 90, 28};
   const auto cells = play(draw_around_page(copy, place, move), 90);
   for (int row = 0; row < 28; ++row) {
@@ -101,14 +115,14 @@ TEST(DrawAroundPage, DrawsEveryCellOutsideThePageInItsLook) {
         EXPECT_EQ(found, cells.end()) << row << "," << column;
       } else if (row == 0 && column == 86) {
         ASSERT_NE(found, cells.end());
-        EXPECT_EQ(found->second.look, "\x1b[0;44m");
+        EXPECT_EQ(found->second.look, "44");
       } else if (row == 27 && column == 88) {
         ASSERT_NE(found, cells.end());
         EXPECT_EQ(found->second.text, "\xe6\xbc\xa2");
       } else {
         ASSERT_NE(found, cells.end()) << row << "," << column;
         EXPECT_EQ(found->second.text, "#");
-        EXPECT_EQ(found->second.look, "\x1b[0;31m");
+        EXPECT_EQ(found->second.look, "31");
       }
     }
   }
@@ -117,9 +131,9 @@ TEST(DrawAroundPage, DrawsEveryCellOutsideThePageInItsLook) {
 TEST(DrawAroundPage, AShrunkTerminalGetsOnlyWhatFits) {
   ScreenCopy copy;
   copy.resize(120, 40);
-  for (ScreenCell& cell : copy.cells) cell = {"#", "", false};
-  copy.at(80, 30) = {"\xe6\xbc\xa2", "", true};  // would straddle the last column of 81
-  copy.at(81, 30) = {"", "", false};
+  for (ScreenCell& cell : copy.cells) cell = cell_of("#", "", false);
+  copy.at(80, 30) = cell_of("\xe6\xbc\xa2", "", true);  // would straddle the last column of 81
+  copy.at(81, 30) = cell_of("", "", false);
   const auto cells = play(draw_around_page(copy, PagePlace{6, 0, 81, 31}, move), 81);
   for (const auto& [where, cell] : cells) {
     EXPECT_LT(where.first, 31);

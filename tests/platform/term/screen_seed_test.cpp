@@ -4,6 +4,10 @@
 
 #include <vector>
 
+#include "platform/term/linux_console.h"
+#include "platform/term/pc_colours.h"
+#include "platform/term/tmux_source.h"
+
 namespace tty {
 namespace {
 

@@ -66,9 +66,9 @@ class FakeTmux : public ::testing::Test {
         "'\n"
         "for a in \"$@\"; do last=$a; done\n"
         "case \"$*\" in\n"
-        "  *'-t %7'*'#{pane_width}'*) echo '100 40 3 30' ;;\n"
-        "  *'#{pane_id} #{pane_tty}'*) echo '%7 /dev/pts/77' ;;\n"
-        "  *'capture-pane'*'-t %7'*) i=0; while [ $i -lt 40 ]; do echo row$i; i=$((i+1)); done ;;\n"
+        "  *'-t %7'*) exit 1 ;;\n"
+        "  *'#{pane_id} #{pane_tty} #{pane_width}'*'; capture-pane -p -e -N') echo '%7 /dev/pts/77 "
+        "100 40 3 30  '; i=0; while [ $i -lt 40 ]; do echo row$i; i=$((i+1)); done ;;\n"
         "  *) exit 1 ;;\n"
         "esac\n";
     const std::string tmux = dir_.write("tmux", script);
@@ -90,9 +90,10 @@ TEST_F(FakeTmux, ThePageComesFromTheActivePaneAtItsCursor) {
   bool in_popup = false;
   ASSERT_TRUE(read_active_pane(-1, false, &seed, &in_popup)) << log();
   EXPECT_TRUE(in_popup);
-  // The active pane is asked for without a target: the server answers the client's pane.
-  EXPECT_NE(log().find("display-message -p #{pane_id} #{pane_tty}\n"), std::string::npos) << log();
-  EXPECT_NE(log().find("capture-pane -p -e -N -t %7"), std::string::npos) << log();
+  // The active pane is asked for without a target, in one call: the server answers the client's
+  // pane.
+  EXPECT_EQ(log().find('\n'), log().size() - 1) << log();
+  EXPECT_NE(log().find("-u display-message -p #{pane_id}"), std::string::npos) << log();
   // The cursor on row 30: the page is rows 6-30, the cursor on the page's last row. The popup
   // lies over those rows, so on its own terminal the page starts at the top.
   EXPECT_EQ(seed.top_row, 0);
@@ -104,13 +105,54 @@ TEST_F(FakeTmux, ThePageComesFromTheActivePaneAtItsCursor) {
 
 TEST_F(FakeTmux, NoAnswerNoPage) {
   // A server that does not know the active pane's size: the page is not read.
-  ASSERT_EQ(chmod(dir_.write("tmux", "#!/bin/sh\necho '%7 /dev/pts/77'\n").c_str(), 0755), 0);
+  ASSERT_EQ(
+      chmod(dir_.write("tmux", "#!/bin/sh\necho '%7 /dev/pts/77'\necho row0\n").c_str(), 0755), 0);
   SeedScreen seed;
   seed.page[0] = 'x';
   bool in_popup = false;
   EXPECT_FALSE(read_active_pane(-1, false, &seed, &in_popup));
   EXPECT_EQ(seed.page[0], 'x');
   EXPECT_FALSE(in_popup);
+}
+
+TEST_F(FakeTmux, InCopyModeThePageIsTheViewTheUserLooksAt) {
+  // Scrolled back 10 rows, the copy cursor at column 5 of the view's row 12.
+  const std::string script =
+      "#!/bin/sh\n"
+      "echo \"$*\" >> '" +
+      dir_.path("log") +
+      "'\n"
+      "case \"$*\" in\n"
+      "  *'capture-pane -p -e -N -S -10 -E 29 -t %7') i=0; while [ $i -lt 40 ]; do echo view$i; "
+      "i=$((i+1)); done ;;\n"
+      "  *'#{pane_id}'*) echo '%7 /dev/pts/77 100 40 3 30 10 5 12'; echo bottom ;;\n"
+      "  *) exit 1 ;;\n"
+      "esac\n";
+  ASSERT_EQ(chmod(dir_.write("tmux", script).c_str(), 0755), 0);
+  SeedScreen seed;
+  bool in_popup = false;
+  ASSERT_TRUE(read_active_pane(-1, false, &seed, &in_popup)) << log();
+  EXPECT_EQ(std::string(seed.page.begin(), seed.page.begin() + 10), "v\ai\ae\aw\a0\a");
+  EXPECT_EQ(seed.cursor_row, 12);
+  EXPECT_EQ(seed.cursor_column, 5);
+}
+
+TEST(PaneAnswer, DescriptionLineThenCapture) {
+  ActivePane pane;
+  PaneInfo info;
+  std::string capture;
+  ASSERT_TRUE(
+      parse_pane_answer("%3 /dev/pts/4 120 40 7 9   \nrow0\nrow1\n", &pane, &info, &capture));
+  EXPECT_EQ(pane.id, "%3");
+  EXPECT_EQ(info.width, 120);
+  EXPECT_EQ(info.cursor_y, 9);
+  EXPECT_EQ(info.scroll, 0);
+  EXPECT_EQ(info.view_cursor_x, -1);
+  EXPECT_EQ(capture, "row0\nrow1\n");
+  for (const char* bad : {"", "%3 /dev/pts/4 120 40 7 9", "%3 /dev/pts/4 120 40\n",
+                          "%3 /dev/pts/4 0 40 7 9\n", "3 /dev/pts/4 120 40 7 9\n"}) {
+    EXPECT_FALSE(parse_pane_answer(bad, &pane, &info, &capture)) << '"' << bad << '"';
+  }
 }
 
 }  // namespace

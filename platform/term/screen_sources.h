@@ -1,0 +1,44 @@
+// Where the screen the user had comes from: one table of sources, tried in order, each behind
+// the same small interface (can it be used here; read the page and the cells around it; put back
+// what it must on leaving).
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/term/screen_seed.h"
+
+namespace tty {
+
+// What a source may use of the terminal it reads for.
+struct SourceContext {
+  int tty_fd = 0;
+  bool mono = false;  // the monochrome adapter: colours become its kinds of cell
+  std::function<void(const std::string&)> send;          // bytes to the terminal
+  std::function<void(const char*, size_t)> typed_ahead;  // keys read while waiting for an answer
+};
+
+class ScreenSource {
+ public:
+  virtual ~ScreenSource() = default;
+  // Whether the source can be used here at all (inside tmux, on a console, ...).
+  virtual bool usable(const SourceContext& context) const = 0;
+  // Reads the page and the cells around it; false when it could not after all (the next source
+  // is tried, and *seed may hold a part).
+  virtual bool read(const SourceContext& context, SeedScreen* seed) = 0;
+  // The tool starts drawing over the screen: the source keeps what it needs to put it back.
+  virtual void keep(const SourceContext&) {}
+  // Whether leaving puts the screen back through the source (then put_back does it, and true
+  // says it did).
+  virtual bool puts_back() const { return false; }
+  virtual bool put_back(const SourceContext&) { return false; }
+};
+
+// The sources in the order they are tried: the tmux pane the program runs in, the pane under a
+// tmux popup, the Linux console, and the cursor report alone (which always does).
+std::vector<std::unique_ptr<ScreenSource>> screen_sources();
+
+}  // namespace tty
