@@ -192,7 +192,7 @@ TEST_F(Entry, DeviceNamesWithTheirColonAndNulAreNotAskedAbout) {
       captured_run run = run_pagino({"-f" + name, input}, "n");
       EXPECT_EQ(run.status, 0) << name;
       EXPECT_EQ(run.out, "") << name;
-      EXPECT_EQ(run.err, "\r    1") << name;
+      EXPECT_EQ(run.err, "\r    1\n") << name;
       EXPECT_FALSE(std::filesystem::exists(dir.path(name))) << name;
     }
   }
