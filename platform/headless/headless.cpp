@@ -27,13 +27,14 @@ void Headless::type(const std::string& text) {
   }
 }
 
-// The page is reached as every front end reaches it: a copy of it, and a copy loaded back.
+// The page is reached as every front end reaches it: its cells, a copy of it, and a copy loaded
+// back.
 uint8_t Headless::char_at(int column, int row) const {
-  return copy_text_page()[cell_offset(column, row)];
+  return text_cell(column, row).ch;
 }
 
 uint8_t Headless::attr_at(int column, int row) const {
-  return copy_text_page()[cell_offset(column, row) + 1];
+  return text_cell(column, row).attr;
 }
 
 std::string Headless::row_text(int row, int column, int count) const {

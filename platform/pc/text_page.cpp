@@ -45,6 +45,12 @@ void load_text_page(const TextPage& page) {
   }
 }
 
+TextCell text_cell(int column, int row) {
+  const uint16_t offset = video_offset(clamp(column, kTextColumns), clamp(row, kTextRows));
+  return TextCell{peekb(kVideoSegment, offset),
+                  peekb(kVideoSegment, static_cast<uint16_t>(offset + 1))};
+}
+
 CursorState cursor_state() {
   const uint16_t position = peekw(kBiosSegment, kBdaCursorPos);
   CursorState state;

@@ -29,6 +29,12 @@ TextPage filled_text_page(uint8_t ch, uint8_t attr);
 // The page of the configured machine, as it stands in video memory.
 TextPage copy_text_page();
 void load_text_page(const TextPage& page);
+// One cell of it, character and attribute, for a reader that looks at a few cells: a copy of the
+// whole page for each would cost 4000 reads of video memory.
+struct TextCell {
+  uint8_t ch = 0, attr = 0;
+};
+TextCell text_cell(int column, int row);
 
 // The BIOS cursor of page 0, kept inside the page, and whether the cursor shape shows it.
 struct CursorState {
