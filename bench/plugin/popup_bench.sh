@@ -20,6 +20,8 @@ finish() {
   inner kill-server 2>/dev/null
   outer kill-server 2>/dev/null
   rm -rf "$work"
+  # tmux 3.3a leaves its socket behind when its server is killed.
+  rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$UID/$socket-inner" "${TMUX_TMPDIR:-/tmp}/tmux-$UID/$socket-outer"
 }
 trap finish EXIT
 fail() {

@@ -7,13 +7,8 @@
 tallix=$(realpath "$1")
 plugin=$(realpath "$2")
 source "$(dirname "$0")/../tmux_lib.sh"
-export LC_ALL=C.UTF-8
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/e2e-popup-XXXXXX")
-inner_socket="$TMX_SOCKET-inner"
-inner_conf="$work/inner.conf"
-inner() { tmux -L "$inner_socket" -f "$inner_conf" "$@"; }
-trap 'tmux_stop_server "$inner_socket"; tmx_stop; rm -rf "$work"' EXIT
+# The folder, the inner server and its private folders; this test starts its servers itself.
+source "$(dirname "$0")/plugin_lib.sh"
 
 # The editor's directory and the program's have names that need quoting.
 editor_dir="$work/the editor's #dir"
@@ -27,7 +22,6 @@ for ((i = 1; i <= 100; i++)); do
 done >"$editor_dir/coloured.txt"
 
 # tallix as the plugin starts it, leaving a note of where and with which keys waiting.
-started="$work/started"
 cat >"$bin_dir/tallix" <<EOF
 #!/bin/sh
 echo "\$PWD \$TALLIX_KEYS" >> '$started'
@@ -46,11 +40,7 @@ EOF
 printf '%s\n' 'set -g default-terminal tmux-256color' 'set -g status off' 'set -g escape-time 0' \
   >"$TMX_CONF"
 
-# The inner server must not take the test's own tmux for its own: no TMUX, no TMUX_PANE. The
-# plugin keeps the popups' private folders under its XDG_RUNTIME_DIR.
-runtime_dir="$work/run"
-mkdir -m 700 "$runtime_dir"
-private_base="$runtime_dir/tallix-tmux-$UID"
+# The inner server must not take the test's own tmux for its own: no TMUX, no TMUX_PANE.
 XDG_RUNTIME_DIR=$runtime_dir env -u TMUX -u TMUX_PANE tmux -L "$inner_socket" -f "$inner_conf" \
   new-session -d -s e2e -x 130 -y 42 -c "$work" "HISTFILE= PS1='$ ' bash --norc --noprofile"
 inner split-window -h -l 88 -t e2e:0
