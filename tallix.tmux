@@ -122,7 +122,10 @@ run_in_popup() {
     tmux display-message -c "$client" -d 4000 "tallix: no tallix program found; set @tallix-command"
     return
   fi
-  private_base_ok "$base" || return
+  if ! private_base_ok "$base"; then
+    tmux display-message -c "$client" -d 4000 "tallix: ${base//#/##} is no private folder of this user"
+    return
+  fi
   # $$ names the scratch files: no other popup running now has this shell's process id. Global,
   # for the trap that removes them at the end.
   scratch=$base/$$
@@ -132,7 +135,8 @@ run_in_popup() {
   trap 'exit 143' TERM
   if [[ $where == pane ]]; then
     # tallix in the pane's directory, where the popup opened; a paste.cal already there counts
-    # only when written after the mark.
+    # only when written since the mark. File times step by the kernel's tick, so a paste.cal
+    # written in the mark's own tick is as old as the mark, not older: it counts.
     : >"$scratch.mark" || return
     paste_file=$PWD/paste.cal
   else
@@ -145,7 +149,7 @@ run_in_popup() {
   # What tallix says on its way out (a terminal it cannot use, a bad setting) would vanish
   # with the popup, so it is kept and shown.
   "$tallix" 2>"$scratch.errors"
-  if [[ -f $paste_file && (! -e $scratch.mark || $paste_file -nt $scratch.mark) ]]; then
+  if [[ -f $paste_file && (! -e $scratch.mark || ! $paste_file -ot $scratch.mark) ]]; then
     bring_back_paste "$paste_file" "$scratch.value" "$pane" "$paste" "$client"
   fi
   if [[ -s $scratch.errors ]]; then

@@ -95,6 +95,23 @@ calculator_with $'78\r\n'
 wait_said 'tallix: 78 is in the paste buffer; @tallix-paste bogus is none of buffer, pane, clipboard'
 inner set -gu @tallix-paste
 
+# @tallix-paste-dir pane: tallix in the pane's directory; a paste.cal there from before that it
+# did not write again is not brought back, one it wrote is, and stays.
+inner set -g @tallix-paste-dir pane
+mkdir "$work/project"
+inner_cd "$work/project"
+printf '11\r\n' >"$work/project/paste.cal"
+touch -d '1 hour ago' "$work/project/paste.cal"
+rm -f "$paste_content"
+count=$(buffer_count)
+press_and_wait C-b Y
+(($(buffer_count) == count)) || fail "paste-dir pane: the old paste.cal came back: $(inner show-buffer)"
+[[ ${runs[-1]} == "$work/project" ]] || fail "paste-dir pane: tallix ran in ${runs[-1]}"
+calculator_with $'12\r\n'
+[[ $buffer == 12 ]] || fail "paste-dir pane: the paste buffer holds '$buffer'"
+cmp -s "$work/project/paste.cal" <(printf '12\r\n') || fail "paste-dir pane: paste.cal did not stay"
+inner set -gu @tallix-paste-dir
+
 # A key without the prefix: F7 in the root table opens the chart.
 [[ $(inner list-keys -T root F7) == *display-popup* ]] || fail "F7 is not bound in the root table"
 rm -f "$paste_content"
