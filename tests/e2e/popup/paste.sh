@@ -112,6 +112,16 @@ calculator_with $'12\r\n'
 cmp -s "$work/project/paste.cal" <(printf '12\r\n') || fail "paste-dir pane: paste.cal did not stay"
 inner set -gu @tallix-paste-dir
 
+# @tallix-command read at the key press: a name looked up on the popup's PATH, or none there.
+inner set-environment -g PATH "$work/bin dir:$PATH"
+inner set -g @tallix-command tallix
+calculator_with $'13\r\n'
+[[ $buffer == 13 ]] || fail "a command on PATH: the paste buffer holds '$buffer'"
+inner set -g @tallix-command no-such-tallix
+tmx_send C-b Y
+wait_said 'tallix: no tallix program found; set @tallix-command'
+inner set -g @tallix-command "$work/bin dir/tallix"
+
 # A key without the prefix: F7 in the root table opens the chart.
 [[ $(inner list-keys -T root F7) == *display-popup* ]] || fail "F7 is not bound in the root table"
 rm -f "$paste_content"
