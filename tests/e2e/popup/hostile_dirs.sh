@@ -15,22 +15,22 @@ write_stand_in "$plugin_dir/build/bin/tallix"
 plugin_start "$plugin_dir/tallix.tmux" </dev/null
 printf '7\r\n' >"$paste_content"
 
-# name | the file it would create if it ran
-cases=(
-  $'nl\ntouch\t'"$work/RAN-newline|RAN-newline"
-  "dollar \$(touch $work/RAN-dollar)|RAN-dollar"
-  "back \`touch $work/RAN-backquote\`|RAN-backquote"
-  "single' ; touch $work/RAN-single ; '|RAN-single"
-  "double\" ; touch $work/RAN-double ; \"|RAN-double"
-  "format #{pane_id} #{?pane_active,#(touch $work/RAN-format-if),}|RAN-format-if"
-  "job #(touch $work/RAN-job)|RAN-job"
-  $'tab\t; touch '"$work/RAN-tab|RAN-tab"
-  "semicolon ; run-shell 'touch $work/RAN-tmux' ;|RAN-tmux"
+# Each name, run as code, creates a file RAN-something in the work folder.
+names=(
+  $'nl\ntouch\t'"$work/RAN-newline"
+  "dollar \$(touch $work/RAN-dollar)"
+  "back \`touch $work/RAN-backquote\`"
+  "single' ; touch $work/RAN-single ; '"
+  "double\" ; touch $work/RAN-double ; \""
+  "format #{pane_id} #{?pane_active,#(touch $work/RAN-format-if),}"
+  "job #(touch $work/RAN-job)"
+  $'tab\t; touch '"$work/RAN-tab"
+  "semicolon ; run-shell 'touch $work/RAN-tmux' ;"
 )
 for mode in pane private; do
   if [[ $mode == pane ]]; then inner set -g @tallix-paste-dir pane; else inner set -gu @tallix-paste-dir; fi
-  for case in "${cases[@]}"; do
-    name="$work/dirs/${case%|*}" ran=${case##*|}
+  for name in "${names[@]}"; do
+    name="$work/dirs/$name"
     mkdir -p "$name"
     inner_cd "$name"
     rm -f "$name/paste.cal"
@@ -49,7 +49,6 @@ for mode in pane private; do
     for file in "$work"/RAN-*; do
       [[ -e $file ]] && fail "$mode: $(printf %q "$name") ran code: ${file##*/} exists"
     done
-    [[ $ran == RAN-* ]] || fail "bad case: $case"
   done
 done
 echo "PASS: directory names that are shell or tmux code stay names"
