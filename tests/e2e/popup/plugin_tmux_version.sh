@@ -31,7 +31,7 @@ for case in "${cases[@]}"; do
   IFS='|' read -r version binds messages <<<"$case"
   log=$work/log.$version
   : >"$log"
-  TMUX_LOG=$log TMUX_VERSION=$version PATH=$work:$PATH bash "$plugin" >/dev/null 2>&1
+  XDG_RUNTIME_DIR=$work TMUX_LOG=$log TMUX_VERSION=$version PATH=$work:$PATH bash "$plugin" >/dev/null 2>&1
   got_binds=$(grep -c '^bind-key ' "$log")
   got_messages=$(grep -c '^display-message ' "$log")
   [ "$got_binds" -eq "$binds" ] && [ "$got_messages" -eq "$messages" ] ||

@@ -7,13 +7,8 @@
 tallix=$(realpath "$1")
 plugin=$(realpath "$2")
 source "$(dirname "$0")/../tmux_lib.sh"
-export LC_ALL=C.UTF-8
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/e2e-popup-XXXXXX")
-inner_socket="$TMX_SOCKET-inner"
-inner_conf="$work/inner.conf"
-inner() { tmux -L "$inner_socket" -f "$inner_conf" "$@"; }
-trap 'tmux_stop_server "$inner_socket"; tmx_stop; rm -rf "$work"' EXIT
+# The folder, the inner server and its private folders; this test starts its servers itself.
+source "$(dirname "$0")/plugin_lib.sh"
 
 # The editor's directory and the program's have names that need quoting.
 editor_dir="$work/the editor's #dir"
@@ -27,7 +22,6 @@ for ((i = 1; i <= 100; i++)); do
 done >"$editor_dir/coloured.txt"
 
 # tallix as the plugin starts it, leaving a note of where and with which keys waiting.
-started="$work/started"
 cat >"$bin_dir/tallix" <<EOF
 #!/bin/sh
 echo "\$PWD \$TALLIX_KEYS" >> '$started'
@@ -47,7 +41,7 @@ printf '%s\n' 'set -g default-terminal tmux-256color' 'set -g status off' 'set -
   >"$TMX_CONF"
 
 # The inner server must not take the test's own tmux for its own: no TMUX, no TMUX_PANE.
-env -u TMUX -u TMUX_PANE tmux -L "$inner_socket" -f "$inner_conf" \
+XDG_RUNTIME_DIR=$runtime_dir env -u TMUX -u TMUX_PANE tmux -L "$inner_socket" -f "$inner_conf" \
   new-session -d -s e2e -x 130 -y 42 -c "$work" "HISTFILE= PS1='$ ' bash --norc --noprofile"
 inner split-window -h -l 88 -t e2e:0
 inner split-window -v -l 32 -t e2e:0.1 -c "$editor_dir" "less -R coloured.txt"
@@ -163,10 +157,18 @@ editor_before=$(editor_pane_text)
 tmx_send C-b @
 wait_for_page 'ASCII Tables' "the chart key did not open the chart"
 tmx_screen_has 'Press \(c\)alculator' && fail "the prompt shows although the chart key waited"
-[[ $(tail -n1 "$started") == "$editor_dir a" ]] || fail "tallix started as: $(cat "$started")"
+# tallix runs in a private folder of its own, removed when the popup goes.
+in_private_folder() { [[ $(tail -n1 "$started") =~ ^"$private_base"/[0-9]+" $1"$ ]]; }
+private_folder_gone() {
+  local i
+  for ((i = 0; i < 100; i++)); do [[ -z $(ls -A "$private_base") ]] && return 0; sleep 0.05; done
+  return 1
+}
+in_private_folder a || fail "tallix started as: $(cat "$started")"
 tmx_send Enter
 tmx_wait_gone 'ASCII Tables' 5 || fail "Enter did not close the chart"
 (($(count_buffers) == 0)) || fail "the chart left a paste buffer: $(inner list-buffers)"
+private_folder_gone || fail "the chart's private folder stays: $(ls -A "$private_base")"
 [[ ! -e "$editor_dir/paste.cal" ]] || fail "the chart wrote paste.cal"
 
 # ---- tallix in a popup with no key waiting: the prompt over the editor's screen, at the
@@ -198,7 +200,9 @@ tmx_send C-b Y
 wait_for_page '█Dec█' "the calculator key did not open the calculator"
 echo "figure: key press to the face on screen, measured through two tmux servers:" \
   "$((($(date +%s%N) - started_at) / 1000000)) ms"
-[[ $(tail -n1 "$started") == "$editor_dir c" ]] || fail "tallix started as: $(tail -n1 "$started")"
+in_private_folder c || fail "tallix started as: $(tail -n1 "$started")"
+private_folder=$(tail -n1 "$started")
+private_folder=${private_folder% c}
 tmx_screen_has 'Press \(c\)alculator' && fail "the prompt shows although the calculator key waited"
 read_cells
 # The display field: page row 5, columns 51-76, the value right-aligned.
@@ -218,15 +222,17 @@ done
 tmx_send 1 2 '*' 1 2 Enter
 tmx_wait_for '144\.0000' 5 || fail "12*12 Enter did not show 144.0000"
 tmx_send p Enter
-for ((i = 0; i < 100; i++)); do [[ -s "$editor_dir/paste.cal" ]] && break; sleep 0.05; done
-cmp -s "$editor_dir/paste.cal" <(printf '144.0000\r\n') ||
-  fail "paste.cal in the pane's directory holds: $(od -c "$editor_dir/paste.cal" 2>&1 | head -2)"
+for ((i = 0; i < 100; i++)); do [[ -s "$private_folder/paste.cal" ]] && break; sleep 0.05; done
+cmp -s "$private_folder/paste.cal" <(printf '144.0000\r\n') ||
+  fail "paste.cal in the private folder holds: $(od -c "$private_folder/paste.cal" 2>&1 | head -2)"
 [[ ! -e "$work/paste.cal" ]] || fail "paste.cal landed in the session's directory"
+[[ ! -e "$editor_dir/paste.cal" ]] || fail "paste.cal landed in the pane's directory"
 tmx_send Escape
 tmx_wait_gone '█Dec█' 5 || fail "Esc did not close the calculator"
 for ((i = 0; i < 100; i++)); do (($(count_buffers) > 0)) && break; sleep 0.05; done
 [[ $(inner show-buffer) == 144.0000 ]] || fail "the paste buffer holds '$(inner show-buffer)'"
 tmx_wait_for 'tallix: 144\.0000 is in the paste buffer' 5 || fail "no word of the paste buffer"
+private_folder_gone || fail "the calculator's private folder stays: $(ls -A "$private_base")"
 [[ $(editor_pane_text) == "$editor_before" ]] || fail "the editor's pane changed"
 
 # prefix ] pastes it where the user types: here the shell of the pane above the editor.

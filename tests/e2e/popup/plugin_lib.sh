@@ -1,0 +1,122 @@
+# Shared by the plugin's end-to-end scripts: a tmux server (the "inner" one) that loads the plugin
+# and whose client runs in a pane of the test's own server (tmx, the user's terminal), and a
+# stand-in tallix that notes where it ran and writes paste.cal at once. Source it after
+# tmux_lib.sh; plugin_start starts both servers.
+export LC_ALL=C.UTF-8
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/e2e-plugin-XXXXXX")
+inner_socket="$TMX_SOCKET-inner"
+inner_conf="$work/inner.conf"
+inner() { tmux -L "$inner_socket" -f "$inner_conf" "$@"; }
+trap 'tmux_stop_server "$inner_socket"; tmx_stop; rm -rf "$work"' EXIT
+
+# The plugin keeps the popups' private folders under the inner server's XDG_RUNTIME_DIR.
+runtime_dir="$work/run"
+mkdir -m 700 "$runtime_dir"
+private_base="$runtime_dir/tallix-tmux-$UID"
+
+# The stand-in: each run adds its directory and TALLIX_KEYS to `started` (NUL-ended, as a
+# directory name may hold a newline), then writes the file `paste_content` as paste.cal when
+# there is one.
+started="$work/started"
+paste_content="$work/paste-content"
+: >"$started"
+write_stand_in() {
+  mkdir -p "${1%/*}"
+  cat >"$1" <<EOF
+#!/bin/bash
+printf '%s\\0%s\\0' "\$PWD" "\${TALLIX_KEYS-}" >>$(printf %q "$started")
+[[ -e $(printf %q "$paste_content") ]] && cat $(printf %q "$paste_content") >paste.cal
+exit 0
+EOF
+  chmod +x "$1"
+}
+
+# Starts both servers; the plugin at $1 is loaded by the inner server's configuration, after the
+# lines given on standard input.
+plugin_start() {
+  local plugin=$1
+  {
+    printf '%s\n' 'set -g default-terminal tmux-256color' 'set -g escape-time 100'
+    cat
+    # run-shell's argument: a word for sh, with its # doubled (run-shell expands formats), in
+    # single quotes for tmux's parser.
+    local word="'${plugin//\'/\'\\\'\'}'"
+    word=${word//#/##}
+    printf "run-shell '%s'\n" "${word//\'/\'\"\'\"\'}"
+  } >"$inner_conf"
+  printf '%s\n' 'set -g default-terminal tmux-256color' 'set -g status off' 'set -g escape-time 0' \
+    'set -g set-clipboard on' >"$TMX_CONF"
+  XDG_RUNTIME_DIR=$runtime_dir env -u TMUX -u TMUX_PANE tmux -L "$inner_socket" -f "$inner_conf" \
+    new-session -d -s e2e -x 100 -y 30 -c "$work" "HISTFILE= PS1='$ ' bash --norc --noprofile"
+  tmx new-session -d -s e2e -x 100 -y 31 \
+    "env -u TMUX -u TMUX_PANE tmux -L '$inner_socket' -f '$inner_conf' attach -t e2e"
+  local i
+  for ((i = 0; i < 100; i++)); do
+    [[ -n $(inner list-clients -F '#{client_name}') ]] && break
+    sleep 0.05
+  done
+  client=$(inner list-clients -F '#{client_name}')
+  [[ -n $client ]] || fail "the inner client did not attach"
+  tmx_wait_for '\$' 5 || fail "the inner shell did not start"
+  [[ $(inner list-keys -T prefix) == *display-popup* ]] || fail "the plugin bound no key"
+}
+
+# The shell in the inner pane changes to the directory, as a user would type it.
+inner_cd() {
+  local directory=$1 i
+  # A trailing blank: tmux takes an argument that ends in ; for a command separator.
+  inner send-keys -t e2e -l "cd -- $(printf %q "$directory") "
+  inner send-keys -t e2e Enter
+  for ((i = 0; i < 100; i++)); do
+    [[ $(inner display-message -p -t e2e '#{pane_current_path}') == "$directory" ]] && return 0
+    sleep 0.05
+  done
+  fail "the pane did not change to $(printf %q "$directory")"
+}
+
+# The stand-in's runs: runs[i] its directory, keys[i] its TALLIX_KEYS.
+read_runs() {
+  local -a fields
+  mapfile -d '' fields <"$started"
+  runs=() keys=()
+  local i
+  for ((i = 0; i + 1 < ${#fields[@]}; i += 2)); do
+    runs+=("${fields[i]}")
+    keys+=("${fields[i + 1]}")
+  done
+}
+
+# Presses the keys on the user's terminal; waits until the stand-in ran once more and the popup's
+# scratch files are gone (the plugin is done: they go last).
+press_and_wait() {
+  read_runs
+  local before=${#runs[@]} i
+  tmx_send "$@"
+  for ((i = 0; i < 100; i++)); do
+    read_runs
+    ((${#runs[@]} > before)) && break
+    sleep 0.05
+  done
+  ((${#runs[@]} > before)) || fail "$* did not start tallix (runs: ${#runs[@]}, pane: $(inner display-message -p -t e2e "#{pane_current_path}" | od -c | head -3))"
+  for ((i = 0; i < 100; i++)); do
+    [[ -z $(ls -A "$private_base") ]] && return 0
+    sleep 0.05
+  done
+  fail "the popup's scratch files stay: $(ls -A "$private_base")"
+}
+
+# Whether the client's message log holds a line that matches the extended regular expression.
+said() {
+  local log
+  log=$(inner show-messages -t "$client")
+  grep -Eq -- "$1" <<<"$log"
+}
+wait_said() {
+  local i
+  for ((i = 0; i < 100; i++)); do
+    said "$1" && return 0
+    sleep 0.05
+  done
+  fail "no message like '$1': $(inner show-messages -t "$client" | tail -n 3)"
+}
