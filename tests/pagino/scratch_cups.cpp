@@ -90,17 +90,14 @@ scratch_cups::~scratch_cups() {
 
 void scratch_cups::write_configuration(bool with_default) const {
   namespace fs = std::filesystem;
-  // As root, cupsd runs the printer as the user lp: it must reach the script and the out folder.
-  fs::permissions(dir_.path(), fs::perms::owner_all | fs::perms::group_read |
-                                   fs::perms::group_exec | fs::perms::others_read |
-                                   fs::perms::others_exec);
   for (const char* sub : {"server", "bin", "bin/backend", "spool", "cache", "state", "log",
                           "client", "home", "tmp", "out"})
     fs::create_directory(dir_.path(sub));
-  fs::permissions(dir_.path("out"), fs::perms::all);
   fs::create_directory_symlink(std::string(kServerBin) + "/daemon", dir_.path("bin/daemon"));
   dir_.write("bin/backend/keep", kBackend);
-  chmod(dir_.path("bin/backend/keep").c_str(), 0755);
+  // A backend that only its owner may run is run as that owner: as root, cupsd would otherwise
+  // run it as the user lp, who can't enter the test's private folders.
+  chmod(dir_.path("bin/backend/keep").c_str(), 0700);
 
   dir_.write("server/cupsd.conf", "Listen " + socket_ + "\n" + kServerPolicies);
   dir_.write("server/cups-files.conf",
