@@ -51,12 +51,15 @@ bool names_device(const char* name, const char* device) {
   return name[0] == '\0' || (name[0] == ':' && name[1] == '\0');
 }
 
-// The file a name leads to, DOS device names taken as their devices; false when it leads
-// nowhere, or to a printer port, whose pages go to the print system and replace no file.
+// The file a name leads to, DOS device names taken as their devices: a printer port's is the
+// device file it is set to, if any (a queue's pages replace no file). False when it leads
+// nowhere.
 bool file_status(const char* name, struct stat* status) {
   const dos_device* device = dos_find_device(name);
-  if (device != nullptr && device->path == nullptr) return false;
-  return stat(device != nullptr ? device->path : name, status) == 0;
+  const char* path = device == nullptr           ? name
+                     : device->printer_port != 0 ? printer::device_file(device->printer_port)
+                                                 : device->path;
+  return path != nullptr && stat(path, status) == 0;
 }
 
 }  // namespace

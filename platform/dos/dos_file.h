@@ -97,6 +97,6 @@ const char* dos_device_path(const char* name);
 int dos_probe_name(const char* name);
 // 1 when two names lead to one file, so that writing the one replaces the other: the same device
 // and inode, links followed, DOS device names taken as their devices. A character device is never
-// such a file, nor is a printer port. 0 otherwise, also when either name leads nowhere. Opens
-// nothing.
+// such a file, nor is a printer port that prints through a queue (one set to a device file is
+// that file). 0 otherwise, also when either name leads nowhere. Opens nothing.
 int dos_same_file(const char* a, const char* b);

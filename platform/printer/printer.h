@@ -16,6 +16,10 @@ void set_settings_prefix(const char* prefix);
 // The name the print system shows for the jobs that follow (the program's input files).
 void set_job_title(const char* title);
 
+// The device file that a port is set to, or nullptr when it prints through a queue or has no
+// printer: a file that the port's pages replace.
+const char* device_file(int port);
+
 // Why the last open_port or finish failed, as a short text for a message; nullptr when it worked.
 const char* failure();
 

@@ -67,6 +67,11 @@ const char* failure() {
   return last_failure ? last_failure->c_str() : nullptr;
 }
 
+const char* device_file(int port) {
+  const char* target = port >= 1 && port <= kPorts ? setting(port) : nullptr;
+  return target != nullptr && target[0] == '/' ? target : nullptr;
+}
+
 int open_port(int port, int flags, spooled_job** job) {
   last_failure.reset();
   *job = nullptr;
@@ -75,8 +80,9 @@ int open_port(int port, int flags, spooled_job** job) {
     errno = ENXIO;
     return -1;
   }
+  const char* file = device_file(port);
+  if (file != nullptr) return open_device_file(file, flags);
   const char* target = setting(port);
-  if (target != nullptr && target[0] == '/') return open_device_file(target, flags);
   if (target == nullptr && port != 1) {
     set_failure(have_prefix ? "no printer set up: set " + setting_name(port) +
                                   " to a print queue or a device file"

@@ -81,6 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
         route_case{
             "LPT1 with margins and short pages", {"-fLPT1", "-m4", "-l20", "-t2"}, {}, "desk"},
         route_case{"lpt2 on the queue it is set to", {"-flpt2"}, {"PAGINO_LPT2=office"}, "office"},
+        route_case{"PRN: with its colon", {"-fPRN:"}, {}, "desk"},
+        route_case{"lpt2: with its colon", {"-flpt2:"}, {"PAGINO_LPT2=office"}, "office"},
         route_case{"prn follows lpt1's setting", {"-fPrn", "-a"}, {"PAGINO_LPT1=office"}, "office"},
         route_case{
             "lpt3 on its own queue", {"-flpt3", "-s3", "-e70"}, {"PAGINO_LPT3=office"}, "office"},
@@ -89,6 +91,33 @@ INSTANTIATE_TEST_SUITE_P(
             "PRINTER chooses it when LPDEST is not set", {"-flpt1"}, {"PRINTER=office"}, "office"},
         route_case{"the user's lpoptions choose it", {"-fprn"}, {}, "office", "office"}),
     named_by_what());
+
+// A file in the folder named as the printer is not the printer: pagino prints to the queue
+// instead of refusing an output that is an input, and the file stays as it was.
+TEST(PrinterName, AFileOfThePrintersNameIsNotThePrinter) {
+  scratch_cups server;
+  START_CUPS(server);
+  temp_dir folder;
+  for (const char* name : {"prn", "PRN:", "lpt2:"}) folder.write(name, "a file\n");
+  const std::string input = folder.write("in.txt", "text\n");
+  const working_dir inside(folder.path());
+  const std::vector<std::string> environment =
+      with(server.client_environment(), {"PAGINO_LPT2=office"});
+  for (const char* port : {"prn", "PRN:", "lpt2:"}) {
+    program_run run = run_program({std::string("-f") + port, port, input}, "", "", environment);
+    EXPECT_EQ(run.status, 0) << port << ": " << run.err;
+    EXPECT_EQ(run.err.find("is also an input"), std::string::npos) << run.err;
+    EXPECT_EQ(read_bytes(folder.path(port)), "a file\n") << port;
+  }
+  EXPECT_EQ(server.job_count("desk"), 2) << "prn and PRN:";
+  EXPECT_EQ(server.job_count("office"), 1) << "lpt2:";
+  const program_run shown = run_program({"prn", input});
+  for (const char* queue : {"desk", "office"}) {
+    const std::optional<printed_job> job = server.wait_for_job(queue);
+    ASSERT_TRUE(job.has_value()) << "no job reached " << queue;
+    EXPECT_EQ(job->bytes, shown.out) << queue;
+  }
+}
 
 struct refusal_case {
   const char* what;

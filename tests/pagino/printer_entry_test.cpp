@@ -37,6 +37,36 @@ TEST_F(PrinterEntry, APrinterThatCantPrintSaysWhyAndNothingElse) {
   EXPECT_NE(access(device.c_str(), F_OK), 0) << "a missing printer is not created";
 }
 
+// A port set to an input's file would empty it before it is read: refused as any output that is
+// an input, under the port's name with its colon too.
+TEST_F(PrinterEntry, APortSetToAnInputIsRefusedUntouched) {
+  const std::string input = dir.write("in", "x\n");
+  setenv("PAGINO_LPT1", input.c_str(), 1);
+  for (const char* port : {"prn", "PRN:", "lpt1:"}) {
+    captured_run run = run_pagino({std::string("-f") + port, input});
+    EXPECT_EQ(run.status, 1) << port;
+    EXPECT_EQ(run.out, "") << port;
+    EXPECT_EQ(run.err, std::string("pagino: ") + port + " is also an input\n");
+    EXPECT_EQ(read_bytes(input), "x\n");
+  }
+}
+
+// Files that bear a queue's port names are not that port, nor the port set to a device file:
+// naming them as inputs is no refusal (the input names are the printer, which gives nothing).
+TEST_F(PrinterEntry, FilesNamedAfterAPortAreNotThePort) {
+  const std::string device = dir.write("lp1", "");
+  setenv("PAGINO_LPT2", device.c_str(), 1);
+  dir.write("prn", "name\n");
+  dir.write("PRN:", "colon\n");
+  const working_dir inside(dir.path());
+  captured_run run = run_pagino({"-fLPT2:", "prn", "PRN:", dir.write("in", "x\n")});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err.find("is also an input"), std::string::npos) << run.err;
+  EXPECT_EQ(read_bytes(device), dos_text("\n\nx\n\f"));
+  EXPECT_EQ(read_bytes(dir.path("prn")), "name\n");
+}
+
 // A file that can't be opened keeps its one line, also right after a printer's failure.
 TEST_F(PrinterEntry, OnlyAPrinterGetsAReason) {
   setenv("PAGINO_LPT1", dir.path("lp0").c_str(), 1);

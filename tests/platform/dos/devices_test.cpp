@@ -281,6 +281,22 @@ TEST(SameFile, TellsOneFileUnderTwoNames) {
     EXPECT_EQ(dos_same_file(c.b.c_str(), c.a.c_str()), c.same) << c.b << " and " << c.a;
   }
   EXPECT_EQ(dos_same_file(nullptr, doc.c_str()), 0);
+  {
+    // A printer port prints through the print system: a file that bears its name is not it...
+    dir.write("prn", "x");
+    dir.write("LPT2:", "x");
+    const working_dir inside(dir.path());
+    for (const char* name : {"prn", "PRN:", "lpt2", "LPT2:"})
+      EXPECT_EQ(dos_same_file(name, name), 0) << name;
+    // ...but a port set to a device file is that file.
+    printer::set_settings_prefix("DEVICES_TEST_");
+    setenv("DEVICES_TEST_LPT2", doc.c_str(), 1);
+    EXPECT_EQ(dos_same_file("LPT2:", doc.c_str()), 1);
+    EXPECT_EQ(dos_same_file("lpt2", "LPT2:"), 1);
+    EXPECT_EQ(dos_same_file("prn", doc.c_str()), 0);
+    unsetenv("DEVICES_TEST_LPT2");
+    printer::set_settings_prefix(nullptr);
+  }
   const dos_device table[] = {{"prn", doc.c_str()}};
   dos_set_device_table(table, 1);  // a printer that is a file of the test's
   EXPECT_EQ(dos_same_file("PRN:", doc.c_str()), 1);
