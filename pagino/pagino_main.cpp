@@ -4,7 +4,9 @@
 
 #include "pagino/pagino.h"
 #include "pagino/print.h"
+#include "pagino/printer_output.h"
 #include "platform/dos/dos_console.h"
+#include "platform/printer/printer.h"
 
 namespace {
 
@@ -21,7 +23,7 @@ int named_count() {
 // The devices go straight out, nul among them (it prints nowhere, and asking whether to
 // overwrite it would be a riddle), with or without the colon: "LPT1:" is the printer.
 bool is_device_name(const char* name) {
-  return dos_device_path(name) != nullptr;
+  return dos_find_device(name) != nullptr;
 }
 
 // An -f output that is one of the inputs would be emptied before it is read: refused before
@@ -62,10 +64,7 @@ dos_file* open_output() {
   // For writing only: a FIFO's reader must be its reader alone, so that it can take the pages
   // at its own pace and, when it quits, pagino learns so from the next write.
   dos_file* out = dos_fopen(out_name, "w");
-  if (out == nullptr) {
-    dos_fprintf(dos_stdout(), "Can't open %s\n", out_name);
-    dos_fflush(dos_stdout());
-  }
+  if (out == nullptr) report_cant_open();
   return out;
 }
 
@@ -85,6 +84,10 @@ int close_output(dos_file* out) {
   bool failed = dos_ferror(out) != 0;
   failed = dos_fclose(out) != 0 || failed;  // the standard output's descriptor stays open
   if (!failed) return 0;
+  if (!to_stdout && output_is_printer() && printer::failure() != nullptr) {  // pages refused
+    report_cant_open();
+    return 1;
+  }
   print_message("pagino: error writing %s\n", to_stdout ? "standard output" : out_name);
   return 1;
 }
@@ -131,6 +134,7 @@ int pagino_main(int argc, char** argv) {
     return 1;
   }
 
+  prepare_printer();
   dos_file* out = open_output();
   if (out == nullptr) return 1;
   int status = print_all(out);

@@ -8,10 +8,12 @@ set -eu
 build_packages=(
   cmake g++ make pkg-config
   libncurses-dev libtermkey-dev   # tallix's terminal front end
+  libcups2-dev                    # pagino's printer ports print through CUPS (libcups)
 )
 
 test_packages=(
   libgtest-dev                    # the tests
+  cups-daemon                     # the printing tests run a CUPS server (cupsd) of their own
   libbenchmark-dev                # bench/
   tmux                            # end-to-end tests of tallix in a real terminal
   less                            # the editor under tallix's pop-up in the end-to-end test

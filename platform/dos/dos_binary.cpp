@@ -61,7 +61,7 @@ std::string case_blind_match(const char* name) {
 // A DOS device name opens its device, as DOS does; any other name must be a regular file, found
 // by its exact name first and else case-blind.
 int dos_open_read(const char* name) {
-  if (name == nullptr || dos_device_path(name) != nullptr) return dos_open_name(name, O_RDONLY);
+  if (name == nullptr || dos_find_device(name) != nullptr) return dos_open_name(name, O_RDONLY);
   const int fd = open_regular(name);
   if (fd >= 0 || errno != ENOENT) return fd;
   const std::string match = case_blind_match(name);

@@ -9,9 +9,10 @@
 
 namespace {
 
+// The printers print through the print system, since few machines have a parallel port.
 constexpr dos_device BUILTIN_DEVICES[] = {
-    {"con", "/dev/tty"},    {"nul", "/dev/null"},   {"prn", "/dev/lp0"},   {"lpt1", "/dev/lp0"},
-    {"lpt2", "/dev/lp1"},   {"lpt3", "/dev/lp2"},   {"aux", "/dev/ttyS0"}, {"com1", "/dev/ttyS0"},
+    {"con", "/dev/tty"},    {"nul", "/dev/null"},   {"prn", nullptr, 1},   {"lpt1", nullptr, 1},
+    {"lpt2", nullptr, 2},   {"lpt3", nullptr, 3},   {"aux", "/dev/ttyS0"}, {"com1", "/dev/ttyS0"},
     {"com2", "/dev/ttyS1"}, {"com3", "/dev/ttyS2"},
 };
 constexpr size_t BUILTIN_COUNT = sizeof BUILTIN_DEVICES / sizeof BUILTIN_DEVICES[0];
@@ -50,6 +51,17 @@ bool names_device(const char* name, const char* device) {
   return name[0] == '\0' || (name[0] == ':' && name[1] == '\0');
 }
 
+// The file a name leads to, DOS device names taken as their devices: a printer port's is the
+// device file it is set to, if any (a queue's pages replace no file). False when it leads
+// nowhere.
+bool file_status(const char* name, struct stat* status) {
+  const dos_device* device = dos_find_device(name);
+  const char* path = device == nullptr           ? name
+                     : device->printer_port != 0 ? printer::device_file(device->printer_port)
+                                                 : device->path;
+  return path != nullptr && stat(path, status) == 0;
+}
+
 }  // namespace
 
 int dos_same_name(const char* a, const char* b) {
@@ -65,12 +77,17 @@ void dos_set_device_table(const dos_device* table, size_t count) {
 }
 
 // Only the whole name is a device: "prn.txt", "prn::" and "dir/prn" are ordinary files.
-const char* dos_device_path(const char* name) {
+const dos_device* dos_find_device(const char* name) {
   if (name == nullptr) return nullptr;
   for (size_t i = 0; i < device_count; ++i) {
-    if (names_device(name, device_table[i].name)) return device_table[i].path;
+    if (names_device(name, device_table[i].name)) return &device_table[i];
   }
   return nullptr;
+}
+
+const char* dos_device_path(const char* name) {
+  const dos_device* device = dos_find_device(name);
+  return device != nullptr ? device->path : nullptr;
 }
 
 // A built-in device is never created (a missing printer must not become a file in /dev); the
@@ -81,11 +98,27 @@ int dos_open_name(const char* name, int flags) {
     errno = EFAULT;
     return -1;
   }
-  const char* device = dos_device_path(name);
+  const dos_device* device = dos_find_device(name);
   if (device == nullptr) return open_file(name, flags);
+  if (device->path == nullptr) {
+    errno = EACCES;
+    return -1;
+  }
   if (device_table == BUILTIN_DEVICES) flags &= ~O_CREAT;
-  const int fd = open(device, flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+  const int fd = open(device->path, flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
   return fd < 0 ? -1 : dos_make_blocking(fd);
+}
+
+// A printer port takes pages and gives nothing back: it opens for writing only.
+int dos_open_stream_name(const char* name, int flags, printer::spooled_job** job) {
+  *job = nullptr;
+  const dos_device* device = dos_find_device(name);
+  if (device == nullptr || device->printer_port == 0) return dos_open_name(name, flags);
+  if ((flags & O_ACCMODE) == O_RDONLY) {
+    errno = EACCES;
+    return -1;
+  }
+  return printer::open_port(device->printer_port, flags, job);
 }
 
 // The file's status, never an open: an open for reading blocks on a FIFO until a writer comes.
@@ -94,21 +127,19 @@ int dos_probe_name(const char* name) {
     errno = EFAULT;
     return -1;
   }
-  const char* device = dos_device_path(name);
+  const dos_device* device = dos_find_device(name);
+  if (device != nullptr && device->path == nullptr) return 0;  // a printer port is always there
   struct stat status;
-  return stat(device != nullptr ? device : name, &status) == 0 ? 0 : -1;
+  return stat(device != nullptr ? device->path : name, &status) == 0 ? 0 : -1;
 }
 
 // A character device is left out: reading the terminal while printing to it, or nul to nul,
 // replaces nothing.
 int dos_same_file(const char* a, const char* b) {
   if (a == nullptr || b == nullptr) return 0;
-  const char* device_a = dos_device_path(a);
-  const char* device_b = dos_device_path(b);
   struct stat status_a;
   struct stat status_b;
-  if (stat(device_a != nullptr ? device_a : a, &status_a) != 0) return 0;
-  if (stat(device_b != nullptr ? device_b : b, &status_b) != 0) return 0;
+  if (!file_status(a, &status_a) || !file_status(b, &status_b)) return 0;
   const bool same = status_a.st_dev == status_b.st_dev && status_a.st_ino == status_b.st_ino;
   return same && !S_ISCHR(status_a.st_mode) ? 1 : 0;
 }

@@ -16,7 +16,9 @@ struct dos_file;
 // errno set when the file cannot be opened, or with EINVAL when the mode is not one of these. A
 // directory can't be opened (EISDIR), as on DOS. An open for reading never waits (a FIFO with no
 // writer opens at once and reads as empty); its reads wait as reads do. A stream on a terminal
-// shows each write at once, as the DOS console does.
+// shows each write at once, as the DOS console does. A printer port opens for writing only
+// (EACCES for reading); its pages go to the printer when the stream is closed, and
+// printer::failure() (platform/printer/printer.h) says why a port could not print.
 dos_file* dos_fopen(const char* name, const char* mode);
 
 // Reads at most n - 1 characters, up to and including a line feed, into buf and ends them with a
@@ -48,7 +50,8 @@ int dos_ferror(dos_file* f);  // non-zero once a read or write on f has failed
 // count the bytes in the file, CR LF as two. 0, or -1 with errno set.
 int dos_fseek(dos_file* f, long offset, int whence);
 // Flushes and closes; 0, or -1 when the flush or the close failed or an earlier write on the
-// stream had failed (its text is lost all the same). The stream is gone either way.
+// stream had failed (its text is lost all the same), or when a printer refused the pages. The
+// stream is gone either way.
 int dos_fclose(dos_file* f);
 
 // The standard output as DOS text (line feeds go out as CR LF). Closing it flushes it and
@@ -69,10 +72,12 @@ int dos_file_size(int handle, uint32_t* size);
 int dos_close(int handle);  // 0 or -1
 
 // The character-device table: DOS name (matched case-insensitively on the whole file name, which
-// may end in the colon that DOS allows after a device, "LPT1:") and the Linux path that it opens.
+// may end in the colon that DOS allows after a device, "LPT1:") and the Linux path that it opens,
+// or the printer port that it names (see platform/printer).
 struct dos_device {
   const char* name;
-  const char* path;
+  const char* path;      // nullptr for a printer port
+  int printer_port = 0;  // 1 to 3 for prn and lpt1-lpt3: written through the print system
 };
 
 // Replaces the table (tests point the devices at files of their own); nullptr puts the built-in
@@ -82,12 +87,16 @@ void dos_set_device_table(const dos_device* table, size_t count);
 // 1 when two names are the same name to DOS: the letters A-Z taken as a-z (and no other folding,
 // whatever the locale), the same length. Else 0.
 int dos_same_name(const char* a, const char* b);
-// The Linux path for a file name that is a DOS device, or nullptr when it is not one.
+// The table's entry for a file name that is a DOS device, or nullptr when it is not one.
+const dos_device* dos_find_device(const char* name);
+// The Linux path for a file name that is a DOS device, or nullptr when it is not one or is a
+// printer port.
 const char* dos_device_path(const char* name);
 // 0 when something stands under the name (a file, a directory, a FIFO, a device), else -1 with
 // errno set (ENOENT or ENOTDIR when nothing does). Opens nothing, so it never waits.
 int dos_probe_name(const char* name);
 // 1 when two names lead to one file, so that writing the one replaces the other: the same device
 // and inode, links followed, DOS device names taken as their devices. A character device is never
-// such a file. 0 otherwise, also when either name leads nowhere. Opens nothing.
+// such a file, nor is a printer port that prints through a queue (one set to a device file is
+// that file). 0 otherwise, also when either name leads nowhere. Opens nothing.
 int dos_same_file(const char* a, const char* b);

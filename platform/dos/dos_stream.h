@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "platform/dos/dos_file.h"
+#include "platform/printer/printer.h"
 
 // What the stream did last: switching between reading and writing first settles the buffer.
 enum class dos_last_op { none, reading, writing };
@@ -15,6 +16,7 @@ struct dos_file {
 
   int fd = -1;
   bool owns_fd = true;  // false for the standard output, whose descriptor outlives the stream
+  printer::spooled_job* print_job = nullptr;  // a printer port's pages, sent when it is closed
   bool text = true;
   bool flush_each_write = false;  // a terminal shows each write at once, as the DOS console does
   bool readable = false;
@@ -44,7 +46,10 @@ bool dos_flush_output(dos_file* f);
 void dos_drop_input(dos_file* f);
 
 // Opens a file name or a DOS device name with open(2) flags; a descriptor, or -1 with errno set.
+// A printer port is refused (EACCES): only a stream can print, through dos_open_stream_name.
 int dos_open_name(const char* name, int flags);
+// As dos_open_name, and a printer port opens for writing with its job in *job (else nullptr).
+int dos_open_stream_name(const char* name, int flags, printer::spooled_job** job);
 
 // Writes out what the standard output stream holds, when it has been used; a key read calls it
 // so that a question is on the screen before its answer is awaited.

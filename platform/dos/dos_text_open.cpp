@@ -83,7 +83,7 @@ dos_file* dos_fopen(const char* name, const char* mode) {
     errno = ENOMEM;
     return nullptr;
   }
-  f->fd = dos_open_name(name, how.flags);
+  f->fd = dos_open_stream_name(name, how.flags, &f->print_job);
   if (f->fd < 0) {
     int saved = errno;
     delete f;
@@ -120,6 +120,11 @@ int dos_fclose(dos_file* f) {
   if (f == &stdout_stream) {
     reset_stdout();  // the next dos_stdout() is a fresh stream over the same descriptor
   } else {
+    // A printer's pages go out only when every byte reached the spool.
+    if (f->print_job != nullptr && !printer::finish(f->print_job, f->fd, ok)) {
+      ok = false;
+      saved = errno;
+    }
     if (close(f->fd) != 0) {
       ok = false;
       saved = errno;

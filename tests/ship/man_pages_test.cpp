@@ -232,8 +232,8 @@ TEST(ManPages, ExitStatusNamesEveryFailureMessage) {
   } cases[] = {
       {"pagino.1",
        1,
-       {"usage listing", "is also an input", "Can't open", "pagino: error reading",
-        "pagino: error writing", "pagino: too many arguments"}},
+       {"usage listing", "is also an input", "Can't open", "pagino: name: reason",
+        "pagino: error reading", "pagino: error writing", "pagino: too many arguments"}},
       {"sentra.1", 1, {"BAD", "W A R N I N G"}},
       {"sentra.1", 2, {"sentra: no memory for the read buffer"}},
       {"tallix.1", 1, {"TALLIX_MACHINE", "TALLIX_KEYS", "not a terminal"}},

@@ -32,7 +32,9 @@ for field in Package:tallix Section:utils; do
   [ "$(dpkg-deb -f "$deb" "${field%%:*}")" = "${field#*:}" ] || fail "${field%%:*} is not ${field#*:}"
 done
 depends=$(dpkg-deb -f "$deb" Depends)
-[[ $depends == *libc6* ]] || fail "Depends, from dpkg-shlibdeps, lacks libc6: $depends"
+for library in libc6 libcups2; do  # libcups2: pagino prints through CUPS
+  [[ $depends == *"$library"* ]] || fail "Depends, from dpkg-shlibdeps, lacks $library: $depends"
+done
 
 root=$work/root
 dpkg -x "$deb" "$root" || fail "dpkg -x"

@@ -4,10 +4,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "platform/dos/dos_file.h"
+#include "platform/printer/printer.h"
 #include "tests/support/hang_guard.h"
 #include "tests/support/temp_dir.h"
 
@@ -15,30 +18,55 @@ namespace {
 
 struct name_case {
   const char* name;
-  const char* path;  // nullptr: not a device
+  const char* path;  // nullptr: not a device, or a printer port
+  int printer_port = 0;
 };
 
 void PrintTo(const name_case& c, std::ostream* os) {
   *os << ::testing::PrintToString(std::string(c.name));
 }
 
+// The errno of a refused open, or 0 when the name opened.
+int stream_refusal(const char* name, const char* mode) {
+  errno = 0;
+  dos_file* f = dos_fopen(name, mode);
+  if (f == nullptr) return errno;
+  dos_fclose(f);
+  return 0;
+}
+
+int read_refusal(const char* name) {
+  errno = 0;
+  const int handle = dos_open_read(name);
+  if (handle < 0) return errno;
+  dos_close(handle);
+  return 0;
+}
+
 class BuiltInDevice : public ::testing::TestWithParam<name_case> {};
 
 TEST_P(BuiltInDevice, MapsTheWholeNameIgnoringCase) {
+  const dos_device* device = dos_find_device(GetParam().name);
   const char* path = dos_device_path(GetParam().name);
-  if (GetParam().path == nullptr) {
+  if (GetParam().path == nullptr && GetParam().printer_port == 0) {
+    EXPECT_EQ(device, nullptr) << GetParam().name;
     EXPECT_EQ(path, nullptr) << GetParam().name;
+  } else if (GetParam().printer_port != 0) {
+    ASSERT_NE(device, nullptr) << GetParam().name;
+    EXPECT_EQ(device->printer_port, GetParam().printer_port);
+    EXPECT_EQ(path, nullptr) << "a printer port has no device of its own";
   } else {
     ASSERT_NE(path, nullptr) << GetParam().name;
     EXPECT_STREQ(path, GetParam().path);
+    EXPECT_EQ(device->printer_port, 0);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Names, BuiltInDevice,
-    ::testing::Values(name_case{"prn", "/dev/lp0"}, name_case{"PRN", "/dev/lp0"},
-                      name_case{"lpt1", "/dev/lp0"}, name_case{"Lpt2", "/dev/lp1"},
-                      name_case{"LPT3", "/dev/lp2"}, name_case{"aux", "/dev/ttyS0"},
+    ::testing::Values(name_case{"prn", nullptr, 1}, name_case{"PRN", nullptr, 1},
+                      name_case{"lpt1", nullptr, 1}, name_case{"Lpt2", nullptr, 2},
+                      name_case{"LPT3", nullptr, 3}, name_case{"aux", "/dev/ttyS0"},
                       name_case{"COM1", "/dev/ttyS0"}, name_case{"com2", "/dev/ttyS1"},
                       name_case{"cOm3", "/dev/ttyS2"}, name_case{"con", "/dev/tty"},
                       name_case{"NUL", "/dev/null"}, name_case{"prn.txt", nullptr},
@@ -52,12 +80,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(BuiltInDevice, TheColonAfterTheNameIsTheSameDevice) {
   for (const std::string name :
        {"CON", "con", "LPT1", "lpt3", "PRN", "Nul", "NUL", "com2", "AUX"}) {
-    const char* plain = dos_device_path(name.c_str());
+    const dos_device* plain = dos_find_device(name.c_str());
     ASSERT_NE(plain, nullptr) << name;
-    EXPECT_EQ(dos_device_path((name + ":").c_str()), plain) << name << ":";
+    EXPECT_EQ(dos_find_device((name + ":").c_str()), plain) << name << ":";
   }
   for (const char* name : {"prn::", "prn:x", ":prn", "prn :", ":", "lpt:", "dir/nul:", "nul:/"})
-    EXPECT_EQ(dos_device_path(name), nullptr) << name;
+    EXPECT_EQ(dos_find_device(name), nullptr) << name;
 }
 
 // "NUL:" is the null device, not a new file of that name in the working directory.
@@ -86,12 +114,53 @@ TEST(BuiltInDevice, NulSwallowsWritesAndReadsEmpty) {
   EXPECT_EQ(dos_close(h), 0);
 }
 
-TEST(BuiltInDevice, AMissingPrinterIsNotCreated) {
-  if (access("/dev/lp0", F_OK) == 0) GTEST_SKIP() << "this machine has a printer port";
-  errno = 0;
-  EXPECT_EQ(dos_fopen("prn", "w"), nullptr);
-  EXPECT_EQ(errno, ENOENT);
-  EXPECT_NE(access("/dev/lp0", F_OK), 0);
+// A printer port set to a device file: the pages go there, a missing device is not created,
+// and a printer gives nothing to read.
+class PrinterDeviceFile : public ::testing::Test {
+ protected:
+  void SetUp() override { printer::set_settings_prefix("DEVICES_TEST_"); }
+  void TearDown() override {
+    unsetenv("DEVICES_TEST_LPT1");
+    unsetenv("DEVICES_TEST_LPT3");
+    printer::set_settings_prefix(nullptr);
+  }
+  temp_dir dir_;
+};
+
+TEST_F(PrinterDeviceFile, PagesGoToTheDeviceAsWritten) {
+  const std::string device = dir_.write("lp0", "old");
+  setenv("DEVICES_TEST_LPT3", device.c_str(), 1);
+  dos_file* f = dos_fopen("LPT3", "w+");
+  ASSERT_NE(f, nullptr);
+  dos_fprintf(f, "page\n\f");
+  EXPECT_EQ(dos_fclose(f), 0);
+  EXPECT_EQ(read_bytes(device), "page\r\n\f");
+  EXPECT_EQ(printer::failure(), nullptr);
+}
+
+TEST_F(PrinterDeviceFile, AMissingDeviceIsNotCreated) {
+  const std::string device = dir_.path("lp0");
+  setenv("DEVICES_TEST_LPT1", device.c_str(), 1);
+  for (const char* name : {"prn", "lpt1"}) {
+    EXPECT_EQ(stream_refusal(name, "w"), ENOENT) << name;
+    ASSERT_NE(printer::failure(), nullptr) << name;
+    EXPECT_EQ(printer::failure(), device + ": " + strerror(ENOENT)) << name;
+  }
+  EXPECT_NE(access(device.c_str(), F_OK), 0);
+}
+
+TEST_F(PrinterDeviceFile, APrinterIsNotReadFrom) {
+  setenv("DEVICES_TEST_LPT1", dir_.write("lp0", "status").c_str(), 1);
+  EXPECT_EQ(stream_refusal("prn", "r"), EACCES);
+  EXPECT_EQ(read_refusal("lpt1"), EACCES);
+}
+
+TEST_F(PrinterDeviceFile, AnUnsetPortIsNotSetUp) {
+  unsetenv("DEVICES_TEST_LPT2");
+  EXPECT_EQ(stream_refusal("lpt2", "w"), ENXIO);
+  ASSERT_NE(printer::failure(), nullptr);
+  EXPECT_STREQ(printer::failure(),
+               "no printer set up: set DEVICES_TEST_LPT2 to a print queue or a device file");
 }
 
 // Points the printer and the serial port at files of the test, and works in a scratch directory
@@ -154,12 +223,8 @@ TEST_F(SubstitutedDevices, BinaryAndTextReadsComeFromTheDeviceFile) {
 TEST_F(SubstitutedDevices, AnUnopenableDeviceKeepsErrno) {
   static const dos_device broken[] = {{"prn", "/nonexistent/dir/printer"}};
   dos_set_device_table(broken, 1);
-  errno = 0;
-  EXPECT_EQ(dos_fopen("PRN", "w"), nullptr);
-  EXPECT_EQ(errno, ENOENT);
-  errno = 0;
-  EXPECT_EQ(dos_open_read("prn"), -1);
-  EXPECT_EQ(errno, ENOENT);
+  EXPECT_EQ(stream_refusal("PRN", "w"), ENOENT);
+  EXPECT_EQ(read_refusal("prn"), ENOENT);
 }
 
 // The probe tells whether anything stands under a name, and never waits on what it finds.
@@ -216,6 +281,22 @@ TEST(SameFile, TellsOneFileUnderTwoNames) {
     EXPECT_EQ(dos_same_file(c.b.c_str(), c.a.c_str()), c.same) << c.b << " and " << c.a;
   }
   EXPECT_EQ(dos_same_file(nullptr, doc.c_str()), 0);
+  {
+    // A printer port prints through the print system: a file that bears its name is not it...
+    dir.write("prn", "x");
+    dir.write("LPT2:", "x");
+    const working_dir inside(dir.path());
+    for (const char* name : {"prn", "PRN:", "lpt2", "LPT2:"})
+      EXPECT_EQ(dos_same_file(name, name), 0) << name;
+    // ...but a port set to a device file is that file.
+    printer::set_settings_prefix("DEVICES_TEST_");
+    setenv("DEVICES_TEST_LPT2", doc.c_str(), 1);
+    EXPECT_EQ(dos_same_file("LPT2:", doc.c_str()), 1);
+    EXPECT_EQ(dos_same_file("lpt2", "LPT2:"), 1);
+    EXPECT_EQ(dos_same_file("prn", doc.c_str()), 0);
+    unsetenv("DEVICES_TEST_LPT2");
+    printer::set_settings_prefix(nullptr);
+  }
   const dos_device table[] = {{"prn", doc.c_str()}};
   dos_set_device_table(table, 1);  // a printer that is a file of the test's
   EXPECT_EQ(dos_same_file("PRN:", doc.c_str()), 1);

@@ -1,0 +1,31 @@
+// The printer as pagino's output: the print system is told which files the pages come from.
+#include "pagino/printer_output.h"
+
+#include <string>
+
+#include "pagino/pagino.h"
+#include "pagino/print.h"
+#include "platform/printer/printer.h"
+
+void prepare_printer() {
+  printer::set_settings_prefix("PAGINO_");
+  std::string title;
+  int names = gx_count < GX_MAX_ARGS ? gx_count : GX_MAX_ARGS;
+  for (int i = 0; i < names; ++i) {
+    if (i > 0) title += ' ';
+    title += gx_names[i];
+  }
+  printer::set_job_title(title.c_str());
+}
+
+bool output_is_printer() {
+  const dos_device* device = dos_find_device(out_name);
+  return device != nullptr && device->printer_port != 0;
+}
+
+void report_cant_open() {
+  dos_fprintf(dos_stdout(), "Can't open %s\n", out_name);
+  dos_fflush(dos_stdout());
+  const char* reason = output_is_printer() ? printer::failure() : nullptr;
+  if (reason != nullptr) print_message("pagino: %s: %s\n", out_name, reason);
+}
