@@ -1,0 +1,129 @@
+// One pop-up of the menu.
+#include "platform/resident/pop_up.h"
+
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "platform/pc/text_page.h"
+#include "platform/resident/held_output.h"
+#include "platform/term/terminfo.h"
+
+namespace resident {
+
+namespace {
+
+const char kPasteFile[] = "paste.cal";
+
+// A folder of the user's own for the menu's files, so that paste.cal is the one the calculator
+// wrote in this pop-up; "" when none can be made.
+std::string private_folder() {
+  const char* base = std::getenv("XDG_RUNTIME_DIR");
+  if (base == nullptr || *base == '\0') base = std::getenv("TMPDIR");
+  if (base == nullptr || *base == '\0') base = "/tmp";
+  std::string path = std::string(base) + "/tallix-XXXXXX";
+  if (mkdtemp(path.data()) == nullptr) return {};
+  return path;
+}
+
+bool read_file(const std::string& path, std::string* text) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return false;
+  std::ostringstream bytes;
+  bytes << file.rdbuf();
+  *text = bytes.str();
+  return true;
+}
+
+bool big_enough(int fd) {
+  winsize size{};
+  return ioctl(fd, TIOCGWINSZ, &size) != 0 ||
+         (size.ws_col >= pc::kTextColumns && size.ws_row >= pc::kTextRows);
+}
+
+struct MenuResult {
+  bool key_again = false;
+  bool pasted = false;
+  std::string paste_file;
+};
+
+// The menu in a private folder of its own, left afterwards with whatever the menu wrote there.
+MenuResult run_menu(const PopUp& pop_up, const Menu& menu) {
+  MenuResult result;
+  char here[PATH_MAX];
+  const std::string folder = private_folder();
+  const bool moved =
+      !folder.empty() && getcwd(here, sizeof here) != nullptr && chdir(folder.c_str()) == 0;
+  result.key_again = menu(pop_up);
+  if (moved) {
+    result.pasted = read_file(kPasteFile, &result.paste_file);
+    unlink(kPasteFile);
+    if (chdir(here) != 0) {
+      // The folder tallix started in is gone; the program's own is not changed by it.
+    }
+  }
+  if (!folder.empty()) rmdir(folder.c_str());
+  return result;
+}
+
+}  // namespace
+
+std::string paste_bytes(const std::string& file_text, bool bracketed) {
+  std::string value = file_text;
+  while (!value.empty() && (value.back() == '\n' || value.back() == '\r' || value.back() == 0x1A)) {
+    value.pop_back();
+  }
+  if (value.empty()) return value;
+  return bracketed ? "\x1b[200~" + value + "\x1b[201~" : value;
+}
+
+void pop_up(const PopUpContext& context, const Menu& menu) {
+  Relay& relay = *context.relay;
+  Model& model = *context.model;
+  relay.flush();
+  if (!big_enough(context.terminal_fd)) {
+    relay.to_terminal("\a");  // the menu needs 80x25; the key did nothing
+    return;
+  }
+  tty::Capabilities caps;
+  std::string why;
+  if (tty::load_terminfo(std::getenv("TERM"), context.terminal_fd, &caps, &why)) {
+    tty::unload_terminfo();
+  }
+  // On the normal screen the terminal keeps the program's screen on its own while the menu is on
+  // the alternate screen: the screen is drawn there once, for the prompt to stand on.
+  const bool own_alternate = !model.alternate() && !caps.enter_alternate.empty();
+  relay.to_terminal((own_alternate ? caps.enter_alternate + model.redraw() : "") + model.restore());
+  relay.flush();
+
+  tcsetattr(STDIN_FILENO, TCSADRAIN, &context.found);
+  HeldOutput held(context.master);
+  const MenuResult result = run_menu(PopUp{model, *context.key}, menu);
+  const std::string output = held.stop();
+  tcsetattr(STDIN_FILENO, TCSADRAIN, &context.raw);
+
+  std::string back;
+  if (own_alternate) {
+    back = caps.leave_alternate;
+  } else {
+    // The menu left the alternate screen, or drew on the only one: the program's screen is drawn
+    // again from the model.
+    if (model.alternate()) back = caps.enter_alternate;
+    back += model.redraw();
+  }
+  relay.to_terminal(back + model.restore());
+  relay.program_output(output.data(), output.size());
+  if (result.key_again && !context.key->empty()) relay.to_program(context.key->front());
+  if (context.paste && result.pasted) {
+    relay.to_program(paste_bytes(result.paste_file, model.modes().bracketed_paste));
+  }
+  relay.flush();
+}
+
+}  // namespace resident
