@@ -260,7 +260,7 @@ std::string Model::pen() const {
   return "\x1b[" + sgr_of(look) + "m";
 }
 
-std::string Model::restore() const {
+std::string Model::restore(bool place_cursor) const {
   std::string out;
   out += modes_.cursor_keys ? "\x1b[?1h" : "\x1b[?1l";
   out += modes_.keypad ? "\x1b=" : "\x1b>";
@@ -270,8 +270,10 @@ std::string Model::restore() const {
     out += "\x1b[" + std::to_string(modes_.scroll_top) + ";" +
            std::to_string(modes_.scroll_bottom) + "r";
   }
-  out +=
-      "\x1b[" + std::to_string(cursor_row() + 1) + ";" + std::to_string(cursor_column() + 1) + "H";
+  if (place_cursor) {
+    out += "\x1b[" + std::to_string(cursor_row() + 1) + ";" + std::to_string(cursor_column() + 1) +
+           "H";
+  }
   out += pen();
   out += modes_.cursor_hidden ? "\x1b[?25l" : "\x1b[?25h";
   return out;

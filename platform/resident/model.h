@@ -51,8 +51,9 @@ class Model {
   tty::SeedScreen seed(bool mono) const;
   // Draws the whole screen again over whatever the terminal shows.
   std::string redraw() const;
-  // Puts back the program's modes, its cursor (place and visibility) and its pen.
-  std::string restore() const;
+  // Puts back the program's modes, its cursor (its place, unless the terminal keeps a better
+  // one, and its visibility) and its pen.
+  std::string restore(bool place_cursor = true) const;
 
  private:
   friend struct ModelCallbacks;

@@ -41,10 +41,8 @@ bool read_file(const std::string& path, std::string* text) {
   return true;
 }
 
-bool big_enough(int fd) {
-  winsize size{};
-  return ioctl(fd, TIOCGWINSZ, &size) != 0 ||
-         (size.ws_col >= pc::kTextColumns && size.ws_row >= pc::kTextRows);
+bool big_enough(const winsize& size) {
+  return size.ws_col >= pc::kTextColumns && size.ws_row >= pc::kTextRows;
 }
 
 struct MenuResult {
@@ -74,6 +72,20 @@ MenuResult run_menu(const PopUp& pop_up, const Menu& menu) {
 
 }  // namespace
 
+winsize terminal_size(int fd) {
+  winsize size{};
+  if (ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
+    size.ws_row = 24;
+    size.ws_col = 80;
+  }
+  return size;
+}
+
+void resize_program(int master, const winsize& size, Model* model) {
+  model->resize(size.ws_row, size.ws_col);
+  ioctl(master, TIOCSWINSZ, &size);
+}
+
 std::string paste_bytes(const std::string& file_text, bool bracketed) {
   std::string value = file_text;
   while (!value.empty() && (value.back() == '\n' || value.back() == '\r' || value.back() == 0x1A)) {
@@ -87,7 +99,8 @@ void pop_up(const PopUpContext& context, const Menu& menu) {
   Relay& relay = *context.relay;
   Model& model = *context.model;
   relay.flush();
-  if (!big_enough(context.terminal_fd)) {
+  const winsize size_before = terminal_size(context.terminal_fd);
+  if (!big_enough(size_before)) {
     relay.to_terminal("\a");  // the menu needs 80x25; the key did nothing
     return;
   }
@@ -108,6 +121,12 @@ void pop_up(const PopUpContext& context, const Menu& menu) {
   const std::string output = held.stop();
   tcsetattr(STDIN_FILENO, TCSADRAIN, &context.raw);
 
+  // A resize while the menu was up: the model and the program follow it now. The terminal has
+  // moved the normal screen's cursor with its own rules, and knows its place better then.
+  const winsize size_after = terminal_size(context.terminal_fd);
+  const bool resized =
+      size_after.ws_row != size_before.ws_row || size_after.ws_col != size_before.ws_col;
+  if (resized) resize_program(context.master, size_after, &model);
   std::string back;
   if (own_alternate) {
     back = caps.leave_alternate;
@@ -117,7 +136,7 @@ void pop_up(const PopUpContext& context, const Menu& menu) {
     if (model.alternate()) back = caps.enter_alternate;
     back += model.redraw();
   }
-  relay.to_terminal(back + model.restore());
+  relay.to_terminal(back + model.restore(!(own_alternate && resized)));
   relay.program_output(output.data(), output.size());
   if (result.key_again && !context.key->empty()) relay.to_program(context.key->front());
   if (context.paste && result.pasted) {

@@ -3,6 +3,7 @@
 // handed to the program.
 #pragma once
 
+#include <sys/ioctl.h>
 #include <termios.h>
 
 #include <string>
@@ -25,6 +26,11 @@ struct PopUpContext {
 };
 
 void pop_up(const PopUpContext& context, const Menu& menu);
+
+// The terminal's size (80x24 where it cannot be had), and a new one given to the program and
+// the model.
+winsize terminal_size(int fd);
+void resize_program(int master, const winsize& size, Model* model);
 
 // The calculator's paste file as the program gets it: the value without the line end, as a
 // paste when the program asked for bracketed pastes.

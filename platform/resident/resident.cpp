@@ -2,6 +2,7 @@
 #include "platform/resident/resident.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
@@ -17,6 +18,7 @@
 #include "platform/resident/key_names.h"
 #include "platform/resident/pop_up.h"
 #include "platform/resident/relay.h"
+#include "platform/term/screen_seed.h"
 
 namespace resident {
 
@@ -76,13 +78,28 @@ int own_terminal_fd() {
   return open(out_name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
 }
 
-winsize terminal_size(int fd) {
-  winsize size{};
-  if (ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
-    size.ws_row = 24;
-    size.ws_col = 80;
+// The program starts where the terminal's cursor stands, under whatever the terminal shows
+// (which the model cannot know and holds as blank): the terminal is asked where that is.
+// What the user typed meanwhile goes to the program.
+constexpr int kCursorAnswerMs = 300;
+
+void start_at_cursor(int fd, Model* model, std::string* typed_ahead) {
+  static const char kAsk[] = "\x1b[6n";
+  if (write(fd, kAsk, sizeof kAsk - 1) != static_cast<ssize_t>(sizeof kAsk - 1)) return;
+  int row = 0, column = 0;
+  for (int waits = 0; waits < kCursorAnswerMs / 10; ++waits) {
+    pollfd in{fd, POLLIN, 0};
+    if (poll(&in, 1, 10) <= 0) continue;
+    char buffer[256];
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n > 0) typed_ahead->append(buffer, static_cast<size_t>(n));
+    if (tty::take_cursor_report(*typed_ahead, &row, &column)) {
+      const std::string place =
+          "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
+      model->feed(place.data(), place.size());
+      return;
+    }
   }
-  return size;
 }
 
 }  // namespace
@@ -146,7 +163,10 @@ int run(const Options& options, const Menu& menu) {
   tcsetattr(STDIN_FILENO, TCSANOW, &raw);
 
   Model model(size.ws_row, size.ws_col);
+  std::string typed_ahead;
+  start_at_cursor(in_fd, &model, &typed_ahead);
   KeyMatcher matcher(key);
+  matcher.push(typed_ahead.data(), typed_ahead.size());
   Relay relay(Relay::Fds{in_fd, out_fd, child.master, wake_fds[0]}, &matcher, &model);
   PopUpContext context{&relay, &model, &key, out_fd, child.master, found, raw, options.paste};
   int wait_status = 0;
@@ -166,8 +186,7 @@ int run(const Options& options, const Menu& menu) {
     if (g_resized) {
       g_resized = 0;
       size = terminal_size(out_fd);
-      model.resize(size.ws_row, size.ws_col);
-      ioctl(child.master, TIOCSWINSZ, &size);
+      resize_program(child.master, size, &model);
     }
     if (g_child_changed) {
       g_child_changed = 0;
