@@ -126,32 +126,30 @@ TEST(ResidentRelay, KeysReachTheProgramAPieceAtATimeAndThePopUpKeyIsTakenOut) {
   user.join();
 }
 
-TEST(ResidentRelay, BytesAfterTheKeyWaitForTheRoundsAfterThePopUp) {
-  Fixture f;
-  write_all(f.terminal.far, "before\x1b[24~after");
-  while (f.relay.step(-1) != resident::Relay::Event::key) {
-  }
-  std::string rest;
-  while (rest.size() < 11) {
-    f.relay.step(-1);
-    char buffer[16];
-    const ssize_t n = recv(f.program.far, buffer, sizeof buffer, MSG_DONTWAIT);
-    if (n > 0) rest.append(buffer, static_cast<size_t>(n));
-  }
-  EXPECT_EQ(rest, "beforeafter");
-}
-
-TEST(ResidentRelay, AnEscapeAloneGoesOnWhenNothingFollows) {
-  Fixture f;
-  write_all(f.terminal.far, "\x1b");
+// Runs rounds until the program has had `count` bytes; no round may find the key.
+std::string program_gets(Fixture& f, size_t count) {
   std::string got;
-  while (got.empty()) {
+  while (got.size() < count) {
     EXPECT_NE(f.relay.step(-1), resident::Relay::Event::key);
     char buffer[16];
     const ssize_t n = recv(f.program.far, buffer, sizeof buffer, MSG_DONTWAIT);
     if (n > 0) got.append(buffer, static_cast<size_t>(n));
   }
-  EXPECT_EQ(got, "\x1b");
+  return got;
+}
+
+TEST(ResidentRelay, BytesAfterTheKeyWaitForTheRoundsAfterThePopUp) {
+  Fixture f;
+  write_all(f.terminal.far, "before\x1b[24~after");
+  while (f.relay.step(-1) != resident::Relay::Event::key) {
+  }
+  EXPECT_EQ(program_gets(f, 11), "beforeafter");
+}
+
+TEST(ResidentRelay, AnEscapeAloneGoesOnWhenNothingFollows) {
+  Fixture f;
+  write_all(f.terminal.far, "\x1b");
+  EXPECT_EQ(program_gets(f, 1), "\x1b");
 }
 
 TEST(ResidentRelay, TheProgramsEndIsSeen) {
