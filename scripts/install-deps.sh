@@ -8,6 +8,7 @@ set -eu
 build_packages=(
   cmake g++ make pkg-config
   libncurses-dev libtermkey-dev   # tallix's terminal front end
+  libvterm-dev                    # tallix --resident: the model of the program's screen
 )
 
 test_packages=(
