@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/resident/burst.h"
 #include "platform/term/screen_copy.h"
 
 namespace resident {
@@ -173,11 +174,34 @@ Model::~Model() {
 
 void Model::feed(const char* bytes, size_t length) {
   if (length == 0) return;
-  vterm_input_write(vt_, bytes, length);
+  if (pending_.empty()) {
+    // Margins make a line feed scroll only part of the screen: rows outside stay as they were.
+    pending_starts_clear_ =
+        between_sequences_ && modes_.scroll_top == 0 && modes_.scroll_bottom == 0;
+  }
   vterm_input_write(modes_parser_, bytes, length);
+  pending_.append(bytes, length);
+  if (pending_.size() >= kBurstBytes) settle();
+}
+
+// Twice the rows of line feeds after the part left out: the first bring the cursor to the
+// bottom from wherever it stood, the rest scroll every row it had touched away.
+void Model::settle() const {
+  if (pending_.empty()) return;
+  size_t skip = 0;
+  std::string looks;
+  if (pending_starts_clear_) skip = plain_scrolled_away(pending_, 2 * rows_ + 2, &looks);
+  if (skip > 0) {
+    looks += '\r';
+    vterm_input_write(vt_, looks.data(), looks.size());
+  }
+  vterm_input_write(vt_, pending_.data() + skip, pending_.size() - skip);
+  between_sequences_ = ends_between_sequences(pending_, between_sequences_);
+  pending_.clear();
 }
 
 void Model::resize(int rows, int columns) {
+  settle();
   if (rows <= 0 || columns <= 0 || (rows == rows_ && columns == columns_)) return;
   rows_ = rows;
   columns_ = columns;
@@ -185,18 +209,21 @@ void Model::resize(int rows, int columns) {
 }
 
 int Model::cursor_row() const {
+  settle();
   VTermPos pos{};
   vterm_state_get_cursorpos(state_, &pos);
   return pos.row;
 }
 
 int Model::cursor_column() const {
+  settle();
   VTermPos pos{};
   vterm_state_get_cursorpos(state_, &pos);
   return std::min(pos.col, columns_ - 1);
 }
 
 std::string Model::capture() const {
+  settle();
   std::string out;
   std::string look = "0";
   for (int row = 0; row < rows_; ++row) {
@@ -242,6 +269,7 @@ std::string Model::redraw() const {
 }
 
 std::string Model::pen() const {
+  settle();
   VTermValue value{};
   Look look{};
   auto flag = [&](VTermAttr attr) {

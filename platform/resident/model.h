@@ -34,6 +34,8 @@ class Model {
   Model(const Model&) = delete;
   Model& operator=(const Model&) = delete;
 
+  // The bytes wait until the model is next looked at, or until a burst's worth has come, so that
+  // what scrolls away unseen costs nothing.
   void feed(const char* bytes, size_t length);
   void resize(int rows, int columns);
 
@@ -41,8 +43,14 @@ class Model {
   int columns() const { return columns_; }
   int cursor_row() const;
   int cursor_column() const;
-  bool alternate() const { return alternate_; }
+  bool alternate() const {
+    settle();
+    return alternate_;
+  }
   const ProgramModes& modes() const { return modes_; }
+
+  // What waits before the model is looked at.
+  static constexpr size_t kBurstBytes = 1 << 18;
 
   // The screen as tmux's `capture-pane -p -e -N` gives a pane: one line of UTF-8 per row, the
   // looks as SGR sequences whose state carries from row to row.
@@ -58,6 +66,7 @@ class Model {
  private:
   friend struct ModelCallbacks;
   std::string pen() const;
+  void settle() const;
 
   VTerm* vt_ = nullptr;
   VTermScreen* screen_ = nullptr;
@@ -66,6 +75,10 @@ class Model {
   int rows_ = 0, columns_ = 0;
   bool alternate_ = false;
   ProgramModes modes_;
+  mutable std::string pending_;  // fed to the modes' parser, not yet to the screen
+  mutable bool pending_starts_clear_ = true;
+  mutable bool between_sequences_ = true;  // where the bytes fed so far left the parser  // between
+                                           // sequences, the whole screen scrolling
 };
 
 }  // namespace resident

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/pc/text_page.h"
+#include "platform/resident/burst.h"
 
 namespace {
 
@@ -128,6 +130,75 @@ TEST(ResidentModel, ResizeKeepsWhatFits) {
   const tty::SeedScreen seed = model.seed(false);
   EXPECT_EQ(seed.whole.width, 120);
   EXPECT_EQ(seed.whole.at(0, 0).text, "k");
+}
+
+}  // namespace
+
+namespace {
+
+// A burst fed at once ends as the same bytes fed a line at a time with the model looked at after
+// each line (where nothing can be left out).
+void expect_burst_as_lines(const std::string& start, const std::string& burst) {
+  resident::Model at_once(25, 80), by_line(25, 80);
+  feed(at_once, start);
+  feed(by_line, start);
+  by_line.cursor_row();
+  for (size_t i = 0; i < burst.size();) {
+    const size_t end = std::min(burst.find('\n', i) + 1, burst.size());
+    by_line.feed(burst.data() + i, end - i);
+    by_line.cursor_row();
+    i = end;
+  }
+  for (size_t i = 0; i < burst.size(); i += 100000) {
+    at_once.feed(burst.data() + i, std::min<size_t>(100000, burst.size() - i));
+  }
+  EXPECT_EQ(at_once.capture(), by_line.capture());
+  EXPECT_EQ(at_once.cursor_row(), by_line.cursor_row());
+  EXPECT_EQ(at_once.cursor_column(), by_line.cursor_column());
+  EXPECT_EQ(at_once.restore(), by_line.restore());
+}
+
+std::string coloured_lines(int count, const std::string& tail) {
+  std::string text;
+  for (int i = 0; i < count; ++i) {
+    text += "\x1b[3" + std::to_string(i % 8) + ";4" + std::to_string(i % 3) + "mline " +
+            std::to_string(i) + (i % 7 == 0 ? std::string(150, 'w') : "") + "\x1b[0m\t\b" + tail +
+            "\r\n";
+  }
+  return text;
+}
+
+TEST(ResidentModelBurst, APlainBurstEndsAsFedLineByLine) {
+  const std::string starts[] = {
+      "",
+      "\x1b[2J\x1b[5;10Hstanding text\x1b[41m",  // the cursor high, a background on
+      "\x1b[24;70Hlow\x1b[?7l",                  // the cursor low, no autowrap
+      "\x1b]0;a title",                          // inside a string: nothing is left out
+      "\x1b[5;20r\x1b[10;1Hmargins",             // margins: nothing is left out
+      "\x1b[3",                                  // an unfinished sequence
+  };
+  for (const std::string& start : starts) {
+    expect_burst_as_lines(start, coloured_lines(30000, ""));
+    expect_burst_as_lines(start, coloured_lines(20000, "\x1b[K") + coloured_lines(100, ""));
+  }
+}
+
+TEST(ResidentModelBurst, TheCutFallsAfterACrLfWithEnoughLinesAfter) {
+  std::string looks;
+  const std::string bytes = "a\r\n\x1b[1mb\r\nc\r\nd\n";
+  EXPECT_EQ(resident::plain_scrolled_away(bytes, 2, &looks), 10u);
+  EXPECT_EQ(looks, "\x1b[1m");
+  EXPECT_EQ(resident::plain_scrolled_away(bytes, 3, &looks), 3u);
+  EXPECT_EQ(looks, "");
+  EXPECT_EQ(resident::plain_scrolled_away(bytes, 1, &looks), 13u);
+  EXPECT_EQ(resident::plain_scrolled_away(bytes, 5, &looks), 0u);
+  EXPECT_EQ(resident::plain_scrolled_away("a\r\n\x1b[Hb\r\nc\r\n", 1, &looks), 3u);
+  EXPECT_TRUE(resident::ends_between_sequences("x\x1b[31m", false));
+  EXPECT_FALSE(resident::ends_between_sequences("x\x1b[31", true));
+  EXPECT_FALSE(resident::ends_between_sequences("\x1b]0;title", true));
+  EXPECT_TRUE(resident::ends_between_sequences("\x1b]0;title\x1b\\", false));
+  EXPECT_TRUE(resident::ends_between_sequences("plain", true));
+  EXPECT_FALSE(resident::ends_between_sequences("plain", false));
 }
 
 }  // namespace
