@@ -159,6 +159,41 @@ double idle_cpu_ms() {
   return static_cast<double>(after - before) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+// The same cat in a real terminal, a private tmux server's 80x25 pane (tmux draws every byte,
+// as a terminal emulator does): bash's `time -p` of each, -1 when tmux is not there.
+bool read_seconds(const std::string& path, double* seconds) {
+  std::ifstream file(path);
+  std::string word;
+  while (file >> word) {
+    if (word == "real" && file >> *seconds) return true;
+  }
+  return false;
+}
+
+void cat_in_tmux(const std::string& file, double* straight_ms, double* through_ms) {
+  *straight_ms = *through_ms = -1;
+  char folder[] = "/tmp/resident-bench-tmux-XXXXXX";
+  if (mkdtemp(folder) == nullptr) return;
+  const std::string dir = folder, socket = "resident-bench-" + std::to_string(getpid());
+  const std::string script = "{ time -p cat " + file + "; } 2> " + dir + "/straight; " +
+                             TALLIX_EXE + " --resident -- bash -c '{ time -p cat " + file +
+                             "; } 2> " + dir + "/through'; touch " + dir + "/done";
+  const std::string start = "tmux -L " + socket +
+                            " -f /dev/null new-session -d -x 80 -y 25 \"env -u TMUX -u TMUX_PANE "
+                            "TERM=tmux-256color bash -c \\\"" +
+                            script + "\\\"\" 2>/dev/null";
+  if (std::system(start.c_str()) == 0) {
+    const std::string done = dir + "/done";
+    for (int i = 0; i < 600 && access(done.c_str(), F_OK) != 0; ++i) usleep(500000);
+    double seconds = 0;
+    if (read_seconds(dir + "/straight", &seconds)) *straight_ms = seconds * 1000;
+    if (read_seconds(dir + "/through", &seconds)) *through_ms = seconds * 1000;
+  }
+  [[maybe_unused]] const int stopped =
+      std::system(("tmux -L " + socket + " kill-server 2>/dev/null").c_str());
+  [[maybe_unused]] const int removed = std::system(("rm -rf " + dir).c_str());
+}
+
 std::string make_file() {
   const char* base = std::getenv("TMPDIR");
   std::string path = std::string(base && *base ? base : "/tmp") + "/resident-bench-XXXXXX";
@@ -183,12 +218,20 @@ int main() {
   size_t straight_bytes = 0, through_bytes = 0;
   const double straight = cat_ms(file, false, &straight_bytes);
   const double through = cat_ms(file, true, &through_bytes);
+  double tmux_straight = 0, tmux_through = 0;
+  cat_in_tmux(file, &tmux_straight, &tmux_through);
   unlink(file.c_str());
   std::printf("tallix --resident, on a terminal that reads as fast as it can:\n");
   std::printf(
       "  cat of a 100 MB file: straight %8.0f ms (%zu bytes), through tallix %8.0f ms "
       "(%zu bytes): %.2fx\n",
       straight, straight_bytes, through, through_bytes, through / straight);
+  if (tmux_straight > 0 && tmux_through > 0) {
+    std::printf("  the same in a tmux pane:  straight %8.0f ms, through tallix %8.0f ms: %.2fx\n",
+                tmux_straight, tmux_through, tmux_through / tmux_straight);
+  } else {
+    std::printf("  the same in a tmux pane: not measured (no tmux)\n");
+  }
   const double key_straight = key_round_trip_us(false);
   const double key_through = key_round_trip_us(true);
   std::printf(

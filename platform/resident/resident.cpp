@@ -28,7 +28,7 @@ namespace {
 constexpr int kPassedSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 
 int g_wake_fd = -1;
-volatile sig_atomic_t g_child_changed = 0, g_resized = 0;
+volatile sig_atomic_t g_child_changed = 0, g_resized = 0, g_continued = 0;
 volatile sig_atomic_t g_passed[NSIG] = {};
 
 void wake() {
@@ -43,6 +43,8 @@ void on_signal(int signal_number) {
     g_child_changed = 1;
   } else if (signal_number == SIGWINCH) {
     g_resized = 1;
+  } else if (signal_number == SIGCONT) {
+    g_continued = 1;
   } else {
     g_passed[signal_number] = 1;
   }
@@ -56,6 +58,7 @@ void install_handlers() {
   action.sa_flags = SA_RESTART;
   sigaction(SIGCHLD, &action, nullptr);
   sigaction(SIGWINCH, &action, nullptr);
+  sigaction(SIGCONT, &action, nullptr);
   for (const int s : kPassedSignals) sigaction(s, &action, nullptr);
 }
 
@@ -182,6 +185,12 @@ int run(const Options& options, const Menu& menu) {
         g_passed[s] = 0;
         kill(child.pid, s);
       }
+    }
+    if (g_continued) {
+      // After a stop the shell may have put its own modes on the terminal.
+      g_continued = 0;
+      g_resized = 1;
+      tcsetattr(STDIN_FILENO, TCSANOW, &raw);
     }
     if (g_resized) {
       g_resized = 0;
