@@ -1,15 +1,15 @@
 // One pop-up of the menu.
 #include "platform/resident/pop_up.h"
 
+#include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "platform/pc/text_page.h"
 #include "platform/resident/held_output.h"
@@ -32,13 +32,16 @@ std::string private_folder() {
   return path;
 }
 
-bool read_file(const std::string& path, std::string* text) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return false;
-  std::ostringstream bytes;
-  bytes << file.rdbuf();
-  *text = bytes.str();
-  return true;
+bool read_file(const char* path, std::string* text) {
+  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char buffer[4096];
+  ssize_t n = 0;
+  while ((n = read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)) {
+    if (n > 0) text->append(buffer, static_cast<size_t>(n));
+  }
+  close(fd);
+  return n == 0;
 }
 
 bool big_enough(const winsize& size) {
