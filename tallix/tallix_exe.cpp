@@ -72,7 +72,6 @@ int run_resident(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1 && std::strcmp(argv[1], "--resident") == 0) return run_resident(argc - 2, argv + 2);
   tallix_options options{};
   if (parse_options(argc, argv, &options) != 0) return STATUS_USAGE;
   if (options.action == ACTION_HELP) {
@@ -82,6 +81,9 @@ int main(int argc, char** argv) {
   if (options.action == ACTION_VERSION) {
     print_version();
     return status_of_output();
+  }
+  if (options.action == ACTION_RESIDENT) {
+    return run_resident(argc - options.resident_at, argv + options.resident_at);
   }
   pc::MachineKind kind{};
   std::string why;
