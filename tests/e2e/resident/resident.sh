@@ -83,7 +83,8 @@ case_alternate_screen() {
   for i in $(seq 1 60); do printf '\e[3%dm colour line %d \e[1mbold %d\e[0m\n' $((i % 8)) "$i" "$i"; done \
     > "$work/colours.txt"
   start_resident_shell
-  tmx_type_line "less -R $work/colours.txt"
+  # A short name: less shows it on its last row, where the prompt goes.
+  tmx_type_line "less -R colours.txt"
   tmx_wait_for 'colour line 1 ' 5 || fail "less did not show the file"
   [[ "$(tmx_pane_format '#{alternate_on}')" == 1 ]] || fail "less is not on the alternate screen"
   local before
