@@ -24,9 +24,12 @@ start_resident_shell() {
   tmx_wait_for '^RESIDENT-READY$' 5 || fail "the shell under the resident did not answer"
 }
 
-# The rows without their looks, the blank rows at the end left out (capture-pane leaves them out
-# on the normal screen only).
-plain_rows() { sed 's/\x1b\[[0-9;]*m//g' | awk 'NF { last = NR } { line[NR] = $0 } END { for (i = 1; i <= last; i++) print line[i] }'; }
+# The rows without the blank ones at the end (capture-pane leaves them out on the normal screen
+# only); a row of nothing but a reset of the looks counts as blank.
+trim_blank_rows() {
+  awk '{ line[NR] = $0; plain = $0; gsub(/\033\[[0-9;]*m/, "", plain) } plain != "" { last = NR }
+       END { for (i = 1; i <= last; i++) print line[i] }'
+}
 
 cursor() { tmx_pane_format '#{cursor_x},#{cursor_y}'; }
 
@@ -59,10 +62,10 @@ case_paste() {
   place=$(cursor)
   tmx_send F12
   tmx_wait_for "^$PROMPT" 5 || fail "F12 did not bring the prompt at the cursor"
-  # Every other row is as the program left it.
+  # Every other row is as the program left it, in its looks too.
   local row=$((${place#*,} + 1))
-  diff <(echo "$before" | plain_rows | sed "${row}d") <(tmx_screen | plain_rows | sed "${row}d") >&2 ||
-    fail "the prompt is not over the program's screen"
+  diff <(echo "$before" | sed "${row}d" | trim_blank_rows) <(tmx_screen_attrs | sed "${row}d" | trim_blank_rows) |
+    cat -v >&2 || fail "the prompt is not over the program's screen"
   tmx_send c
   tmx_wait_for 'Dec' 5 || fail "c did not open the calculator"
   tmx_send -l '12*12'
@@ -77,6 +80,17 @@ case_paste() {
   wait_for_file "$work/got" "144.0000" || fail "cat got '$(cat "$work/got")', not 144.0000"
   tmx_send C-d
   tmx_wait_for '^\$ ?$' 5 || fail "cat did not end"
+  # The shell asks for bracketed pastes: the value comes as one, onto its command line (which
+  # readline shows only with the echo on).
+  tmx_type_line "stty echo; clear"
+  tmx_wait_gone 'red bold plain' 5 || fail "the shell did not clear the screen"
+  tmx_send F12
+  tmx_wait_for "$PROMPT" 5 || fail "F12 at the shell did not bring the prompt"
+  tmx_send c
+  tmx_wait_for 'Dec' 5 || fail "c did not open the calculator"
+  tmx_send 2 + 3 Enter p Enter Escape
+  tmx_wait_for '^\$ 5\.0000$' 5 || fail "the shell did not get 5.0000 on its command line"
+  tmx_send C-u
 }
 
 case_alternate_screen() {
@@ -171,16 +185,40 @@ case_exit_status() {
   tmx_expect_sane_tty
 }
 
+# cat -v shows what reaches the program: the key, and a paste in its brackets.
 case_key_twice() {
   start_resident_shell
-  tmx_type_line "cat -v"
+  tmx_type_line "printf '\\e[?2004h'; cat -v"
   tmx_send F12
   tmx_wait_for "$PROMPT" 5 || fail "F12 did not bring the prompt"
   tmx_send F12
   tmx_wait_gone "$PROMPT" 5 || fail "F12 at the prompt did not leave it"
   tmx_send Enter
   tmx_wait_for '^\^\[\[24~$' 5 || fail "F12 at the prompt did not reach the program"
+  tmx_send F12
+  tmx_wait_for "$PROMPT" 5 || fail "F12 did not bring the prompt again"
+  tmx_send c
+  tmx_wait_for 'Dec' 5 || fail "c did not open the calculator"
+  tmx_send 2 + 3 Enter p Enter Escape
+  tmx_wait_gone 'Dec' 5 || fail "Esc did not leave the calculator"
+  tmx_send Enter
+  tmx_wait_for '^\^\[\[200~5\.0000\^\[\[201~$' 5 || fail "the value did not come as a bracketed paste"
   tmx_send C-d
+}
+
+case_no_paste() {
+  start_resident --no-paste cat -v
+  tmx_send F12
+  tmx_wait_for "$PROMPT" 5 || fail "F12 did not bring the prompt"
+  tmx_send c
+  tmx_wait_for 'Dec' 5 || fail "c did not open the calculator"
+  tmx_send 7 p Enter Escape
+  tmx_wait_gone 'Dec' 5 || fail "Esc did not leave the calculator"
+  tmx_send -l 'typed'
+  tmx_send Enter
+  tmx_wait_for '^typed$' 5 || fail "with --no-paste the line is not the typed one alone"
+  tmx_send C-d
+  tmx_wait_for '^STATUS=0$' 5 || fail "cat did not end"
 }
 
 "case_$case_name"
