@@ -206,6 +206,28 @@ case_key_twice() {
   tmx_send C-d
 }
 
+# Inside tmux (TMUX and TMUX_PANE kept) the screen is the model's: tmux is never asked. A tmux
+# first on PATH notes any call.
+case_inside_tmux() {
+  mkdir "$work/fake"
+  printf '#!/bin/sh\ntouch %s/tmux-asked\nexit 1\n' "$work" > "$work/fake/tmux"
+  chmod +x "$work/fake/tmux"
+  tmx_type_line "PATH=$work/fake:\$PATH $tallix --resident bash --norc --noprofile; echo STATUS=\$?"
+  tmx_type_line "clear; printf '\\e[35mmagenta\\e[0m\\n'"
+  tmx_wait_for '^magenta$' 5 || fail "the shell under the resident did not print"
+  local before
+  before=$(tmx_screen_attrs)
+  tmx_send F12
+  tmx_wait_for "$PROMPT" 5 || fail "F12 did not bring the prompt"
+  tmx_send a
+  tmx_wait_for 'ASCII Tables' 5 || fail "a did not open the chart"
+  tmx_wait_for '^magenta' 5 || fail "the shell's screen is not around the chart"
+  tmx_send Escape
+  tmx_wait_gone 'ASCII Tables' 5 || fail "Esc did not leave the chart"
+  wait_for_cells "$before" || fail "the pane is not as it was"
+  [[ ! -e "$work/tmux-asked" ]] || fail "tallix asked tmux"
+}
+
 case_no_paste() {
   start_resident --no-paste cat -v
   tmx_send F12
