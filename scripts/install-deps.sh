@@ -9,6 +9,7 @@ build_packages=(
   cmake g++ make pkg-config
   libncurses-dev libtermkey-dev   # tallix's terminal front end
   libcups2-dev                    # pagino's printer ports print through CUPS (libcups)
+  libvterm-dev                    # tallix --resident: the model of the program's screen
 )
 
 test_packages=(

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "platform/pc/pc.h"
+#include "platform/resident/model_source.h"
+#include "platform/resident/resident.h"
 #include "platform/term/terminal.h"
 #include "platform/term/typed_keys.h"
 #include "tallix/tallix.h"
@@ -36,6 +38,37 @@ int status_of_output() {
   return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
 }
 
+// One pop-up of the menu over the resident's screen: the program starts afresh each time, its page
+// seeded from the program's screen instead of tmux or the console.
+bool resident_menu(pc::MachineKind kind, const resident::PopUp& pop_up) {
+  tallix_reset_state();
+  tty::Terminal terminal("tallix");
+  terminal.use_source(resident::model_source(pop_up.model));
+  terminal.leave_prompt_on(pop_up.key);
+  std::string why;
+  if (!terminal.open(kind, &why)) return false;
+  terminal.start_machine();
+  tallix_main();
+  terminal.close();
+  return terminal.prompt_left_by_key();
+}
+
+int run_resident(int argc, char** argv) {
+  pc::MachineKind kind{};
+  std::string why;
+  resident::Options options;
+  if (!resident::parse_options(argc, argv, &options, &why)) {
+    print_message(why.c_str());
+    return STATUS_USAGE;
+  }
+  if (!machine_from_environment(&kind, &why)) {
+    print_message(why.c_str());
+    return 1;
+  }
+  return resident::run(
+      options, [kind](const resident::PopUp& pop_up) { return resident_menu(kind, pop_up); });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -48,6 +81,9 @@ int main(int argc, char** argv) {
   if (options.action == ACTION_VERSION) {
     print_version();
     return status_of_output();
+  }
+  if (options.action == ACTION_RESIDENT) {
+    return run_resident(argc - options.resident_at, argv + options.resident_at);
   }
   pc::MachineKind kind{};
   std::string why;

@@ -29,6 +29,16 @@ int take_version(int, char**, int* at, tallix_options* options) {
   return take_action(options, ACTION_VERSION, at);
 }
 
+// Everything after --resident is the resident's and its command's.
+int take_resident(int argc, char**, int* at, tallix_options* options) {
+  if (options->action == ACTION_RUN) {
+    options->action = ACTION_RESIDENT;
+    options->resident_at = *at + 1;
+  }
+  *at = argc;
+  return 0;
+}
+
 const option_row* find_option(const char* word) {
   for (int i = 0; i < OPTION_COUNT; ++i) {
     if (std::strcmp(option_table[i].name, word) == 0) return &option_table[i];
@@ -41,11 +51,14 @@ const option_row* find_option(const char* word) {
 const option_row option_table[] = {
     {"--help", "", "print this listing and end", take_help},
     {"--version", "", "print the version and end", take_version},
+    {"--resident", "[--key K] [--no-paste] [CMD...]", "CMD under tallix, the menu on K",
+     take_resident},
 };
 const int OPTION_COUNT = sizeof option_table / sizeof option_table[0];
 
 int parse_options(int argc, char** argv, tallix_options* options) {
   options->action = ACTION_RUN;
+  options->resident_at = argc;
   int at = 1;
   while (at < argc) {
     const option_row* row = find_option(argv[at]);

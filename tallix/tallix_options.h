@@ -3,10 +3,11 @@
 #pragma once
 
 // What the command line asks for.
-enum : int { ACTION_RUN = 0, ACTION_HELP = 1, ACTION_VERSION = 2 };
+enum : int { ACTION_RUN = 0, ACTION_HELP = 1, ACTION_VERSION = 2, ACTION_RESIDENT = 3 };
 
 struct tallix_options {
   int action;
+  int resident_at;  // ACTION_RESIDENT: the first argument after --resident, all of them its own
 };
 
 // Takes the option at argv[*at] and moves *at past what it took (an option with arguments of its

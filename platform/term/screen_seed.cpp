@@ -40,6 +40,16 @@ void parse_pane_cells(const std::string& text, int width, int height, ScreenCopy
   });
 }
 
+void seed_from_capture(const std::string& capture, int width, int height, int cursor_x,
+                       int cursor_y, bool mono, SeedScreen* seed) {
+  const int top = seed_top_row(cursor_y);
+  parse_pane_capture(capture, top, mono, seed);
+  parse_pane_cells(capture, width, height, &seed->whole);
+  seed->top_row = top;
+  seed->cursor_row = cursor_y - top;
+  seed->cursor_column = cursor_x < pc::kTextColumns ? cursor_x : pc::kTextColumns - 1;
+}
+
 bool take_cursor_report(std::string& bytes, int* row, int* column) {
   for (size_t start = bytes.find("\x1b["); start != std::string::npos;
        start = bytes.find("\x1b[", start + 1)) {

@@ -41,6 +41,11 @@ void parse_pane_capture(const std::string& text, int top, bool mono, SeedScreen*
 // The same capture, the whole pane: every cell's text and look as tmux shows it.
 void parse_pane_cells(const std::string& text, int width, int height, ScreenCopy* copy);
 
+// A pane's capture into the page (the 25 rows that end with the cursor's row) and the whole
+// screen's cells, with the cursor at column x of row y of the pane.
+void seed_from_capture(const std::string& capture, int width, int height, int cursor_x,
+                       int cursor_y, bool mono, SeedScreen* seed);
+
 // Finds the terminal's answer to CSI 6n (CSI row ; column R) in bytes read from it, takes it out
 // (what came around it are keys typed ahead) and gives its 0-based row and column.
 bool take_cursor_report(std::string& bytes, int* row, int* column);

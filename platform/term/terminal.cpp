@@ -130,10 +130,16 @@ SourceContext Terminal::source_context() {
   return context;
 }
 
+void Terminal::use_source(std::unique_ptr<ScreenSource> source) {
+  given_source_ = std::move(source);
+}
+
 // The first source that can be used here and reads the screen; the cursor report always does.
 void Terminal::seed_screen() {
   const SourceContext context = source_context();
-  for (std::unique_ptr<ScreenSource>& source : screen_sources()) {
+  std::vector<std::unique_ptr<ScreenSource>> sources = screen_sources();
+  if (given_source_) sources.insert(sources.begin(), std::move(given_source_));
+  for (std::unique_ptr<ScreenSource>& source : sources) {
     if (!source->usable(context)) continue;
     auto read = std::make_unique<SeedScreen>();
     if (!source->read(context, read.get())) continue;
@@ -312,6 +318,11 @@ Terminal::Input Terminal::wait_input(int timeout_ms) {
   if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
     char buffer[4096];
     const ssize_t n = read(in_fd_, buffer, sizeof buffer);
+    if (n > 0 && leaves_prompt(buffer, static_cast<size_t>(n))) {
+      prompt_left_by_key_ = true;
+      end_of_input_ = true;
+      return Input::end;
+    }
     if (n > 0) {
       keys_->push(buffer, static_cast<size_t>(n));
       return Input::bytes;
@@ -321,6 +332,17 @@ Terminal::Input Terminal::wait_input(int timeout_ms) {
     return Input::end;
   }
   return Input::woken;
+}
+
+bool Terminal::leaves_prompt(const char* bytes, size_t length) const {
+  if (drawing_) return false;
+  for (const std::string& key : prompt_leave_keys_) {
+    if (!key.empty() && length >= key.size() &&
+        key.compare(0, key.size(), bytes, key.size()) == 0) {
+      return true;
+    }
+  }
+  return false;
 }
 
 // The next whole key from what was read. A byte that may begin a longer sequence (Esc) waits a

@@ -36,6 +36,17 @@ class Terminal : public pc::FrontEnd {
   // reads the screen as it stands, and takes the terminal over. On failure *why says what is
   // wrong and the terminal has not been touched.
   bool open(pc::MachineKind kind, std::string* why);
+  // The screen comes from this source before the table's (a caller that keeps the screen itself,
+  // as tallix --resident does). Set before open.
+  void use_source(std::unique_ptr<ScreenSource> source);
+  // Input that begins with one of these byte sequences before anything has been drawn (at the
+  // prompt) is not a key: the input ends there, as if the terminal had closed, and
+  // prompt_left_by_key() tells that it happened.
+  void leave_prompt_on(std::vector<std::string> sequences) {
+    prompt_leave_keys_ = std::move(sequences);
+  }
+  bool prompt_left_by_key() const { return prompt_left_by_key_; }
+
   // Starts the machine with this front end; its page and cursor become the screen read at open.
   void start_machine();
   // Gives the terminal back as it was found. Also done by the destructor.
@@ -71,6 +82,7 @@ class Terminal : public pc::FrontEnd {
   void update_sequences();
   void send(const std::string& bytes);
   Input wait_input(int timeout_ms);
+  bool leaves_prompt(const char* bytes, size_t length) const;
   bool take_key(pc::KeyEvent* key);
 
   std::string program_;
@@ -96,6 +108,9 @@ class Terminal : public pc::FrontEnd {
   uint64_t pace_clock_ns_ = 0, pace_real_ns_ = 0;
   std::string restore_page_;  // where the terminal has no alternate screen: the user's screen
   uint64_t bytes_sent_ = 0;
+  std::unique_ptr<ScreenSource> given_source_;
+  std::vector<std::string> prompt_leave_keys_;
+  bool prompt_left_by_key_ = false;
 };
 
 }  // namespace tty

@@ -133,12 +133,7 @@ bool read_tmux_pane(const char* target, bool mono, SeedScreen* seed, ActivePane*
     }
   }
   if (cursor_y >= info.height) cursor_y = info.height - 1;
-  const int top = seed_top_row(cursor_y);
-  parse_pane_capture(capture, top, mono, seed);
-  parse_pane_cells(capture, info.width, info.height, &seed->whole);
-  seed->top_row = top;
-  seed->cursor_row = cursor_y - top;
-  seed->cursor_column = cursor_x < pc::kTextColumns ? cursor_x : pc::kTextColumns - 1;
+  seed_from_capture(capture, info.width, info.height, cursor_x, cursor_y, mono, seed);
   if (pane) *pane = found;
   return true;
 }

@@ -1,0 +1,310 @@
+// The program's screen in libvterm.
+#include "platform/resident/model.h"
+
+#include <vterm.h>
+
+#include <algorithm>
+
+#include "platform/resident/burst.h"
+#include "platform/term/screen_copy.h"
+
+namespace resident {
+
+namespace {
+
+void append_utf8(std::string& out, uint32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | c >> 6);
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | c >> 12);
+    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18 & 0x07));
+    out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// The SGR parameters of a colour: the 16 as 30-37 and 90-97 (40-47, 100-107), the rest of the
+// 256 and RGB in their extended forms; the default adds nothing.
+void append_colour(std::string& out, const VTermColor& colour, int base) {
+  if ((base == 30 && VTERM_COLOR_IS_DEFAULT_FG(&colour)) ||
+      (base == 40 && VTERM_COLOR_IS_DEFAULT_BG(&colour))) {
+    return;
+  }
+  if (VTERM_COLOR_IS_INDEXED(&colour)) {
+    const int index = colour.indexed.idx;
+    if (index < 8) {
+      out += ";" + std::to_string(base + index);
+    } else if (index < 16) {
+      out += ";" + std::to_string(base + 60 + index - 8);
+    } else {
+      out += ";" + std::to_string(base + 8) + ";5;" + std::to_string(index);
+    }
+    return;
+  }
+  out += ";" + std::to_string(base + 8) + ";2;" + std::to_string(colour.rgb.red) + ";" +
+         std::to_string(colour.rgb.green) + ";" + std::to_string(colour.rgb.blue);
+}
+
+struct Look {
+  bool bold, italic, blink, reverse, strike;
+  int underline;
+  VTermColor fg, bg;
+};
+
+// "0;1;31": the whole look from the reset on.
+std::string sgr_of(const Look& look) {
+  std::string out = "0";
+  if (look.bold) out += ";1";
+  if (look.italic) out += ";3";
+  if (look.underline == VTERM_UNDERLINE_DOUBLE) out += ";21";
+  if (look.underline != VTERM_UNDERLINE_OFF && look.underline != VTERM_UNDERLINE_DOUBLE) {
+    out += ";4";
+  }
+  if (look.blink) out += ";5";
+  if (look.reverse) out += ";7";
+  if (look.strike) out += ";9";
+  append_colour(out, look.fg, 30);
+  append_colour(out, look.bg, 40);
+  return out;
+}
+
+Look look_of(const VTermScreenCell& cell) {
+  return Look{cell.attrs.bold != 0,
+              cell.attrs.italic != 0,
+              cell.attrs.blink != 0,
+              cell.attrs.reverse != 0,
+              cell.attrs.strike != 0,
+              static_cast<int>(cell.attrs.underline),
+              cell.fg,
+              cell.bg};
+}
+
+constexpr int kMouseAndFocusModes[] = {9, 1000, 1001, 1002, 1003, 1004, 1005, 1006, 1015};
+
+void set_private_mode(ProgramModes& modes, int mode, bool on) {
+  if (mode == 1) modes.cursor_keys = on;
+  if (mode == 25) modes.cursor_hidden = !on;
+  if (mode == 2004) modes.bracketed_paste = on;
+  if (std::find(std::begin(kMouseAndFocusModes), std::end(kMouseAndFocusModes), mode) ==
+      std::end(kMouseAndFocusModes)) {
+    return;
+  }
+  auto& reports = modes.reports;
+  reports.erase(std::remove(reports.begin(), reports.end(), mode), reports.end());
+  if (on) reports.push_back(mode);
+}
+
+}  // namespace
+
+// libvterm's callbacks, with the model as their user data.
+struct ModelCallbacks {
+  static int settermprop(VTermProp prop, VTermValue* value, void* user) {
+    if (prop == VTERM_PROP_ALTSCREEN) static_cast<Model*>(user)->alternate_ = value->boolean != 0;
+    return 1;
+  }
+  static int text(const char*, size_t length, void*) { return static_cast<int>(length); }
+  static int escape(const char* bytes, size_t length, void* user) {
+    ProgramModes& modes = static_cast<Model*>(user)->modes_;
+    if (length != 1) return 1;
+    if (bytes[0] == '=') modes.keypad = true;
+    if (bytes[0] == '>') modes.keypad = false;
+    if (bytes[0] == 'c') modes = ProgramModes{};
+    return 1;
+  }
+  static int csi(const char* leader, const long args[], int count, const char* intermed,
+                 char command, void* user) {
+    ProgramModes& modes = static_cast<Model*>(user)->modes_;
+    const bool private_mode = leader != nullptr && leader[0] == '?' && leader[1] == '\0';
+    if (private_mode && (command == 'h' || command == 'l')) {
+      for (int i = 0; i < count; ++i) {
+        if (!CSI_ARG_IS_MISSING(args[i])) {
+          set_private_mode(modes, static_cast<int>(CSI_ARG(args[i])), command == 'h');
+        }
+      }
+    } else if (leader == nullptr && intermed == nullptr && command == 'r') {
+      modes.scroll_top = count > 0 ? static_cast<int>(CSI_ARG_OR(args[0], 0)) : 0;
+      modes.scroll_bottom = count > 1 ? static_cast<int>(CSI_ARG_OR(args[1], 0)) : 0;
+    } else if (leader == nullptr && intermed != nullptr && intermed[0] == '!' && command == 'p') {
+      // A soft reset: the keys, the cursor and the margins as at start; the reports stay.
+      modes.cursor_keys = modes.keypad = modes.cursor_hidden = false;
+      modes.scroll_top = modes.scroll_bottom = 0;
+    }
+    return 1;
+  }
+};
+
+namespace {
+
+const VTermScreenCallbacks kScreenCallbacks = {
+    nullptr, nullptr, nullptr, ModelCallbacks::settermprop, nullptr, nullptr, nullptr, nullptr};
+const VTermParserCallbacks kModeCallbacks = {ModelCallbacks::text,
+                                             nullptr,
+                                             ModelCallbacks::escape,
+                                             ModelCallbacks::csi,
+                                             nullptr,
+                                             nullptr,
+                                             nullptr};
+
+}  // namespace
+
+Model::Model(int rows, int columns) : rows_(rows), columns_(columns) {
+  vt_ = vterm_new(rows, columns);
+  vterm_set_utf8(vt_, 1);
+  screen_ = vterm_obtain_screen(vt_);
+  state_ = vterm_obtain_state(vt_);
+  vterm_screen_set_callbacks(screen_, &kScreenCallbacks, this);
+  vterm_screen_enable_altscreen(screen_, 1);
+  vterm_screen_reset(screen_, 1);
+  modes_parser_ = vterm_new(rows, columns);
+  vterm_set_utf8(modes_parser_, 1);
+  vterm_parser_set_callbacks(modes_parser_, &kModeCallbacks, this);
+}
+
+Model::~Model() {
+  vterm_free(modes_parser_);
+  vterm_free(vt_);
+}
+
+void Model::feed(const char* bytes, size_t length) {
+  if (length == 0) return;
+  if (pending_.empty()) {
+    // Margins make a line feed scroll only part of the screen: rows outside stay as they were.
+    pending_starts_clear_ =
+        between_sequences_ && modes_.scroll_top == 0 && modes_.scroll_bottom == 0;
+  }
+  vterm_input_write(modes_parser_, bytes, length);
+  pending_.append(bytes, length);
+  if (pending_.size() >= kBurstBytes) settle();
+}
+
+// Twice the rows of line feeds after the part left out: the first bring the cursor to the
+// bottom from wherever it stood, the rest scroll every row it had touched away.
+void Model::settle() const {
+  if (pending_.empty()) return;
+  size_t skip = 0;
+  std::string looks;
+  if (pending_starts_clear_) skip = plain_scrolled_away(pending_, 2 * rows_ + 2, &looks);
+  if (skip > 0) {
+    looks += '\r';
+    vterm_input_write(vt_, looks.data(), looks.size());
+  }
+  vterm_input_write(vt_, pending_.data() + skip, pending_.size() - skip);
+  between_sequences_ = ends_between_sequences(pending_, between_sequences_);
+  pending_.clear();
+}
+
+void Model::resize(int rows, int columns) {
+  settle();
+  if (rows <= 0 || columns <= 0 || (rows == rows_ && columns == columns_)) return;
+  rows_ = rows;
+  columns_ = columns;
+  vterm_set_size(vt_, rows, columns);
+}
+
+int Model::cursor_row() const {
+  settle();
+  VTermPos pos{};
+  vterm_state_get_cursorpos(state_, &pos);
+  return pos.row;
+}
+
+int Model::cursor_column() const {
+  settle();
+  VTermPos pos{};
+  vterm_state_get_cursorpos(state_, &pos);
+  return std::min(pos.col, columns_ - 1);
+}
+
+std::string Model::capture() const {
+  settle();
+  std::string out;
+  std::string look = "0";
+  for (int row = 0; row < rows_; ++row) {
+    for (int column = 0; column < columns_; ++column) {
+      VTermScreenCell cell{};
+      if (!vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell)) continue;
+      const std::string now = sgr_of(look_of(cell));
+      if (now != look) {
+        out += "\x1b[" + now + "m";
+        look = now;
+      }
+      if (cell.chars[0] == 0 || cell.chars[0] > 0x10FFFF) {
+        out += ' ';
+      } else {
+        for (int i = 0;
+             i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0 && cell.chars[i] <= 0x10FFFF; ++i) {
+          append_utf8(out, cell.chars[i]);
+        }
+      }
+      // The right half of a wide character is a cell of its own in libvterm: it is skipped.
+      if (cell.width == 2) ++column;
+    }
+    out += '\n';
+  }
+  return out;
+}
+
+tty::SeedScreen Model::seed(bool mono) const {
+  tty::SeedScreen seed;
+  tty::seed_from_capture(capture(), columns_, rows_, cursor_column(), cursor_row(), mono, &seed);
+  return seed;
+}
+
+std::string Model::redraw() const {
+  tty::ScreenCopy copy;
+  tty::parse_pane_cells(capture(), columns_, rows_, &copy);
+  // A page placed below the screen: every cell is drawn.
+  const tty::PagePlace everywhere{rows_, 0, columns_, rows_};
+  const auto move_to = [](int row, int column) {
+    return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
+  };
+  return "\x1b[0m\x1b[H\x1b[2J" + tty::draw_around_page(copy, everywhere, move_to);
+}
+
+std::string Model::pen() const {
+  settle();
+  VTermValue value{};
+  Look look{};
+  auto flag = [&](VTermAttr attr) {
+    return vterm_state_get_penattr(state_, attr, &value) && value.boolean != 0;
+  };
+  look.bold = flag(VTERM_ATTR_BOLD);
+  look.italic = flag(VTERM_ATTR_ITALIC);
+  look.blink = flag(VTERM_ATTR_BLINK);
+  look.reverse = flag(VTERM_ATTR_REVERSE);
+  look.strike = flag(VTERM_ATTR_STRIKE);
+  look.underline = vterm_state_get_penattr(state_, VTERM_ATTR_UNDERLINE, &value) ? value.number : 0;
+  vterm_state_get_penattr(state_, VTERM_ATTR_FOREGROUND, &value);
+  look.fg = value.color;
+  vterm_state_get_penattr(state_, VTERM_ATTR_BACKGROUND, &value);
+  look.bg = value.color;
+  return "\x1b[" + sgr_of(look) + "m";
+}
+
+std::string Model::restore(bool place_cursor) const {
+  std::string out;
+  out += modes_.cursor_keys ? "\x1b[?1h" : "\x1b[?1l";
+  out += modes_.keypad ? "\x1b=" : "\x1b>";
+  out += modes_.bracketed_paste ? "\x1b[?2004h" : "\x1b[?2004l";
+  for (const int mode : modes_.reports) out += "\x1b[?" + std::to_string(mode) + "h";
+  if (modes_.scroll_top != 0 || modes_.scroll_bottom != 0) {
+    out += "\x1b[" + std::to_string(modes_.scroll_top) + ";" +
+           std::to_string(modes_.scroll_bottom) + "r";
+  }
+  if (place_cursor) {
+    out += "\x1b[" + std::to_string(cursor_row() + 1) + ";" + std::to_string(cursor_column() + 1) +
+           "H";
+  }
+  out += pen();
+  out += modes_.cursor_hidden ? "\x1b[?25l" : "\x1b[?25h";
+  return out;
+}
+
+}  // namespace resident

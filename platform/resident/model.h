@@ -1,0 +1,84 @@
+// The program's screen as tallix keeps it beside the user's terminal: libvterm fed the same bytes
+// the terminal gets, so that the menu can pop up over the exact cells and the screen can be drawn
+// again afterwards. libvterm keeps no scrollback here: only the screen is needed.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "platform/term/screen_seed.h"
+
+struct VTerm;
+struct VTermScreen;
+struct VTermState;
+
+namespace resident {
+
+// What the program switched on that changes the keys or the reports the terminal sends, and the
+// cursor's visibility: libvterm holds them but does not tell them all, so they are taken from
+// the same bytes by its parser.
+struct ProgramModes {
+  bool cursor_keys = false;               // DECCKM: the arrows send ESC O A
+  bool keypad = false;                    // DECKPAM: the keypad sends its own sequences
+  bool bracketed_paste = false;           // 2004
+  bool cursor_hidden = false;             // 25 reset
+  std::vector<int> reports;               // mouse and focus reports on, in the order they were set
+  int scroll_top = 0, scroll_bottom = 0;  // 1-based; 0: the whole screen
+};
+
+class Model {
+ public:
+  Model(int rows, int columns);
+  ~Model();
+  Model(const Model&) = delete;
+  Model& operator=(const Model&) = delete;
+
+  // The bytes wait until the model is next looked at, or until a burst's worth has come, so that
+  // what scrolls away unseen costs nothing.
+  void feed(const char* bytes, size_t length);
+  void resize(int rows, int columns);
+
+  int rows() const { return rows_; }
+  int columns() const { return columns_; }
+  int cursor_row() const;
+  int cursor_column() const;
+  bool alternate() const {
+    settle();
+    return alternate_;
+  }
+  const ProgramModes& modes() const { return modes_; }
+
+  // What waits before the model is looked at.
+  static constexpr size_t kBurstBytes = 1 << 18;
+
+  // The screen as tmux's `capture-pane -p -e -N` gives a pane: one line of UTF-8 per row, the
+  // looks as SGR sequences whose state carries from row to row.
+  std::string capture() const;
+  // The page and the cells around it, as the terminal front end seeds them from a tmux pane.
+  tty::SeedScreen seed(bool mono) const;
+  // Draws the whole screen again over whatever the terminal shows.
+  std::string redraw() const;
+  // Puts back the program's modes, its cursor (its place, unless the terminal keeps a better
+  // one, and its visibility) and its pen.
+  std::string restore(bool place_cursor = true) const;
+
+ private:
+  friend struct ModelCallbacks;
+  std::string pen() const;
+  void settle() const;
+
+  VTerm* vt_ = nullptr;
+  VTermScreen* screen_ = nullptr;
+  VTermState* state_ = nullptr;
+  VTerm* modes_parser_ = nullptr;
+  int rows_ = 0, columns_ = 0;
+  bool alternate_ = false;
+  ProgramModes modes_;
+  mutable std::string pending_;  // fed to the modes' parser, not yet to the screen
+  mutable bool pending_starts_clear_ = true;
+  mutable bool between_sequences_ = true;  // where the bytes fed so far left the parser  // between
+                                           // sequences, the whole screen scrolling
+};
+
+}  // namespace resident

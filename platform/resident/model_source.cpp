@@ -1,0 +1,27 @@
+// The model's screen as a screen source.
+#include "platform/resident/model_source.h"
+
+namespace resident {
+
+namespace {
+
+class ModelScreen : public tty::ScreenSource {
+ public:
+  explicit ModelScreen(const Model& model) : model_(model) {}
+  bool usable(const tty::SourceContext&) const override { return true; }
+  bool read(const tty::SourceContext& context, tty::SeedScreen* seed) override {
+    *seed = model_.seed(context.mono);
+    return true;
+  }
+
+ private:
+  const Model& model_;
+};
+
+}  // namespace
+
+std::unique_ptr<tty::ScreenSource> model_source(const Model& model) {
+  return std::make_unique<ModelScreen>(model);
+}
+
+}  // namespace resident

@@ -1,0 +1,204 @@
+// The model: libvterm fed a program's bytes gives the page, the cells and the modes back.
+#include "platform/resident/model.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "platform/pc/text_page.h"
+#include "platform/resident/burst.h"
+
+namespace {
+
+void feed(resident::Model& model, const std::string& bytes) {
+  model.feed(bytes.data(), bytes.size());
+}
+
+uint8_t glyph(const tty::SeedScreen& seed, int column, int row) {
+  return seed.page[pc::cell_offset(column, row)];
+}
+uint8_t attribute(const tty::SeedScreen& seed, int column, int row) {
+  return seed.page[pc::cell_offset(column, row) + 1];
+}
+
+TEST(ResidentModel, SeedsThePageAndTheCellsAroundItWithTheirLooks) {
+  resident::Model model(30, 100);
+  // 29 lines: the cursor ends on row 28, so the page is rows 4-28.
+  for (int i = 0; i < 28; ++i) feed(model, "row " + std::to_string(i) + "\r\n");
+  feed(model, "\x1b[31mred\x1b[0m \x1b[1;44mbold\x1b[0m\x1b[38;5;208m\x1b[90;3X\x1b[95Gfar");
+  const tty::SeedScreen seed = model.seed(false);
+  EXPECT_EQ(seed.top_row, 4);
+  EXPECT_EQ(seed.cursor_row, 24);
+  EXPECT_EQ(seed.cursor_column, 79);  // the cursor at column 97, held inside the page
+  EXPECT_EQ(glyph(seed, 0, 0), 'r');
+  EXPECT_EQ(glyph(seed, 4, 0), '4');
+  EXPECT_EQ(glyph(seed, 0, 24), 'r');
+  EXPECT_EQ(attribute(seed, 0, 24), 0x04);  // red on black
+  EXPECT_EQ(attribute(seed, 3, 24), 0x07);
+  EXPECT_EQ(glyph(seed, 4, 24), 'b');
+  EXPECT_EQ(attribute(seed, 4, 24), 0x1F);  // bright white on blue
+  ASSERT_EQ(seed.whole.width, 100);
+  ASSERT_EQ(seed.whole.height, 30);
+  EXPECT_EQ(seed.whole.at(0, 28).text, "r");
+  const tty::Colour red{tty::Colour::palette, 1, {}}, blue{tty::Colour::palette, 4, {}};
+  EXPECT_EQ(seed.whole.at(0, 28).look.fg, red);
+  EXPECT_EQ(seed.whole.at(4, 28).look.bg, blue);
+  EXPECT_TRUE(seed.whole.at(4, 28).look.bold);
+  EXPECT_EQ(seed.whole.at(94, 28).text, "f");
+  EXPECT_EQ(seed.whole.at(94, 28).look.fg, (tty::Colour{tty::Colour::palette, 208, {}}));
+  EXPECT_EQ(seed.whole.at(0, 27).text, "r");
+  EXPECT_EQ(seed.whole.at(0, 29).look, tty::CellLook{});
+}
+
+TEST(ResidentModel, KeepsWideCharactersAndTheirRightHalves) {
+  resident::Model model(25, 80);
+  feed(model,
+       "a\xe4\xb8\xad"
+       "b");
+  const tty::SeedScreen seed = model.seed(false);
+  EXPECT_EQ(seed.whole.at(1, 0).text, "\xe4\xb8\xad");
+  EXPECT_TRUE(seed.whole.at(1, 0).wide);
+  EXPECT_EQ(seed.whole.at(3, 0).text, "b");
+  EXPECT_EQ(glyph(seed, 3, 0), 'b');
+}
+
+// What is drawn again gives, in a terminal of its own, the same screen.
+TEST(ResidentModel, RedrawGivesTheSameScreen) {
+  resident::Model model(25, 90);
+  feed(model, "\x1b[1;32mgreen\x1b[0m plain \x1b[7;4mrev\r\n\x1b[48;2;10;20;30mrgb\x1b[0m\r\n");
+  feed(model, "\x1b[10;85H\x1b[3;9mlast\x1b[0m\x1b[5;7H\xc3\xa9t\xc3\xa9 \xe4\xb8\xad!");
+  resident::Model copy(25, 90);
+  feed(copy, "junk that the redraw covers\r\n\x1b[41mmore");
+  feed(copy, model.redraw() + model.restore());
+  EXPECT_EQ(copy.capture(), model.capture());
+  EXPECT_EQ(copy.cursor_row(), model.cursor_row());
+  EXPECT_EQ(copy.cursor_column(), model.cursor_column());
+}
+
+TEST(ResidentModel, FollowsTheAlternateScreen) {
+  resident::Model model(25, 80);
+  feed(model, "normal");
+  EXPECT_FALSE(model.alternate());
+  feed(model, "\x1b[?1049h\x1b[Halt");
+  EXPECT_TRUE(model.alternate());
+  EXPECT_EQ(model.capture().substr(0, 3), "alt");
+  feed(model, "\x1b[?1049l");
+  EXPECT_FALSE(model.alternate());
+  EXPECT_EQ(model.capture().substr(0, 6), "normal");
+}
+
+TEST(ResidentModel, PutsBackTheModesTheProgramSet) {
+  resident::Model model(25, 80);
+  EXPECT_EQ(model.restore().find("\x1b[?1h"), std::string::npos);
+  feed(model, "\x1b[?1h\x1b=\x1b[?2004h\x1b[?1000;1006h\x1b[?25l\x1b[3;20r\x1b[5;6H\x1b[1;33m");
+  EXPECT_TRUE(model.modes().bracketed_paste);
+  const std::string restore = model.restore();
+  for (const char* part : {"\x1b[?1h", "\x1b=", "\x1b[?2004h", "\x1b[?1000h", "\x1b[?1006h",
+                           "\x1b[3;20r", "\x1b[5;6H", "\x1b[0;1;33m", "\x1b[?25l"}) {
+    EXPECT_NE(restore.find(part), std::string::npos) << part;
+  }
+  // The margins set the cursor home: they go before the cursor.
+  EXPECT_LT(restore.find("\x1b[3;20r"), restore.find("\x1b[5;6H"));
+  feed(model, "\x1b[?1000l\x1b>\x1b[?2004l\x1b[?25h");
+  const std::string after = model.restore();
+  EXPECT_EQ(after.find("\x1b[?1000h"), std::string::npos);
+  EXPECT_NE(after.find("\x1b[?1006h"), std::string::npos);
+  EXPECT_NE(after.find("\x1b>"), std::string::npos);
+  EXPECT_NE(after.find("\x1b[?2004l"), std::string::npos);
+  EXPECT_NE(after.find("\x1b[?25h"), std::string::npos);
+  feed(model,
+       "\x1b"
+       "c");  // a full reset
+  EXPECT_FALSE(model.modes().cursor_keys);
+  EXPECT_TRUE(model.modes().reports.empty());
+}
+
+TEST(ResidentModel, ModesSplitAcrossWritesAreSeen) {
+  resident::Model model(25, 80);
+  feed(model, "\x1b[?20");
+  feed(model, "04h");
+  EXPECT_TRUE(model.modes().bracketed_paste);
+}
+
+TEST(ResidentModel, ResizeKeepsWhatFits) {
+  resident::Model model(25, 80);
+  feed(model, "kept");
+  model.resize(40, 120);
+  EXPECT_EQ(model.rows(), 40);
+  EXPECT_EQ(model.columns(), 120);
+  const tty::SeedScreen seed = model.seed(false);
+  EXPECT_EQ(seed.whole.width, 120);
+  EXPECT_EQ(seed.whole.at(0, 0).text, "k");
+}
+
+}  // namespace
+
+namespace {
+
+// A burst fed at once ends as the same bytes fed a line at a time with the model looked at after
+// each line (where nothing can be left out).
+void expect_burst_as_lines(const std::string& start, const std::string& burst) {
+  resident::Model at_once(25, 80), by_line(25, 80);
+  feed(at_once, start);
+  feed(by_line, start);
+  by_line.cursor_row();
+  for (size_t i = 0; i < burst.size();) {
+    const size_t end = std::min(burst.find('\n', i) + 1, burst.size());
+    by_line.feed(burst.data() + i, end - i);
+    by_line.cursor_row();
+    i = end;
+  }
+  for (size_t i = 0; i < burst.size(); i += 100000) {
+    at_once.feed(burst.data() + i, std::min<size_t>(100000, burst.size() - i));
+  }
+  EXPECT_EQ(at_once.capture(), by_line.capture());
+  EXPECT_EQ(at_once.cursor_row(), by_line.cursor_row());
+  EXPECT_EQ(at_once.cursor_column(), by_line.cursor_column());
+  EXPECT_EQ(at_once.restore(), by_line.restore());
+}
+
+std::string coloured_lines(int count, const std::string& tail) {
+  std::string text;
+  for (int i = 0; i < count; ++i) {
+    text += "\x1b[3" + std::to_string(i % 8) + ";4" + std::to_string(i % 3) + "mline " +
+            std::to_string(i) + (i % 7 == 0 ? std::string(150, 'w') : "") + "\x1b[0m\t\b" + tail +
+            "\r\n";
+  }
+  return text;
+}
+
+TEST(ResidentModelBurst, APlainBurstEndsAsFedLineByLine) {
+  const std::string starts[] = {
+      "",
+      "\x1b[2J\x1b[5;10Hstanding text\x1b[41m",  // the cursor high, a background on
+      "\x1b[24;70Hlow\x1b[?7l",                  // the cursor low, no autowrap
+      "\x1b]0;a title",                          // inside a string: nothing is left out
+      "\x1b[5;20r\x1b[10;1Hmargins",             // margins: nothing is left out
+      "\x1b[3",                                  // an unfinished sequence
+  };
+  for (const std::string& start : starts) {
+    expect_burst_as_lines(start, coloured_lines(30000, ""));
+    expect_burst_as_lines(start, coloured_lines(20000, "\x1b[K") + coloured_lines(100, ""));
+  }
+}
+
+TEST(ResidentModelBurst, TheCutFallsAfterACrLfWithEnoughLinesAfter) {
+  std::string looks;
+  const std::string bytes = "a\r\n\x1b[1mb\r\nc\r\nd\n";
+  EXPECT_EQ(resident::plain_scrolled_away(bytes, 2, &looks), 10u);
+  EXPECT_EQ(looks, "\x1b[1m");
+  EXPECT_EQ(resident::plain_scrolled_away(bytes, 3, &looks), 3u);
+  EXPECT_EQ(looks, "");
+  EXPECT_EQ(resident::plain_scrolled_away(bytes, 1, &looks), 13u);
+  EXPECT_EQ(resident::plain_scrolled_away(bytes, 5, &looks), 0u);
+  EXPECT_EQ(resident::plain_scrolled_away("a\r\n\x1b[Hb\r\nc\r\n", 1, &looks), 3u);
+  EXPECT_TRUE(resident::ends_between_sequences("x\x1b[31m", false));
+  EXPECT_FALSE(resident::ends_between_sequences("x\x1b[31", true));
+  EXPECT_FALSE(resident::ends_between_sequences("\x1b]0;title", true));
+  EXPECT_TRUE(resident::ends_between_sequences("\x1b]0;title\x1b\\", false));
+  EXPECT_TRUE(resident::ends_between_sequences("plain", true));
+  EXPECT_FALSE(resident::ends_between_sequences("plain", false));
+}
+
+}  // namespace
