@@ -159,12 +159,16 @@ size_t print_stretch(const char* text, size_t size, page_place* at, dos_file* ou
   const char* p = text;
   const char* const end = text + size;
   const char* run = p;  // the first byte not yet written of the lines taken
+  bool failed = false;  // a write failed: every further byte would be lost too
   auto write_run = [&](const char* upto) {
-    if (upto > run) dos_fwrite(run, static_cast<size_t>(upto - run), out);
+    if (upto > run) {
+      dos_fwrite(run, static_cast<size_t>(upto - run), out);
+      failed = dos_ferror(out) != 0;  // also a failure of a margin or a form feed before it
+    }
     run = upto;
   };
   line_feeds feeds = scan_line_feeds(text, end);
-  while (p < end && !*quit && dos_ferror(out) == 0) {
+  while (p < end && !*quit && !failed) {
     const char* lf = next_line_feed(feeds, p);
     size_t length = LINE_LIMIT;  // a longer line is read as several
     if (lf != nullptr && static_cast<size_t>(lf - p) < LINE_LIMIT) {
