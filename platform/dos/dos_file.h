@@ -27,6 +27,8 @@ dos_file* dos_fopen(const char* name, const char* mode);
 int dos_fgets(char* buf, int n, dos_file* f);
 // Text streams read in place, without a copy: the same line as dos_fgets, left in the stream's
 // buffer. *line points at its characters (no NUL after them) until the next call on the stream.
+// The line must fit the buffer: an n above DOS_VIEW_LIMIT is taken as DOS_VIEW_LIMIT.
+constexpr int DOS_VIEW_LIMIT = 4096;
 int dos_fgets_view(dos_file* f, int n, const char** line);
 // The characters read ahead that need no translation (up to the next CR or Ctrl-Z), reading more
 // when none is buffered: their count, and *text at them until the next call on the stream. 0 at

@@ -129,8 +129,9 @@ int view_text_line(dos_file* f, int limit, const unsigned char** line) {
   int count = 0;  // read_pos - start until the line's end
   while (count < limit && !f->at_ctrl_z) {
     if (f->read_pos == f->read_len) {
-      if (refill_keeping(f, start) == 0) break;
-      start = 0;
+      const size_t got = refill_keeping(f, start);
+      start = 0;  // the line has moved to the front, also when nothing more came
+      if (got == 0) break;
     }
     const unsigned char* p = f->in + f->read_pos;
     size_t span = std::min(f->read_len - f->read_pos, static_cast<size_t>(limit - count));
@@ -178,6 +179,7 @@ int dos_fgets_view(dos_file* f, int n, const char** line) {
   static const char empty = 0;
   *line = &empty;
   if (f == nullptr || n < 2 || !f->text || !begin_reading(f)) return 0;
+  if (n > DOS_VIEW_LIMIT) n = DOS_VIEW_LIMIT;
   const unsigned char* start = nullptr;
   int count = view_text_line(f, n - 1, &start);
   if (count > 0) *line = reinterpret_cast<const char*>(start);

@@ -1,4 +1,5 @@
 // libFuzzer target: print_file over any input text, with settings taken from the first bytes.
+// Without the pause, the pages must be those of the plain reading of the rules, byte for byte.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -10,10 +11,22 @@
 
 #include "pagino/print.h"
 #include "platform/dos/dos_file.h"
+#include "tests/pagino/print_model.h"
 
 namespace {
 
 std::string work_dir;
+
+std::string read_whole(const std::string& path) {
+  std::string bytes;
+  int fd = open(path.c_str(), O_RDONLY);
+  if (fd < 0) std::abort();
+  char chunk[65536];
+  for (ssize_t n; (n = read(fd, chunk, sizeof chunk)) > 0;)
+    bytes.append(chunk, static_cast<size_t>(n));
+  close(fd);
+  return bytes;
+}
 
 void write_whole(const std::string& path, const uint8_t* data, size_t size) {
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -66,11 +79,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   std::string input = work_dir + "/input";
   write_whole(input, data + header, size - header);
-  dos_file* out = dos_fopen("/dev/null", "w");
+  const std::string pages = work_dir + "/pages";
+  dos_file* out = dos_fopen(pages.c_str(), "w");
   if (out == nullptr) std::abort();
   // Twice, so that what the first file leaves in last_char meets the second.
   print_file(input.c_str(), out);
   print_file(input.c_str(), out);
   dos_fclose(out);
+  if (!pause_on) {
+    const std::string text(reinterpret_cast<const char*>(data + header), size - header);
+    const model_settings s = {page_length, margin_lines, left_margin,
+                              start_line,  end_line,     no_format != 0};
+    if (read_whole(pages) != model_pages({text, text}, s)) std::abort();
+  }
   return 0;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/pagino/pagino_harness.h"
+#include "tests/pagino/print_model.h"
 
 namespace {
 
@@ -111,6 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {std::string("a\0b\0\nc\n", 7)},
                   page(std::string("a\0b\0\nc\n", 7))},
         page_case{"a line without a line end gets none", {}, {"tail"}, page("tail")},
+        page_case{"a last line without a line end, after others", {}, {"x\ntail"}, page("x\ntail")},
         page_case{"input in DOS text: CR LF read as LF, Ctrl-Z ends it",
                   {},
                   {"x\r\ny\r\n\x1az\n"},
@@ -254,62 +256,6 @@ TEST_F(Pagination, UnformattedPausesEveryTwentyFourLines) {
 
 namespace {
 
-// The printed pages of one run, written the plain way: the files read as DOS text character by
-// character and cut into lines of at most 255, each line through the page rules in turn.
-struct model_settings {
-  int length, margin, left, start, end;
-  bool unformatted;
-};
-
-std::string dos_read(const std::string& raw) {
-  std::string text;
-  for (size_t i = 0; i < raw.size() && raw[i] != '\x1a'; ++i) {
-    const bool pair = raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n';
-    text += pair ? '\n' : raw[i];
-    i += pair ? 1 : 0;
-  }
-  return text;
-}
-
-std::string model_pages(const std::vector<std::string>& files, model_settings s) {
-  if (s.unformatted) s = {24, 0, 0, s.start, s.end, true};
-  const long body = s.length - 2L * s.margin;
-  std::string out;
-  char last = 0;
-  auto emit = [&](char c) {
-    if (!s.unformatted) out += c;
-    last = c;
-  };
-  for (const std::string& raw : files) {
-    const std::string text = dos_read(raw);
-    long line_no = 0, page_line = 0;
-    for (size_t at = 0; at < text.size();) {
-      size_t length = std::min<size_t>(255, text.size() - at);
-      const size_t lf = text.find('\n', at);
-      if (lf != std::string::npos && lf - at < length) length = lf - at + 1;
-      const std::string line = text.substr(at, length);
-      at += length;
-      if (line_no < s.start || (s.end != -1 && line_no > s.end)) {
-        ++line_no;
-        continue;
-      }
-      if (line[0] == '\f') {
-        page_line = 0;
-        emit('\f');
-        continue;
-      }
-      for (long i = 0; page_line == 0 && i < s.margin - 1; ++i) emit('\n');
-      for (long i = 0; i < s.left; ++i) emit(' ');
-      out += line;
-      page_line = (page_line + 1) % body;
-      if (page_line == 0) emit('\f');
-      ++line_no;
-    }
-    if (last != '\f') emit('\f');
-  }
-  return out;
-}
-
 // Text that meets every rule often: short and long lines, CR LF and lone CRs, form feeds,
 // NUL bytes and now and then a Ctrl-Z.
 std::string random_text(std::mt19937& random, size_t size) {
@@ -319,8 +265,9 @@ std::string random_text(std::mt19937& random, size_t size) {
     const unsigned pick = random() % 1000;
     if (pick == 0) {
       text += '\x1a';
-    } else if (pick < 8) {
-      text += std::string(200 + random() % 400, 'L');
+    } else if (pick < 3) {  // about the 255-character limit, of letters that tell places apart
+      for (unsigned n = 200 + random() % 100; n > 0; --n)
+        text += static_cast<char>('A' + random() % 26);
     } else if (pick < 12) {
       text += '\0';
     } else {
@@ -337,20 +284,22 @@ std::string random_text(std::mt19937& random, size_t size) {
 TEST_F(Pagination, AsThePlainReadingOfTheRulesPrints) {
   std::mt19937 random(20261220);
   for (int trial = 0; trial < 60; ++trial) {
-    model_settings s{static_cast<int>(random() % 80) - 10,  static_cast<int>(random() % 6),
-                     static_cast<int>(random() % 4),        static_cast<int>(random() % 5),
-                     static_cast<int>(random() % 3000) - 1, random() % 5 == 0};
+    model_settings s{static_cast<long>(random() % 80) - 10,  static_cast<long>(random() % 6),
+                     static_cast<long>(random() % 4),        static_cast<long>(random() % 5),
+                     static_cast<long>(random() % 3000) - 1, random() % 5 == 0};
     if (s.length - 2 * s.margin == 0) s.length += 1;
     if (s.end < -1) s.end = -1;
     const size_t size = trial % 3 == 0 ? random() % 200000 : random() % 3000;
     const std::vector<std::string> files = {random_text(random, size), random_text(random, 500)};
-    const std::vector<std::string> switches = {
+    std::vector<std::string> switches = {
         "-l" + std::to_string(s.length), "-t" + std::to_string(s.margin),
         "-m" + std::to_string(s.left), "-s" + std::to_string(s.start),
         "-e" + std::to_string(s.end)};
-    std::vector<std::string> given = switches;
-    if (s.unformatted) given.push_back("-a");
-    captured_run run = print(given, files);
-    ASSERT_EQ(run.out, dos_text(model_pages(files, s))) << "trial " << trial;
+    if (s.unformatted) {
+      switches.push_back("-a");
+      s = {24, 0, 0, s.start, s.end, true};  // what -a makes of the page
+    }
+    captured_run run = print(switches, files);
+    ASSERT_EQ(run.out, model_pages(files, s)) << "trial " << trial;
   }
 }

@@ -1,6 +1,9 @@
 // Reading DOS text: CR LF, lone CRs, Ctrl-Z, NUL bytes, long lines and the buffer's edges.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -28,6 +31,35 @@ std::vector<std::string> read_lines(const std::string& path, const char* mode, i
   return lines;
 }
 
+// The same lines read in place, as the printer reads them: a line that stands whole in the
+// read-ahead text is taken from dos_text_peek, any other through dos_fgets_view.
+std::vector<std::string> read_lines_in_place(const std::string& path, const char* mode, int n) {
+  std::vector<std::string> lines;
+  dos_file* f = dos_fopen(path.c_str(), mode);
+  if (f == nullptr) return {"<cannot open>"};
+  const size_t limit = static_cast<size_t>(n) - 1;
+  for (;;) {
+    const char* text = nullptr;
+    const size_t size = dos_text_peek(f, &text);
+    const void* lf = size > 0 ? memchr(text, '\n', std::min(size, limit)) : nullptr;
+    if (lf != nullptr || size >= limit) {
+      const size_t length =
+          lf != nullptr ? static_cast<size_t>(static_cast<const char*>(lf) - text) + 1 : limit;
+      lines.emplace_back(text, length);
+      dos_text_skip(f, length);
+      continue;
+    }
+    const char* line = nullptr;
+    const int count = dos_fgets_view(f, n, &line);
+    if (count <= 0) break;
+    EXPECT_LE(count, n - 1);
+    lines.emplace_back(line, static_cast<size_t>(count));
+  }
+  EXPECT_EQ(dos_ferror(f), 0);
+  EXPECT_EQ(dos_fclose(f), 0);
+  return lines;
+}
+
 struct read_case {
   const char* what;
   std::string raw;
@@ -47,6 +79,10 @@ TEST_P(TextRead, GivesTheLines) {
   temp_dir dir;
   write_bytes(dir.path("in.txt"), c.raw);
   EXPECT_EQ(read_lines(dir.path("in.txt"), c.mode, c.n), c.lines) << c.what;
+  if (std::string(c.mode).find('b') == std::string::npos && c.n >= 2 && c.n <= DOS_VIEW_LIMIT) {
+    EXPECT_EQ(read_lines_in_place(dir.path("in.txt"), c.mode, c.n), c.lines)
+        << c.what << ", in place";
+  }
 }
 
 const size_t edge = dos_file::BUFFER_SIZE - 1;  // the last byte of the first buffer fill
@@ -84,6 +120,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "r",
                   300000,
                   {std::string(3 * edge, 'b') + "\n"}},
+        read_case{"a last line without a line feed, longer than what came before it",
+                  "x\ntail",
+                  "r",
+                  80,
+                  {"x\n", "tail"}},
         read_case{"an empty file", "", "r", 80, {}}));
 
 TEST(TextReadEnd, ReadsAfterCtrlZKeepGivingNothing) {
@@ -113,3 +154,33 @@ TEST(TextReadEnd, TooSmallABufferGivesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Text in which CR LF pairs, lone CRs and line ends fall on the buffer's edges, ending in a Ctrl-Z
+// or not, and most often in a line without a line feed.
+std::string edgy_text(std::mt19937& random, size_t size) {
+  static const char alphabet[] = "abcdefghij\r\n\r\n\n\r";
+  std::string text;
+  while (text.size() < size) text += alphabet[random() % (sizeof alphabet - 1)];
+  if (random() % 4 == 0) text += "\x1a tail";
+  return text;
+}
+
+}  // namespace
+
+// Read in place, lines are those of dos_fgets at every size, in every mixture of the two ways.
+TEST(TextReadInPlace, GivesTheLinesOfTheCopyingReader) {
+  std::mt19937 random(65535);
+  temp_dir dir;
+  const std::string path = dir.path("edgy.txt");
+  for (int trial = 0; trial < 12; ++trial) {
+    // Small files too: a last line near the front of the buffer is the one that moves onto itself.
+    const size_t size = trial % 2 ? 3 * dos_file::BUFFER_SIZE + random() % 1000 : random() % 200;
+    write_bytes(path, edgy_text(random, size));
+    for (int n : {2, 3, 17, 256, DOS_VIEW_LIMIT}) {
+      ASSERT_EQ(read_lines_in_place(path, "r", n), read_lines(path, "r", n))
+          << "trial " << trial << ", n " << n;
+    }
+  }
+}
