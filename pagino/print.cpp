@@ -64,8 +64,8 @@ void emit_repeated(char c, long times, dos_file* out) {
     for (long i = 0; i < times; ++i) emit_char(c, out);
     return;
   }
-  // Neither pauses: emit_char would write them one by one and only the last would stay in
-  // last_char.
+  // A space or a line feed never pauses: a row of them goes out in blocks, and last_char ends as
+  // it would after emit_char for each.
   const char* block = c == ' ' ? spaces : feeds;
   const long block_size = c == ' ' ? long{sizeof spaces - 1} : long{sizeof feeds - 1};
   if (times <= 0) return;
