@@ -21,7 +21,7 @@ constexpr size_t LINE_LIMIT = LINE_SIZE - 1;
 // the clock being asked only every COUNTER_CHECK_LINES lines, since a clock read per line would
 // cost more than the line. The first value goes out at once and the last when a file is done.
 constexpr uint64_t COUNTER_INTERVAL_MS = 50;
-constexpr int COUNTER_CHECK_LINES = 64;
+constexpr int COUNTER_CHECK_LINES = 256;
 
 uint64_t monotonic_ms() {
   timespec now{};
@@ -41,16 +41,16 @@ void write_counter(uint64_t now) {
   counter_written_at = now;
 }
 
-void note_counter(long long value) {
+// The first number, or a look at the clock: once in many lines.
+__attribute__((noinline)) void check_counter() {
+  counter_lines_to_check = COUNTER_CHECK_LINES;
+  const uint64_t now = counter_clock();
+  if (counter_written == 0 || now - counter_written_at >= COUNTER_INTERVAL_MS) write_counter(now);
+}
+
+inline void note_counter(long long value) {
   counter_value = value;
-  if (counter_written == 0) {
-    write_counter(counter_clock());
-    counter_lines_to_check = COUNTER_CHECK_LINES;
-  } else if (--counter_lines_to_check <= 0) {
-    counter_lines_to_check = COUNTER_CHECK_LINES;
-    const uint64_t now = counter_clock();
-    if (now - counter_written_at >= COUNTER_INTERVAL_MS) write_counter(now);
-  }
+  if (--counter_lines_to_check <= 0 || counter_written == 0) check_counter();
 }
 
 void show_counter_now() {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <ostream>
 #include <random>
 #include <string>
@@ -151,6 +152,18 @@ void PrintTo(const counter_case& c, std::ostream* os) {
   *os << c.what;
 }
 
+// The counter's number of each page's last line, each followed by the pause question and its
+// clearing.
+std::string pauses_after(const std::vector<int>& numbers) {
+  std::string text;
+  for (int n : numbers) {
+    char counter[16];
+    std::snprintf(counter, sizeof counter, "\r%5d", n);
+    text += counter + std::string("Q)uit C)ontinue: ") + std::string(17, ' ') + "\r";
+  }
+  return text;
+}
+
 class CounterCases : public Pagination, public ::testing::WithParamInterface<counter_case> {
  protected:
   void SetUp() override {
@@ -162,12 +175,12 @@ class CounterCases : public Pagination, public ::testing::WithParamInterface<cou
   uint64_t (*saved)() = counter_clock;
 };
 
-// 200 lines; the clock is asked every 64 lines, and a number is written only when 50 ms have
+// 600 lines; the clock is asked every 256 lines, and a number is written only when 50 ms have
 // passed since the last one.
 TEST_P(CounterCases, WrittenWhenItCanBeSeenToChange) {
   std::vector<std::string> switches = GetParam().switches;
   switches.push_back("-f" + dir.path("out"));
-  captured_run run = print(switches, {lines(0, 200)}, "cccc");
+  captured_run run = print(switches, {lines(0, 600)}, "cccccccccccc");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, GetParam().err) << GetParam().what;
 }
@@ -176,16 +189,14 @@ INSTANTIATE_TEST_SUITE_P(
     Table, CounterCases,
     ::testing::Values(
         counter_case{
-            "a clock that stands still: the first and the last", 0, {}, "\r    1\r  200\n"},
+            "a clock that stands still: the first and the last", 0, {}, "\r    1\r  600\n"},
         counter_case{
-            "49 ms at every look: due at every other look", 49, {}, "\r    1\r  129\r  200\n"},
-        counter_case{
-            "a clock past due at every look", 1000, {}, "\r    1\r   65\r  129\r  193\r  200\n"},
+            "49 ms at every look: due at every other look", 49, {}, "\r    1\r  513\r  600\n"},
+        counter_case{"a clock past due at every look", 1000, {}, "\r    1\r  257\r  513\r  600\n"},
         counter_case{"the pause question follows the last line of its page",
                      0,
                      {"-p", "-l106"},
-                     "\r    1\r  100Q)uit C)ontinue:                  \r\r  200Q)uit C)ontinue: "
-                     "                 \r\n"}),
+                     "\r    1" + pauses_after({100, 200, 300, 400, 500, 600}) + "\n"}),
     [](const auto& info) { return "case_" + std::to_string(info.index); });
 
 TEST_F(Pagination, UnknownFilesAreSkippedAndPatternsAreNotExpanded) {
