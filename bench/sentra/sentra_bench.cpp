@@ -1,10 +1,11 @@
-// The check-word pass (eight bytes a step) against the same three words byte by byte, as two
-// calls, and each word alone (the two table words byte by byte, the CRC-16/MCRF4XX as ccitt_next
-// takes it), over a 64 MiB buffer fed in 8191-byte blocks as the checker feeds a file; and whole
-// runs of the built sentra over four 16 MiB files beside cksum over the same four (the files in
-// the page cache: both measure the computing).
-// Run: `make bench`, or build-bench/bin-bench/sentra_bench; pinned to one core for steadier
-// figures: taskset -c 3 build-bench/bin-bench/sentra_bench --benchmark_repetitions=5
+// The check-word pass (folded by carry-less multiplication where the processor can, else eight
+// bytes a step by the slice tables) against the same three words byte by byte, as two calls, and
+// each word alone (the two table words byte by byte, the CRC-16/MCRF4XX as ccitt_next takes it),
+// over a 64 MiB buffer fed in 8191-byte blocks as the checker feeds a file; and whole runs of the
+// built sentra over four 16 MiB files beside cksum over the same four (the files in the page cache:
+// both measure the computing). Run: `make bench`, or build-bench/bin-bench/sentra_bench; pinned to
+// one core for steadier figures: taskset -c 3 build-bench/bin-bench/sentra_bench
+// --benchmark_repetitions=5
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
