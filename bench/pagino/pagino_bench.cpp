@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/failing_main.h"
 #include "tests/support/arg_list.h"
 
 namespace {
@@ -64,14 +65,14 @@ void report_size(benchmark::State& state, const std::string& path) {
 
 void BM_pr_t_l66(benchmark::State& state) {
   for (auto _ : state) {
-    if (!run({PR_EXE, "-t", "-l66", files().input})) state.SkipWithError("pr failed");
+    if (!run({PR_EXE, "-t", "-l66", files().input})) fail_benchmark(state, "pr failed");
   }
   report_size(state, files().output);
 }
 
 void BM_pagino_stdout(benchmark::State& state) {
   for (auto _ : state) {
-    if (!run({PAGINO_EXE, files().input})) state.SkipWithError("pagino failed");
+    if (!run({PAGINO_EXE, files().input})) fail_benchmark(state, "pagino failed");
   }
   report_size(state, files().output);
 }
@@ -80,7 +81,7 @@ void BM_pagino_f(benchmark::State& state) {
   std::string target = files().dir + "/pages.prn";
   for (auto _ : state) {
     unlink(target.c_str());  // a new file each time: no overwrite question
-    if (!run({PAGINO_EXE, "-f" + target, files().input})) state.SkipWithError("pagino failed");
+    if (!run({PAGINO_EXE, "-f" + target, files().input})) fail_benchmark(state, "pagino failed");
   }
   report_size(state, target);
 }
@@ -91,4 +92,4 @@ BENCHMARK(BM_pr_t_l66)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_pagino_stdout)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_pagino_f)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-BENCHMARK_MAIN();
+BENCHMARK_MAIN_FAILING()

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/failing_main.h"
 #include "tests/support/arg_list.h"
 
 extern char** environ;
@@ -63,8 +64,9 @@ const char* release_dir() {
   return made ? release_path : nullptr;
 }
 
-// Runs the program once in the release folder, its output thrown away; false when it failed.
-bool run_once(const std::vector<std::string>& command) {
+// Runs the program once in the release folder, its output thrown away; false when it failed
+// (ended by a signal or with a status above worst_status).
+bool run_once(const std::vector<std::string>& command, int worst_status) {
   arg_list command_line(command);
   char** argv = command_line.argv();
   posix_spawn_file_actions_t actions;
@@ -76,17 +78,18 @@ bool run_once(const std::vector<std::string>& command) {
   posix_spawn_file_actions_destroy(&actions);
   int status = 0;
   return spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
-         WEXITSTATUS(status) == 0;
+         WEXITSTATUS(status) <= worst_status;
 }
 
-void run_in_release(benchmark::State& state, const std::vector<std::string>& command) {
+void run_in_release(benchmark::State& state, const std::vector<std::string>& command,
+                    int worst_status) {
   if (chdir(release_dir()) != 0) {
-    state.SkipWithError("cannot enter the scratch release");
+    fail_benchmark(state, "cannot enter the scratch release");
     return;
   }
   for (auto _ : state) {
-    if (!run_once(command)) {
-      state.SkipWithError(("failed: " + command[0]).c_str());
+    if (!run_once(command, worst_status)) {
+      fail_benchmark(state, ("failed: " + command[0]));
       break;
     }
   }
@@ -94,11 +97,11 @@ void run_in_release(benchmark::State& state, const std::vector<std::string>& com
 }
 
 void BM_sentra_release(benchmark::State& state) {
-  run_in_release(state, {SENTRA_RELEASE_EXE});
+  run_in_release(state, {SENTRA_RELEASE_EXE}, 1);  // its random files are BAD: status 1
 }
 
 void BM_cksum_release(benchmark::State& state) {
-  run_in_release(state, {CKSUM_PROGRAM, "brisk.exe", "lumen.exe", "tallix.exe", "pagino.exe"});
+  run_in_release(state, {CKSUM_PROGRAM, "brisk.exe", "lumen.exe", "tallix.exe", "pagino.exe"}, 0);
 }
 
 BENCHMARK(BM_sentra_release)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -106,4 +109,4 @@ BENCHMARK(BM_cksum_release)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+BENCHMARK_MAIN_FAILING()

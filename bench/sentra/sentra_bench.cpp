@@ -7,6 +7,7 @@
 // one core for steadier figures: taskset -c 3 build-bench/bin-bench/sentra_bench
 // --benchmark_repetitions=5
 #include <benchmark/benchmark.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/failing_main.h"
 #include "sentra/checkwords.h"
 #include "sentra/sentra.h"
 
@@ -152,20 +154,25 @@ const char* files_dir() {
   return made ? files_path : nullptr;
 }
 
-void run_command(benchmark::State& state, const std::string& command) {
+void run_command(benchmark::State& state, const std::string& command, int worst_status) {
   const std::string line = std::string("cd '") + files_dir() + "' && " + command;
   for (auto _ : state) {
-    if (std::system(line.c_str()) != 0) state.SkipWithError(("failed: " + command).c_str());
+    // The checker finds these files BAD: status 1 says so, and still means it ran.
+    const int status = std::system(line.c_str());
+    if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) > worst_status) {
+      fail_benchmark(state, "failed: " + command);
+      break;
+    }
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * (64ll << 20));
 }
 
 void BM_sentra_four_16MiB_files(benchmark::State& state) {
-  run_command(state, std::string("'") + SENTRA_EXE + "' >/dev/null 2>&1");
+  run_command(state, std::string("'") + SENTRA_EXE + "' >/dev/null 2>&1", 1);
 }
 
 void BM_cksum_four_16MiB_files(benchmark::State& state) {
-  run_command(state, "cksum brisk.exe lumen.exe tallix.exe pagino.exe >/dev/null");
+  run_command(state, "cksum brisk.exe lumen.exe tallix.exe pagino.exe >/dev/null", 0);
 }
 
 BENCHMARK(BM_sentra_four_16MiB_files)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -173,4 +180,4 @@ BENCHMARK(BM_cksum_four_16MiB_files)->Unit(benchmark::kMillisecond)->UseRealTime
 
 }  // namespace
 
-BENCHMARK_MAIN();
+BENCHMARK_MAIN_FAILING()
