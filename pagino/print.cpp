@@ -244,15 +244,23 @@ int emit_char(char c, dos_file* out) {
 void print_lines(dos_file* in, dos_file* out, long body, bool* read_any) {
   page_place at = {0, 0, body < 0 ? -body : body};
   bool quit = false;
+  // Lines that go to the line reader before the read-ahead is tried again: in a text of CR LF
+  // lines every line ends in a CR, and a try per line would only cost.
+  constexpr int LINES_BEFORE_RETRY = 32;
+  int reader_lines = 0;
   while (!quit && !dos_ferror(out)) {
-    const char* text = nullptr;
-    const size_t size = dos_text_peek(in, &text);
-    const size_t taken = size > 0 ? print_stretch(text, size, &at, out, &quit) : 0;
-    if (taken > 0) {
-      dos_text_skip(in, taken);
-      *read_any = true;
-      continue;
+    if (reader_lines == 0) {
+      const char* text = nullptr;
+      const size_t size = dos_text_peek(in, &text);
+      const size_t taken = size > 0 ? print_stretch(text, size, &at, out, &quit) : 0;
+      if (taken > 0) {
+        dos_text_skip(in, taken);
+        *read_any = true;
+        continue;
+      }
+      reader_lines = LINES_BEFORE_RETRY;
     }
+    --reader_lines;
     const char* line = nullptr;
     const int length = dos_fgets_view(in, LINE_SIZE, &line);
     if (length <= 0) break;

@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "platform/dos/dos_stream.h"
 
 namespace {
@@ -49,23 +53,19 @@ inline bool is_text_special(unsigned char c) {
   return c <= CTRL_Z && (c == '\n' || c == '\r' || c == CTRL_Z);
 }
 
-// How many bytes from p on need no translation. Sixteen bytes at a time are tested for any byte
-// below 27 (tabs included), and only such a block is looked at byte by byte: this keeps the line
-// reader near the C library's speed.
+// How many bytes from p on need no translation: sixteen at a compare for the three that do.
 size_t plain_prefix(const unsigned char* p, size_t span) {
-  constexpr uint64_t ONES = 0x0101010101010101u;
-  constexpr uint64_t HIGHS = 0x8080808080808080u;
   size_t i = 0;
+#ifdef __SSE2__
+  const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'), eof = _mm_set1_epi8(CTRL_Z);
   for (; i + 16 <= span; i += 16) {
-    uint64_t a, b;
-    memcpy(&a, p + i, 8);
-    memcpy(&b, p + i + 8, 8);
-    uint64_t small = ((a - ONES * (CTRL_Z + 1)) & ~a) | ((b - ONES * (CTRL_Z + 1)) & ~b);
-    if ((small & HIGHS) == 0) continue;
-    for (size_t j = i; j < i + 16; ++j) {
-      if (is_text_special(p[j])) return j;
-    }
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)),
+                                         _mm_cmpeq_epi8(v, eof));
+    const unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(special));
+    if (hits != 0) return i + static_cast<size_t>(__builtin_ctz(hits));
   }
+#endif
   while (i < span && !is_text_special(p[i])) ++i;
   return i;
 }
