@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -21,12 +22,16 @@ struct bench_files {
   std::string output;
 };
 
+// The scratch folder, removed at exit; a plain array, since a static string would be gone by the
+// time the exit handler runs.
+char files_path[] = "/tmp/pagino-bench-XXXXXX";
+
 const bench_files& files() {
   static bench_files f = [] {
-    char pattern[] = "/tmp/pagino-bench-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) std::abort();
-    bench_files made{pattern, std::string(pattern) + "/input.txt",
-                     std::string(pattern) + "/output.prn"};
+    if (mkdtemp(files_path) == nullptr) std::abort();
+    std::atexit([] { std::filesystem::remove_all(files_path); });
+    const std::string dir = files_path;
+    bench_files made{dir, dir + "/input.txt", dir + "/output.prn"};
     FILE* in = std::fopen(made.input.c_str(), "w");
     if (in == nullptr) std::abort();
     for (int n = 0; n < 32000; ++n)
