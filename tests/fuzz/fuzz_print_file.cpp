@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "pagino/print.h"
@@ -67,6 +69,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   char pattern[] = "/tmp/pagino-fuzz-XXXXXX";
   if (mkdtemp(pattern) == nullptr) std::abort();
   work_dir = pattern;
+  // The folder goes when the run ends; a static string would be gone by then, so the path is
+  // kept in a buffer of its own.
+  static char made[sizeof pattern];
+  std::memcpy(made, pattern, sizeof pattern);
+  std::atexit([] { std::filesystem::remove_all(made); });
   return 0;
 }
 
