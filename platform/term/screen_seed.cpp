@@ -48,6 +48,19 @@ void seed_from_capture(const std::string& capture, int width, int height, int cu
   seed->top_row = top;
   seed->cursor_row = cursor_y - top;
   seed->cursor_column = cursor_x < pc::kTextColumns ? cursor_x : pc::kTextColumns - 1;
+  seed->original = page_cells(seed->whole, top);
+}
+
+ScreenCopy page_cells(const ScreenCopy& whole, int top) {
+  ScreenCopy cells;
+  cells.resize(pc::kTextColumns, pc::kTextRows);
+  for (int row = 0; row < pc::kTextRows; ++row) {
+    if (top + row < 0 || top + row >= whole.height) continue;
+    for (int column = 0; column < pc::kTextColumns && column < whole.width; ++column) {
+      cells.at(column, row) = whole.at(column, top + row);
+    }
+  }
+  return cells;
 }
 
 bool take_cursor_report(std::string& bytes, int* row, int* column) {
