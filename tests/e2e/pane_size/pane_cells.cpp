@@ -147,7 +147,8 @@ int main(int argc, char** argv) {
                           static_cast<int>(column) >= left &&
                           static_cast<int>(column) < left + columns;
       if (inside) continue;
-      const Cell none{"(none)", ""};
+      // A cell beyond the row's end shows as a blank in the default look, as one written so.
+      const Cell none{" ", look_text(Look{})};
       const Cell& a =
           row < before.size() && column < before[row].size() ? before[row][column] : none;
       // A wide character whose right half lies under the rectangle cannot stand whole.

@@ -1,0 +1,61 @@
+# tallix in a popup over a layout of panes smaller than the page, seen as the user sees it: a tmux
+# client (the "inner" server) runs in a pane of another tmux server, which stands for the user's
+# terminal. The inner window of 160x45 holds two panes side by side over a bottom pane of 20
+# rows; the popup goes over the top right pane (79x24) and lines up with it. While the calculator
+# is up, every cell of the user's terminal outside the face shows what it showed, glyph and look:
+# the panes' text and the borders between them; Esc leaves every pane as it was.
+#   usage: layout.sh path/to/tallix path/to/pane_cells
+tallix=$(realpath "$1")
+pane_cells=$(realpath "$2")
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../tmux_lib.sh"
+export LC_ALL=C.UTF-8
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/e2e-layout-XXXXXX")
+inner_socket="$TMX_SOCKET-inner"
+inner_conf="$work/inner.conf"
+inner() { tmux -L "$inner_socket" -f "$inner_conf" "$@"; }
+trap 'tmux_stop_server "$inner_socket"; tmx_stop; rm -rf "$work"' EXIT
+
+cp "$here/fill_looks.sh" "$work/fill.sh"
+printf '%s\n' 'set -g default-terminal tmux-256color' 'set -g status off' 'set -g escape-time 0' \
+  >"$inner_conf"
+cp "$inner_conf" "$TMX_CONF"
+shell="HISTFILE= PS1='$ ' bash --norc --noprofile"
+env -u TMUX -u TMUX_PANE tmux -L "$inner_socket" -f "$inner_conf" \
+  new-session -d -s e2e -x 160 -y 45 -c "$work" "$shell"
+inner split-window -v -l 20 -t e2e:0 -c "$work" "$shell"
+inner split-window -h -t e2e:0.0 -c "$work" "$shell"
+for pane in 0 1 2; do inner send-keys -t "e2e:0.$pane" "clear; bash fill.sh" Enter; done
+tmx new-session -d -s e2e -x 160 -y 45 \
+  "env -u TMUX -u TMUX_PANE tmux -L '$inner_socket' -f '$inner_conf' attach -t e2e"
+tmx_wait_for '漢' 5 || fail "the panes did not fill"
+sleep 0.5
+target=$(inner display-message -p -t e2e:0.1 '#{pane_id}')
+read -r left top width height < <(inner display-message -p -t "$target" \
+  '#{pane_left} #{pane_top} #{pane_width} #{pane_height}')
+((width < 80 && height < 25)) || fail "the pane is ${width}x${height}, not smaller than the page"
+# The popup lines up with the pane where the window allows, else it moves inside the window.
+x=$((left + 80 > 160 ? 160 - 80 : left)) y=$top
+inner select-pane -t "$target"
+
+tmx capture-pane -p -e -N -t e2e >"$work/before"
+inner capture-pane -p -e -N -t e2e:0.0 >"$work/pane0.before"
+inner capture-pane -p -e -N -t e2e:0.2 >"$work/pane2.before"
+client=$(inner list-clients -F '#{client_name}')
+# As the plugin opens it: -y is the popup's bottom line, TALLIX_POPUP its top left.
+inner display-popup -c "$client" -t "$target" -B -E -w 80 -h 25 -x "$x" -y $((y + 25)) \
+  -e TALLIX_KEYS=c -e TMUX_PANE= -e "TALLIX_POPUP=$x,$y" "exec '$tallix'" &
+tmx_wait_for 'Dec' 5 || fail "the calculator did not open"
+tmx_wait_for 'CE' 5 || fail "the calculator's face is not whole"
+tmx capture-pane -p -e -N -t e2e >"$work/open"
+# The face: rows 4-20, columns 48-79 of the page.
+"$pane_cells" "$work/before" "$work/open" $((y + 4)) $((x + 48)) 17 32 >&2 ||
+  fail "cells around the face do not show what the terminal showed"
+inner send-keys -t "$target" Escape 2>/dev/null || tmx send-keys -t e2e Escape
+tmx send-keys -t e2e Escape
+tmx_wait_gone 'Dec' 5 || fail "Esc did not leave"
+wait
+inner capture-pane -p -e -N -t e2e:0.0 | diff "$work/pane0.before" - >&2 || fail "the left pane changed"
+inner capture-pane -p -e -N -t e2e:0.2 | diff "$work/pane2.before" - >&2 || fail "the bottom pane changed"
+echo "PASS: a popup over panes smaller than the page"

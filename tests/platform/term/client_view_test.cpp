@@ -1,0 +1,93 @@
+// The client's window composed from its panes and the borders between them.
+#include "platform/term/client_view.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/term/attributes.h"
+
+namespace tty {
+namespace {
+
+TEST(ClientView, StylesAsLooks) {
+  const struct {
+    const char* style;
+    const char* sgr;
+  } cases[] = {
+      {"default", ""},
+      {"fg=green", "32"},
+      {"fg=brightred,bg=colour236", "91;48;5;236"},
+      {"bg=#102030,bold,italics", "1;3;48;2;16;32;48"},
+      {"fg=color9,underscore,reverse", "4;7;91"},
+      {"fg=nonsense", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(sgr_parameters(look_of_style(c.style)), c.sgr) << c.style;
+}
+
+// Two panes side by side over a bottom one, as tmux lays out a 9x6 window:
+//   aaaa│bbbb
+//   aaaa│bbbb
+//   ────┴────
+//   cccccccc
+TEST(ClientView, PanesAtTheirPlacesAndBordersBetween) {
+  WindowLayout layout;
+  layout.width = 9;
+  layout.height = 6;
+  layout.panes = {PaneBox{"%0", 0, 0, 4, 2, false, 0, 0}, PaneBox{"%1", 5, 0, 4, 2, true, 0, 0},
+                  PaneBox{"%2", 0, 3, 9, 3, false, 0, 0}};
+  layout.border = look_of_style("default");
+  layout.active_border = look_of_style("fg=green");
+  const std::vector<std::string> captures = {"aaaa\naaaa\n", "\x1b[31mbbbb\nbbbb\n",
+                                             "ccccccccc\nccccccccc\nccccccccc\n"};
+  const ScreenCopy window = compose_window(layout, captures);
+  std::string text;
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 9; ++x) text += window.at(x, y).text;
+    text += "\n";
+  }
+  EXPECT_EQ(text,
+            "aaaa\u2502bbbb\naaaa\u2502bbbb\n\u2500\u2500\u2500\u2500\u2534\u2500\u2500\u2500"
+            "\u2500\nccccccccc\n");
+  EXPECT_EQ(sgr_parameters(window.at(5, 0).look), "31");
+  // Around the active pane the border takes the active style, elsewhere the other.
+  EXPECT_EQ(sgr_parameters(window.at(4, 0).look), "32");
+  EXPECT_EQ(sgr_parameters(window.at(8, 2).look), "32");
+  EXPECT_EQ(sgr_parameters(window.at(0, 2).look), "");
+}
+
+TEST(ClientView, TheWindowAnswer) {
+  WindowLayout layout;
+  ASSERT_TRUE(
+      parse_window_answer("160 45 0 0 on top\ndefault\nfg=green\n"
+                          "%0 0 0 80 24 0 3 4\n%2 81 0 79 24 1 5 6\n",
+                          &layout));
+  EXPECT_EQ(layout.width, 160);
+  EXPECT_EQ(layout.rows_above, 1);
+  ASSERT_EQ(layout.panes.size(), 2u);
+  EXPECT_EQ(layout.panes[1].id, "%2");
+  EXPECT_EQ(layout.panes[1].left, 81);
+  EXPECT_TRUE(layout.panes[1].active);
+  EXPECT_EQ(layout.panes[1].cursor_y, 6);
+  EXPECT_EQ(sgr_parameters(layout.active_border), "32");
+  for (const char* bad : {"", "160 45 0 0 on bottom\ndefault\nfg=green\n",
+                          "160 45   on bottom\ndefault\nfg=green\n%0 0 0 80 24 0 0 0\n",
+                          "160 45 0 0 on bottom\nx\ny\n0 0 0 80 24 0 0 0\n"}) {
+    EXPECT_FALSE(parse_window_answer(bad, &layout)) << '"' << bad << '"';
+  }
+}
+
+TEST(ClientView, ThePopupsPlace) {
+  int x = -1, y = -1;
+  ASSERT_TRUE(parse_popup_place("80,3", &x, &y));
+  EXPECT_EQ(x, 80);
+  EXPECT_EQ(y, 3);
+  for (const char* bad : {"", "80", "80,", "-1,2", "1,2,3", "a,b", "1,2x"}) {
+    EXPECT_FALSE(parse_popup_place(bad, &x, &y)) << bad;
+  }
+  EXPECT_FALSE(parse_popup_place(nullptr, &x, &y));
+}
+
+}  // namespace
+}  // namespace tty
