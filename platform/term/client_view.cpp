@@ -16,7 +16,8 @@ constexpr char kWindowFormat[] =
     "#{?window_offset_y,#{window_offset_y},0} #{status} #{status-position}";
 constexpr char kPaneFormat[] =
     "#{pane_id} #{pane_left} #{pane_top} #{pane_width} #{pane_height} #{pane_active} "
-    "#{cursor_x} #{cursor_y}";
+    "#{cursor_x} #{cursor_y} #{?scroll_position,#{scroll_position},0} "
+    "#{?#{==:#{pane_mode},copy-mode},1,0} #{history_size}";
 
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;
@@ -95,6 +96,20 @@ char32_t border_glyph(bool up, bool down, bool left, bool right) {
   return horizontal ? U'\u2500' : U'\u2502';
 }
 
+// Copy mode shows where the view stands, "[position/history]" at the pane's top right.
+void show_position(const PaneBox& pane, const CellLook& look, ScreenCopy* cells) {
+  const std::string text =
+      "[" + std::to_string(pane.scroll) + "/" + std::to_string(pane.history) + "]";
+  const int start = pane.width - static_cast<int>(text.size());
+  if (start < 0 || cells->height == 0) return;
+  // A wide character cut at the left of the text loses its right half.
+  if (start > 0 && cells->at(start - 1, 0).wide)
+    cells->at(start - 1, 0) = ScreenCell{" ", cells->at(start - 1, 0).look, false};
+  for (size_t i = 0; i < text.size(); ++i) {
+    cells->at(start + static_cast<int>(i), 0) = ScreenCell{std::string(1, text[i]), look, false};
+  }
+}
+
 }  // namespace
 
 CellLook look_of_style(const std::string& style) {
@@ -136,6 +151,7 @@ ScreenCopy compose_window(const WindowLayout& layout, const std::vector<std::str
     const PaneBox& pane = layout.panes[i];
     ScreenCopy cells;
     parse_pane_cells(captures[i], pane.width, pane.height, &cells);
+    if (pane.copy_mode) show_position(pane, layout.mode, &cells);
     for (int row = 0; row < pane.height; ++row) {
       for (int column = 0; column < pane.width; ++column) {
         const int x = pane.left + column, y = pane.top + row;
@@ -167,12 +183,13 @@ std::vector<std::string> window_query() {
   return {"-u", "display-message", "-p", kWindowFormat,
           ";",  "display-message", "-p", "#{E:pane-border-style}",
           ";",  "display-message", "-p", "#{E:pane-active-border-style}",
+          ";",  "display-message", "-p", "#{E:mode-style}",
           ";",  "list-panes",      "-F", kPaneFormat};
 }
 
 bool parse_window_answer(const std::string& answer, WindowLayout* layout) {
   const std::vector<std::string> lines = lines_of(answer);
-  if (lines.size() < 4) return false;
+  if (lines.size() < 5) return false;
   WindowLayout parsed;
   char status[16] = {}, position[16] = {};
   if (std::sscanf(lines[0].c_str(), "%d %d %d %d %15s %15s", &parsed.width, &parsed.height,
@@ -185,17 +202,21 @@ bool parse_window_answer(const std::string& answer, WindowLayout* layout) {
   parsed.rows_above = std::string(position) == "top" ? status_rows : 0;
   parsed.border = look_of_style(lines[1]);
   parsed.active_border = look_of_style(lines[2]);
-  for (size_t i = 3; i < lines.size(); ++i) {
+  parsed.mode = look_of_style(lines[3]);
+  for (size_t i = 4; i < lines.size(); ++i) {
     PaneBox pane;
     char id[32] = {};
-    int active = 0;
-    if (std::sscanf(lines[i].c_str(), "%31s %d %d %d %d %d %d %d", id, &pane.left, &pane.top,
-                    &pane.width, &pane.height, &active, &pane.cursor_x, &pane.cursor_y) != 8 ||
-        id[0] != '%' || pane.width <= 0 || pane.height <= 0 || pane.left < 0 || pane.top < 0) {
+    int active = 0, copy_mode = 0;
+    if (std::sscanf(lines[i].c_str(), "%31s %d %d %d %d %d %d %d %d %d %d", id, &pane.left,
+                    &pane.top, &pane.width, &pane.height, &active, &pane.cursor_x, &pane.cursor_y,
+                    &pane.scroll, &copy_mode, &pane.history) != 11 ||
+        id[0] != '%' || pane.width <= 0 || pane.height <= 0 || pane.left < 0 || pane.top < 0 ||
+        pane.scroll < 0) {
       return false;
     }
     pane.id = id;
     pane.active = active != 0;
+    pane.copy_mode = copy_mode != 0;
     parsed.panes.push_back(pane);
   }
   *layout = parsed;
@@ -211,6 +232,14 @@ bool read_client_view(int x, int y, bool mono, SeedScreen* seed) {
     if (args.size() > 1) args.push_back(";");
     for (const char* arg : {"capture-pane", "-p", "-e", "-N", "-t"}) args.push_back(arg);
     args.push_back(pane.id);
+    if (pane.scroll > 0) {
+      // In copy mode: the view the user looks at.
+      for (const std::string& arg :
+           {std::string("-S"), std::to_string(-pane.scroll), std::string("-E"),
+            std::to_string(pane.height - 1 - pane.scroll)}) {
+        args.push_back(arg);
+      }
+    }
   }
   std::string all;
   if (!run_tmux(args, &all)) return false;

@@ -16,6 +16,9 @@ struct PaneBox {
   int left = 0, top = 0, width = 0, height = 0;  // in the window
   bool active = false;
   int cursor_x = 0, cursor_y = 0;
+  int scroll = 0;  // in copy mode, the rows the view is scrolled back
+  bool copy_mode = false;
+  int history = 0;  // rows of history
 };
 
 struct WindowLayout {
@@ -24,19 +27,22 @@ struct WindowLayout {
   int rows_above = 0;              // the status lines above the window on the client
   std::vector<PaneBox> panes;
   CellLook border, active_border;  // pane-border-style, pane-active-border-style
+  CellLook mode;                   // mode-style: copy mode's position
 };
 
 // tmux's style text ("fg=green,bg=colour236,bold") as a look; what it does not say stays default.
 CellLook look_of_style(const std::string& style);
 
 // The window as the client draws it: the panes' captures (in the order of layout.panes) at their
-// places, every other cell of the window a border: its line joins its neighbours' (│ ─ ┼ ├ ┤ ┬ ┴
+// places (with copy mode's position at the top right of a pane in it), every other cell of the
+// window a border: its line joins its neighbours' (│ ─ ┼ ├ ┤ ┬ ┴
 // ┌ ┐ └ ┘), in the active style where it touches the active pane.
 ScreenCopy compose_window(const WindowLayout& layout, const std::vector<std::string>& captures);
 
 // The arguments of the tmux call that describes the client's window, and its answer: the line
 // "window_width window_height offset_x offset_y status status-position", the two border styles
-// on a line each, then a line per pane "id left top width height active cursor_x cursor_y".
+// and the mode style on a line each, then a line per pane "id left top width height active
+// cursor_x cursor_y scroll_position in_copy_mode history_size".
 std::vector<std::string> window_query();
 bool parse_window_answer(const std::string& answer, WindowLayout* layout);
 

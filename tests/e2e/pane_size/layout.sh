@@ -43,19 +43,33 @@ tmx capture-pane -p -e -N -t e2e >"$work/before"
 inner capture-pane -p -e -N -t e2e:0.0 >"$work/pane0.before"
 inner capture-pane -p -e -N -t e2e:0.2 >"$work/pane2.before"
 client=$(inner list-clients -F '#{client_name}')
-# As the plugin opens it: -y is the popup's bottom line, TALLIX_POPUP its top left.
-inner display-popup -c "$client" -t "$target" -B -E -w 80 -h 25 -x "$x" -y $((y + 25)) \
-  -e TALLIX_KEYS=c -e TMUX_PANE= -e "TALLIX_POPUP=$x,$y" "exec '$tallix'" &
-tmx_wait_for 'Dec' 5 || fail "the calculator did not open"
-tmx_wait_for 'CE' 5 || fail "the calculator's face is not whole"
-tmx capture-pane -p -e -N -t e2e >"$work/open"
-# The face: rows 4-20, columns 48-79 of the page.
-"$pane_cells" "$work/before" "$work/open" $((y + 4)) $((x + 48)) 17 32 >&2 ||
-  fail "cells around the face do not show what the terminal showed"
-inner send-keys -t "$target" Escape 2>/dev/null || tmx send-keys -t e2e Escape
-tmx send-keys -t e2e Escape
-tmx_wait_gone 'Dec' 5 || fail "Esc did not leave"
-wait
+# Opens the calculator as the plugin does (-y is the popup's bottom line, TALLIX_POPUP its top
+# left) and checks every cell around the face against the terminal's before ($1), then leaves.
+calculator_over() {
+  inner display-popup -c "$client" -t "$target" -B -E -w 80 -h 25 -x "$x" -y $((y + 25)) \
+    -e TALLIX_KEYS=c -e TMUX_PANE= -e "TALLIX_POPUP=$x,$y" "exec '$tallix'" &
+  tmx_wait_for 'Dec' 5 || fail "$2: the calculator did not open"
+  tmx_wait_for 'CE' 5 || fail "$2: the calculator's face is not whole"
+  tmx capture-pane -p -e -N -t e2e >"$work/open"
+  # The face: rows 4-20, columns 48-79 of the page.
+  "$pane_cells" "$1" "$work/open" $((y + 4)) $((x + 48)) 17 32 >&2 ||
+    fail "$2: cells around the face do not show what the terminal showed"
+  tmx send-keys -t e2e Escape
+  tmx_wait_gone 'Dec' 5 || fail "$2: Esc did not leave"
+  wait
+}
+calculator_over "$work/before" "three panes"
 inner capture-pane -p -e -N -t e2e:0.0 | diff "$work/pane0.before" - >&2 || fail "the left pane changed"
 inner capture-pane -p -e -N -t e2e:0.2 | diff "$work/pane2.before" - >&2 || fail "the bottom pane changed"
-echo "PASS: a popup over panes smaller than the page"
+
+# In copy mode, scrolled back, the page is the view the user looks at.
+inner send-keys -t "$target" "clear; seq -f 'number %g' 1 300" Enter
+tmx_wait_for 'number 300' 5 || fail "the numbers did not show"
+inner copy-mode -t "$target"
+inner send-keys -t "$target" -X -N 40 scroll-up
+tmx_wait_for 'number 240' 5 || fail "copy mode did not scroll back"
+tmx capture-pane -p -e -N -t e2e >"$work/scrolled"
+calculator_over "$work/scrolled" "copy mode"
+tmx capture-pane -p -e -N -t e2e >"$work/after"
+"$pane_cells" "$work/scrolled" "$work/after" 0 0 0 0 >&2 || fail "the scrolled view was not put back"
+echo "PASS: a popup over panes smaller than the page, and over a view in copy mode"

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,10 @@ TEST(ClientView, PanesAtTheirPlacesAndBordersBetween) {
                   PaneBox{"%2", 0, 3, 9, 3, false, 0, 0}};
   layout.border = look_of_style("default");
   layout.active_border = look_of_style("fg=green");
+  layout.mode = look_of_style("bg=yellow,fg=black");
+  layout.panes[2].copy_mode = true;
+  layout.panes[2].scroll = 7;
+  layout.panes[2].history = 20;
   const std::vector<std::string> captures = {"aaaa\naaaa\n", "\x1b[31mbbbb\nbbbb\n",
                                              "ccccccccc\nccccccccc\nccccccccc\n"};
   const ScreenCopy window = compose_window(layout, captures);
@@ -49,7 +54,8 @@ TEST(ClientView, PanesAtTheirPlacesAndBordersBetween) {
   }
   EXPECT_EQ(text,
             "aaaa\u2502bbbb\naaaa\u2502bbbb\n\u2500\u2500\u2500\u2500\u2534\u2500\u2500\u2500"
-            "\u2500\nccccccccc\n");
+            "\u2500\nccc[7/20]\n");
+  EXPECT_EQ(sgr_parameters(window.at(8, 3).look), "30;43");
   EXPECT_EQ(sgr_parameters(window.at(5, 0).look), "31");
   // Around the active pane the border takes the active style, elsewhere the other.
   EXPECT_EQ(sgr_parameters(window.at(4, 0).look), "32");
@@ -58,10 +64,14 @@ TEST(ClientView, PanesAtTheirPlacesAndBordersBetween) {
 }
 
 TEST(ClientView, TheWindowAnswer) {
+  // The query asks for the lines the answer is read as: the window, three styles, the panes.
+  const std::vector<std::string> query = window_query();
+  EXPECT_EQ(std::count(query.begin(), query.end(), "display-message"), 4);
+  EXPECT_EQ(query.back().find("#{pane_id}"), 0u);
   WindowLayout layout;
   ASSERT_TRUE(
-      parse_window_answer("160 45 0 0 on top\ndefault\nfg=green\n"
-                          "%0 0 0 80 24 0 3 4\n%2 81 0 79 24 1 5 6\n",
+      parse_window_answer("160 45 0 0 on top\ndefault\nfg=green\nbg=yellow,fg=black\n"
+                          "%0 0 0 80 24 0 3 4 0 0 0\n%2 81 0 79 24 1 5 6 12 1 300\n",
                           &layout));
   EXPECT_EQ(layout.width, 160);
   EXPECT_EQ(layout.rows_above, 1);
@@ -70,10 +80,15 @@ TEST(ClientView, TheWindowAnswer) {
   EXPECT_EQ(layout.panes[1].left, 81);
   EXPECT_TRUE(layout.panes[1].active);
   EXPECT_EQ(layout.panes[1].cursor_y, 6);
+  EXPECT_EQ(layout.panes[1].scroll, 12);
+  EXPECT_TRUE(layout.panes[1].copy_mode);
+  EXPECT_EQ(layout.panes[1].history, 300);
+  EXPECT_EQ(sgr_parameters(layout.mode), "30;43");
   EXPECT_EQ(sgr_parameters(layout.active_border), "32");
   for (const char* bad : {"", "160 45 0 0 on bottom\ndefault\nfg=green\n",
-                          "160 45   on bottom\ndefault\nfg=green\n%0 0 0 80 24 0 0 0\n",
-                          "160 45 0 0 on bottom\nx\ny\n0 0 0 80 24 0 0 0\n"}) {
+                          "160 45   on bottom\ndefault\nfg=green\nx\n%0 0 0 80 24 0 0 0 0 0 0\n",
+                          "160 45 0 0 on bottom\ndefault\nfg=green\nx\n%0 0 0 80 24 0 0 0\n",
+                          "160 45 0 0 on bottom\nx\ny\nz\n0 0 0 80 24 0 0 0 0 0 0\n"}) {
     EXPECT_FALSE(parse_window_answer(bad, &layout)) << '"' << bad << '"';
   }
 }
