@@ -83,6 +83,23 @@ bool around(const PaneBox& pane, int x, int y) {
   return (in_columns && in_rows) && !inside(pane, x, y);
 }
 
+// Whether the border cell is the active pane's. Between two panes alone tmux colours half of the
+// line between them: the half beside the active one (the first pane's top or left half, the
+// second's bottom or right half).
+bool active_border_at(const WindowLayout& layout, const PaneBox& active, int x, int y) {
+  if (!around(active, x, y)) return false;
+  if (layout.panes.size() != 2) return true;
+  const bool first = &active == &layout.panes[0];
+  const PaneBox& other = layout.panes[first ? 1 : 0];
+  const bool side_by_side = other.top == active.top && other.height == active.height;
+  const bool stacked = other.left == active.left && other.width == active.width;
+  if (side_by_side)
+    return first ? y - active.top <= active.height / 2 : y - active.top > active.height / 2;
+  if (stacked)
+    return first ? x - active.left <= active.width / 2 : x - active.left > active.width / 2;
+  return true;
+}
+
 // The box character that joins a border cell to its border neighbours.
 char32_t border_glyph(bool up, bool down, bool left, bool right) {
   const bool vertical = up || down, horizontal = left || right;
@@ -172,7 +189,8 @@ ScreenCopy compose_window(const WindowLayout& layout, const std::vector<std::str
       cell.text.clear();
       append_utf8(cell.text, border_glyph(border(x, y - 1), border(x, y + 1), border(x - 1, y),
                                           border(x + 1, y)));
-      cell.look = active && around(*active, x, y) ? layout.active_border : layout.border;
+      cell.look =
+          active && active_border_at(layout, *active, x, y) ? layout.active_border : layout.border;
       cell.wide = false;
     }
   }

@@ -18,8 +18,10 @@ inner() { tmux -L "$inner_socket" -f "$inner_conf" "$@"; }
 trap 'tmux_stop_server "$inner_socket"; tmx_stop; rm -rf "$work"' EXIT
 
 cp "$here/fill_looks.sh" "$work/fill.sh"
+# The client knows from the start that the terminal takes RGB colours: it would learn it from the
+# terminal's answers a moment later and draw everything again.
 printf '%s\n' 'set -g default-terminal tmux-256color' 'set -g status off' 'set -g escape-time 0' \
-  >"$inner_conf"
+  "set -as terminal-features ',*:RGB'" >"$inner_conf"
 cp "$inner_conf" "$TMX_CONF"
 shell="HISTFILE= PS1='$ ' bash --norc --noprofile"
 env -u TMUX -u TMUX_PANE tmux -L "$inner_socket" -f "$inner_conf" \

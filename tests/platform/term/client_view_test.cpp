@@ -63,6 +63,23 @@ TEST(ClientView, PanesAtTheirPlacesAndBordersBetween) {
   EXPECT_EQ(sgr_parameters(window.at(0, 2).look), "");
 }
 
+TEST(ClientView, BetweenTwoPanesAloneHalfTheLineIsTheActivePanes) {
+  WindowLayout layout;
+  layout.width = 9;
+  layout.height = 6;
+  layout.panes = {PaneBox{"%0", 0, 0, 4, 6, false, 0, 0}, PaneBox{"%1", 5, 0, 4, 6, true, 0, 0}};
+  layout.active_border = look_of_style("fg=green");
+  std::string second, first;
+  for (int y = 0; y < 6; ++y)
+    second += sgr_parameters(compose_window(layout, {}).at(4, y).look) + "|";
+  layout.panes[0].active = true;
+  layout.panes[1].active = false;
+  for (int y = 0; y < 6; ++y)
+    first += sgr_parameters(compose_window(layout, {}).at(4, y).look) + "|";
+  EXPECT_EQ(second, "||||32|32|");
+  EXPECT_EQ(first, "32|32|32|32|||");
+}
+
 TEST(ClientView, TheWindowAnswer) {
   // The query asks for the lines the answer is read as: the window, three styles, the panes.
   const std::vector<std::string> query = window_query();
