@@ -52,10 +52,14 @@ calculator_over() {
     -e TALLIX_KEYS=c -e TMUX_PANE= -e "TALLIX_POPUP=$x,$y" "exec '$tallix'" &
   tmx_wait_for 'Dec' 5 || fail "$2: the calculator did not open"
   tmx_wait_for 'CE' 5 || fail "$2: the calculator's face is not whole"
-  tmx capture-pane -p -e -N -t e2e >"$work/open"
-  # The face: rows 4-20, columns 48-79 of the page.
-  "$pane_cells" "$1" "$work/open" $((y + 4)) $((x + 48)) 17 32 >&2 ||
-    fail "$2: cells around the face do not show what the terminal showed"
+  # The face: rows 4-20, columns 48-79 of the page. The drawing may still be on its way.
+  local i
+  for ((i = 0; i < 100; i++)); do
+    tmx capture-pane -p -e -N -t e2e >"$work/open"
+    "$pane_cells" "$1" "$work/open" $((y + 4)) $((x + 48)) 17 32 >"$work/cells" 2>&1 && break
+    sleep 0.05
+  done
+  ((i < 100)) || { cat "$work/cells" >&2; fail "$2: cells around the face do not show what the terminal showed"; }
   tmx send-keys -t e2e Escape
   tmx_wait_gone 'Dec' 5 || fail "$2: Esc did not leave"
   wait

@@ -14,6 +14,18 @@ tmx set -g window-style 'fg=colour16,bg=colour255'
 cp "$here/fill_looks.sh" "$work/fill.sh"
 
 capture() { tmx capture-pane -p -e -N -t e2e > "$1"; }
+# Waits until the terminal's cells outside the rectangle equal the capture's ($1 TOP LEFT ROWS
+# COLUMNS): the drawing may still be on its way; the last comparison's report stays in $work/cells.
+cells_equal() {
+  local i
+  for ((i = 0; i < 100; i++)); do
+    capture "$work/open"
+    "$pane_cells" "$1" "$work/open" "${@:2}" >"$work/cells" 2>&1 && return 0
+    sleep 0.05
+  done
+  cat "$work/cells" >&2
+  return 1
+}
 prompt_re='Press \(c\)alculator, \(a\)scii tables or esc:'
 
 # key, what the face shows, and the face's rows and columns on the page (top left rows columns).
@@ -28,8 +40,7 @@ for tool in "c Dec 4 48 17 32" "a ASCII 4 50 19 30"; do
   tmx_wait_for "$face" 5 || fail "$key: the tool did not open"
   # The face is drawn whole once its last row is there.
   tmx_wait_for "$( [[ $key == c ]] && echo 'CE' || echo '31  1F')" 5 || fail "$key: no whole face"
-  capture "$work/open"
-  "$pane_cells" "$work/before" "$work/open" "$top" "$left" "$rows" "$columns" >&2 ||
+  cells_equal "$work/before" "$top" "$left" "$rows" "$columns" ||
     fail "$key: cells outside the face do not look as they did"
   tmx_send Escape
   tmx_wait_gone "$face" 5 || fail "$key: Esc did not leave"
