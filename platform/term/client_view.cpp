@@ -1,10 +1,12 @@
 // The client's window, composed from its panes.
 #include "platform/term/client_view.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
 #include "platform/term/cp437.h"
+#include "platform/term/tmux_popup.h"
 #include "platform/term/tmux_source.h"
 
 namespace tty {
@@ -13,11 +15,12 @@ namespace {
 
 constexpr char kWindowFormat[] =
     "#{window_width} #{window_height} #{?window_offset_x,#{window_offset_x},0} "
-    "#{?window_offset_y,#{window_offset_y},0} #{status} #{status-position}";
+    "#{?window_offset_y,#{window_offset_y},0} #{status} #{status-position} #{client_width} "
+    "#{client_height}";
 constexpr char kPaneFormat[] =
     "#{pane_id} #{pane_left} #{pane_top} #{pane_width} #{pane_height} #{pane_active} "
     "#{cursor_x} #{cursor_y} #{?scroll_position,#{scroll_position},0} "
-    "#{?#{==:#{pane_mode},copy-mode},1,0} #{history_size}";
+    "#{?#{==:#{pane_mode},copy-mode},1,0} #{history_size} #{pane_tty}";
 
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;
@@ -210,9 +213,11 @@ bool parse_window_answer(const std::string& answer, WindowLayout* layout) {
   if (lines.size() < 5) return false;
   WindowLayout parsed;
   char status[16] = {}, position[16] = {};
-  if (std::sscanf(lines[0].c_str(), "%d %d %d %d %15s %15s", &parsed.width, &parsed.height,
-                  &parsed.offset_x, &parsed.offset_y, status, position) != 6 ||
-      parsed.width <= 0 || parsed.height <= 0 || parsed.offset_x < 0 || parsed.offset_y < 0) {
+  if (std::sscanf(lines[0].c_str(), "%d %d %d %d %15s %15s %d %d", &parsed.width, &parsed.height,
+                  &parsed.offset_x, &parsed.offset_y, status, position, &parsed.client_width,
+                  &parsed.client_height) != 8 ||
+      parsed.width <= 0 || parsed.height <= 0 || parsed.offset_x < 0 || parsed.offset_y < 0 ||
+      parsed.client_width <= 0 || parsed.client_height <= 0) {
     return false;
   }
   const std::string lines_on = status;
@@ -223,16 +228,17 @@ bool parse_window_answer(const std::string& answer, WindowLayout* layout) {
   parsed.mode = look_of_style(lines[3]);
   for (size_t i = 4; i < lines.size(); ++i) {
     PaneBox pane;
-    char id[32] = {};
+    char id[32] = {}, tty[128] = {};
     int active = 0, copy_mode = 0;
-    if (std::sscanf(lines[i].c_str(), "%31s %d %d %d %d %d %d %d %d %d %d", id, &pane.left,
+    if (std::sscanf(lines[i].c_str(), "%31s %d %d %d %d %d %d %d %d %d %d %127s", id, &pane.left,
                     &pane.top, &pane.width, &pane.height, &active, &pane.cursor_x, &pane.cursor_y,
-                    &pane.scroll, &copy_mode, &pane.history) != 11 ||
+                    &pane.scroll, &copy_mode, &pane.history, tty) != 12 ||
         id[0] != '%' || pane.width <= 0 || pane.height <= 0 || pane.left < 0 || pane.top < 0 ||
         pane.scroll < 0) {
       return false;
     }
     pane.id = id;
+    pane.tty = tty;
     pane.active = active != 0;
     pane.copy_mode = copy_mode != 0;
     parsed.panes.push_back(pane);
@@ -241,10 +247,16 @@ bool parse_window_answer(const std::string& answer, WindowLayout* layout) {
   return true;
 }
 
-bool read_client_view(int x, int y, bool mono, SeedScreen* seed) {
+bool read_client_view(int x, int y, bool mono, const char* own_tty, SeedScreen* seed) {
   std::string answer;
   WindowLayout layout;
   if (!run_tmux(window_query(), &answer) || !parse_window_answer(answer, &layout)) return false;
+  for (const PaneBox& pane : layout.panes) {
+    if (pane.active && !runs_in_popup(ActivePane{pane.id, pane.tty}, own_tty ? own_tty : "")) {
+      return false;
+    }
+  }
+  if (x < 0 || y < 0) popup_place(layout, &x, &y);
   std::vector<std::string> args{"-u"};
   for (const PaneBox& pane : layout.panes) {
     if (args.size() > 1) args.push_back(";");
@@ -292,6 +304,19 @@ bool read_client_view(int x, int y, bool mono, SeedScreen* seed) {
     }
   }
   return true;
+}
+
+// Where the plugin puts the popup: over the active pane's cells the page is read from (its top
+// rows, or the 25 that end with the cursor's), moved inside the client where it would stick out.
+void popup_place(const WindowLayout& layout, int* x, int* y) {
+  for (const PaneBox& pane : layout.panes) {
+    if (!pane.active) continue;
+    const int below = pane.cursor_y > pc::kTextRows - 1 ? pane.cursor_y - (pc::kTextRows - 1) : 0;
+    *x = pane.left - layout.offset_x;
+    *y = pane.top + below - layout.offset_y + layout.rows_above;
+  }
+  *x = std::max(0, std::min(*x, layout.client_width - pc::kTextColumns));
+  *y = std::max(0, std::min(*y, layout.client_height - pc::kTextRows));
 }
 
 bool parse_popup_place(const char* text, int* x, int* y) {

@@ -35,18 +35,17 @@ class OwnPane : public ScreenSource {
 };
 
 // What the client shows under the popup the program runs in, where the plugin says it placed
-// the popup (TALLIX_POPUP): the panes and borders there, in any layout.
+// the popup (TALLIX_POPUP) or else where it puts it: the panes and borders there, in any layout.
 class ClientUnderPopup : public ScreenSource {
  public:
-  bool usable(const SourceContext&) const override {
-    int x = 0, y = 0;
-    return tmux_source() == PaneSource::active_pane &&
-           parse_popup_place(std::getenv("TALLIX_POPUP"), &x, &y);
+  bool usable(const SourceContext& context) const override {
+    const char* own = ttyname(context.tty_fd);
+    return tmux_source() == PaneSource::active_pane && own != nullptr;
   }
   bool read(const SourceContext& context, SeedScreen* seed) override {
-    int x = 0, y = 0;
-    return parse_popup_place(std::getenv("TALLIX_POPUP"), &x, &y) &&
-           read_client_view(x, y, context.mono, seed);
+    int x = -1, y = -1;
+    if (!parse_popup_place(std::getenv("TALLIX_POPUP"), &x, &y)) x = y = -1;
+    return read_client_view(x, y, context.mono, ttyname(context.tty_fd), seed);
   }
 };
 

@@ -47,9 +47,16 @@ inner capture-pane -p -e -N -t e2e:0.2 >"$work/pane2.before"
 client=$(inner list-clients -F '#{client_name}')
 # Opens the calculator as the plugin does (-y is the popup's bottom line, TALLIX_POPUP its top
 # left) and checks every cell around the face against the terminal's before ($1), then leaves.
+# Without TALLIX_POPUP ($3 "alone") the popup goes where tmux moves the pane's place to, and tallix
+# finds the same place.
 calculator_over() {
-  inner display-popup -c "$client" -t "$target" -B -E -w 80 -h 25 -x "$x" -y $((y + 25)) \
-    -e TALLIX_KEYS=c -e TMUX_PANE= -e "TALLIX_POPUP=$x,$y" "exec '$tallix'" &
+  if [[ ${3-} == alone ]]; then
+    inner display-popup -c "$client" -t "$target" -B -E -w 80 -h 25 -x '#{popup_pane_left}' \
+      -y '#{popup_pane_top}' -e TALLIX_KEYS=c -e TMUX_PANE= "exec '$tallix'" &
+  else
+    inner display-popup -c "$client" -t "$target" -B -E -w 80 -h 25 -x "$x" -y $((y + 25)) \
+      -e TALLIX_KEYS=c -e TMUX_PANE= -e "TALLIX_POPUP=$x,$y" "exec '$tallix'" &
+  fi
   tmx_wait_for 'Dec' 5 || fail "$2: the calculator did not open"
   tmx_wait_for 'CE' 5 || fail "$2: the calculator's face is not whole"
   # The face: rows 4-20, columns 48-79 of the page. The drawing may still be on its way.
@@ -65,6 +72,7 @@ calculator_over() {
   wait
 }
 calculator_over "$work/before" "three panes"
+calculator_over "$work/before" "three panes, the place found by tallix" alone
 inner capture-pane -p -e -N -t e2e:0.0 | diff "$work/pane0.before" - >&2 || fail "the left pane changed"
 inner capture-pane -p -e -N -t e2e:0.2 | diff "$work/pane2.before" - >&2 || fail "the bottom pane changed"
 

@@ -12,6 +12,17 @@
 namespace tty {
 namespace {
 
+PaneBox box(const char* id, int left, int top, int width, int height, bool active) {
+  PaneBox pane;
+  pane.id = id;
+  pane.left = left;
+  pane.top = top;
+  pane.width = width;
+  pane.height = height;
+  pane.active = active;
+  return pane;
+}
+
 TEST(ClientView, StylesAsLooks) {
   const struct {
     const char* style;
@@ -36,8 +47,8 @@ TEST(ClientView, PanesAtTheirPlacesAndBordersBetween) {
   WindowLayout layout;
   layout.width = 9;
   layout.height = 6;
-  layout.panes = {PaneBox{"%0", 0, 0, 4, 2, false, 0, 0}, PaneBox{"%1", 5, 0, 4, 2, true, 0, 0},
-                  PaneBox{"%2", 0, 3, 9, 3, false, 0, 0}};
+  layout.panes = {box("%0", 0, 0, 4, 2, false), box("%1", 5, 0, 4, 2, true),
+                  box("%2", 0, 3, 9, 3, false)};
   layout.border = look_of_style("default");
   layout.active_border = look_of_style("fg=green");
   layout.mode = look_of_style("bg=yellow,fg=black");
@@ -67,7 +78,7 @@ TEST(ClientView, BetweenTwoPanesAloneHalfTheLineIsTheActivePanes) {
   WindowLayout layout;
   layout.width = 9;
   layout.height = 6;
-  layout.panes = {PaneBox{"%0", 0, 0, 4, 6, false, 0, 0}, PaneBox{"%1", 5, 0, 4, 6, true, 0, 0}};
+  layout.panes = {box("%0", 0, 0, 4, 6, false), box("%1", 5, 0, 4, 6, true)};
   layout.active_border = look_of_style("fg=green");
   std::string second, first;
   for (int y = 0; y < 6; ++y)
@@ -86,10 +97,10 @@ TEST(ClientView, TheWindowAnswer) {
   EXPECT_EQ(std::count(query.begin(), query.end(), "display-message"), 4);
   EXPECT_EQ(query.back().find("#{pane_id}"), 0u);
   WindowLayout layout;
-  ASSERT_TRUE(
-      parse_window_answer("160 45 0 0 on top\ndefault\nfg=green\nbg=yellow,fg=black\n"
-                          "%0 0 0 80 24 0 3 4 0 0 0\n%2 81 0 79 24 1 5 6 12 1 300\n",
-                          &layout));
+  ASSERT_TRUE(parse_window_answer(
+      "160 45 0 0 on top 160 46\ndefault\nfg=green\nbg=yellow,fg=black\n"
+      "%0 0 0 80 24 0 3 4 0 0 0 /dev/pts/1\n%2 81 0 79 24 1 5 6 12 1 300 /dev/pts/2\n",
+      &layout));
   EXPECT_EQ(layout.width, 160);
   EXPECT_EQ(layout.rows_above, 1);
   ASSERT_EQ(layout.panes.size(), 2u);
@@ -101,12 +112,39 @@ TEST(ClientView, TheWindowAnswer) {
   EXPECT_TRUE(layout.panes[1].copy_mode);
   EXPECT_EQ(layout.panes[1].history, 300);
   EXPECT_EQ(sgr_parameters(layout.mode), "30;43");
+  EXPECT_EQ(layout.client_height, 46);
+  EXPECT_EQ(layout.panes[1].tty, "/dev/pts/2");
   EXPECT_EQ(sgr_parameters(layout.active_border), "32");
-  for (const char* bad : {"", "160 45 0 0 on bottom\ndefault\nfg=green\n",
-                          "160 45   on bottom\ndefault\nfg=green\nx\n%0 0 0 80 24 0 0 0 0 0 0\n",
-                          "160 45 0 0 on bottom\ndefault\nfg=green\nx\n%0 0 0 80 24 0 0 0\n",
-                          "160 45 0 0 on bottom\nx\ny\nz\n0 0 0 80 24 0 0 0 0 0 0\n"}) {
+  for (const char* bad :
+       {"", "160 45 0 0 on bottom\ndefault\nfg=green\n",
+        "160 45   on bottom 160 45\ndefault\nfg=green\nx\n%0 0 0 80 24 0 0 0 0 0 0 /dev/pts/1\n",
+        "160 45 0 0 on bottom\ndefault\nfg=green\nx\n%0 0 0 80 24 0 0 0 0 0 0 /dev/pts/1\n",
+        "160 45 0 0 on bottom 160 45\ndefault\nfg=green\nx\n%0 0 0 80 24 0 0 0\n",
+        "160 45 0 0 on bottom 160 45\nx\ny\nz\n0 0 0 80 24 0 0 0 0 0 0 /dev/pts/1\n"}) {
     EXPECT_FALSE(parse_window_answer(bad, &layout)) << '"' << bad << '"';
+  }
+}
+
+TEST(ClientView, WhereThePluginPutsThePopup) {
+  WindowLayout layout;
+  layout.client_width = 160;
+  layout.client_height = 45;
+  layout.panes = {box("%0", 0, 0, 80, 45, false), box("%1", 81, 0, 79, 45, true)};
+  const struct {
+    int cursor_y, rows_above, x, y;
+  } cases[] = {
+      {3, 0, 80, 0},    // moved left inside the client, at the pane's top
+      {30, 0, 80, 6},   // the 25 rows that end with the cursor's
+      {44, 0, 80, 20},  // and no lower than the client's last row
+      {3, 1, 80, 1},    // below a status line at the top
+  };
+  for (const auto& c : cases) {
+    layout.panes[1].cursor_y = c.cursor_y;
+    layout.rows_above = c.rows_above;
+    int x = -1, y = -1;
+    popup_place(layout, &x, &y);
+    EXPECT_EQ(x, c.x) << c.cursor_y;
+    EXPECT_EQ(y, c.y) << c.cursor_y;
   }
 }
 
