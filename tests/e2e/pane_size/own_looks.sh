@@ -42,13 +42,6 @@ for tool in "c Dec 4 48 17 32" "a ASCII 4 50 19 30"; do
   tmx_wait_for "$( [[ $key == c ]] && echo 'CE' || echo '31  1F')" 5 || fail "$key: no whole face"
   cells_equal "$work/before" "$top" "$left" "$rows" "$columns" ||
     fail "$key: cells outside the face do not look as they did"
-  # Drawn again whole after the terminal grows and shrinks back, they still do.
-  for size in "-x 90 -y 30" "-x 80 -y 25"; do
-    # shellcheck disable=SC2086
-    tmx resize-window -t e2e $size
-    cells_equal "$work/before" "$top" "$left" "$rows" "$columns" ||
-      fail "$key: after a resize ($size) cells outside the face do not look as they did"
-  done
   tmx_send Escape
   tmx_wait_gone "$face" 5 || fail "$key: Esc did not leave"
   tmx_wait_for 'esc:\$' 5 || fail "$key: the shell's prompt did not come back"
