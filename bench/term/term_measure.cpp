@@ -116,15 +116,26 @@ bool read_until(int fd, const std::string& wanted, int quiet_ms, double deadline
 // as the screen it pops up over; "" when tmux is not there.
 std::string start_pane(const std::string& socket, int width, int height) {
   // Single quotes for the shell that starts tmux; the pane's own shell expands the rest.
-  const std::string fill =
-      "for i in $(seq 1 30); do for j in 1 2 3 4 5 6 7 8 9 10 11 12; do "
-      "printf \"\\033[3%d;4%dm%-10s\\033[0m\" $((j % 8)) $(((i + j) % 8)) r${i}p$j; done; echo; "
-      "done; exec sleep 600";
+  // Every row but the last, words of ten columns in 256 colours across the pane's width.
+  const std::string fill = "for i in $(seq 1 " + std::to_string(height - 1) +
+                           "); do for j in $(seq 1 " + std::to_string(width / 10) +
+                           "); do printf \"\\033[38;5;%d;48;5;%dm%-10s\\033[0m\" "
+                           "$(((i * 7 + j) % 256)) $(((i + j * 5) % 256)) r${i}p$j; done; echo; "
+                           "done; exec sleep 600";
   const std::string start = "tmux -L " + socket + " -f /dev/null new-session -d -x " +
                             std::to_string(width) + " -y " + std::to_string(height) + " '" + fill +
                             "' 2>/dev/null";
   if (std::system(start.c_str()) != 0) return {};
   usleep(300000);
+  // What tmux itself writes for the pane's cells, to set the first drawing against.
+  const std::string capture =
+      "tmux -L " + socket + " capture-pane -p -e -N -t %0 | wc -c | tr -d '\\n'";
+  FILE* counted = popen(capture.c_str(), "r");
+  char bytes[64] = {};
+  if (counted && std::fgets(bytes, sizeof bytes, counted)) {
+    std::printf("the %dx%d pane's capture-pane -e: %s bytes\n", width, height, bytes);
+  }
+  if (counted) pclose(counted);
   const std::string ask = "tmux -L " + socket + " display-message -p '#{socket_path},#{pid},0'";
   FILE* answer = popen(ask.c_str(), "r");
   char line[512] = {};
@@ -136,7 +147,9 @@ std::string start_pane(const std::string& socket, int width, int height) {
 }
 
 void measure_program(int width, int height, bool in_pane) {
-  const std::string socket = "term-measure-" + std::to_string(getpid());
+  // A server of its own for each size: the last one's may still be ending.
+  const std::string socket = "term-measure-" + std::to_string(getpid()) + "-" +
+                             std::to_string(width) + "x" + std::to_string(height);
   const std::string tmux = in_pane ? start_pane(socket, width, height) : std::string();
   if (in_pane && tmux.empty()) {
     std::printf("tallix in a %dx%d tmux pane: tmux did not start\n", width, height);
@@ -206,9 +219,10 @@ void measure_program(int width, int height, bool in_pane) {
 
 int main() {
   measure_renderer();
-  // The page alone, then the page with the 120x40 pane's cells drawn around it.
+  // The page alone, then the page with the 120x40 and 200x60 panes' cells drawn around it.
   measure_program(80, 25, false);
   measure_program(80, 25, true);
   measure_program(120, 40, true);
+  measure_program(200, 60, true);
   return 0;
 }

@@ -22,8 +22,9 @@ RendererCaps ansi_caps(Display display) {
 
 Renderer::Renderer(RendererCaps caps) : caps_(std::move(caps)) {}
 
-void Renderer::forget_screen() {
+void Renderer::forget_screen(bool erased) {
   screen_known_ = false;
+  screen_erased_ = erased;
   forget_position();
 }
 
@@ -40,6 +41,7 @@ std::string Renderer::render(const uint8_t* page, const pc::CursorState& cursor)
   std::string out;
   for (int row = 0; row < pc::kTextRows; ++row) draw_row(page, row, out);
   screen_known_ = true;
+  screen_erased_ = false;
   if (cursor.visible) {
     if (row_ != cursor.row || column_ != cursor.column) move(cursor.row, cursor.column, out);
     if (visible_ != true) out += caps_.show_cursor;
@@ -60,27 +62,78 @@ bool Renderer::blank(const Cell& cell) const {
          hides_glyph(cell.attr, caps_.display);
 }
 
-// The bytes that writing a cell at the cursor would take now.
-size_t Renderer::cell_cost(const Cell& cell) const {
-  std::string glyph;
-  append_utf8(glyph, caps_.glyphs[blank(cell) ? 0x20 : cell.ch]);
-  const Look look = look_for(cell);
-  if (look_ && blank(cell) && blank_looks_same(*look_, look)) return glyph.size();
-  return glyph.size() + sgr_change(look_ ? &*look_ : nullptr, look).size();
+void Renderer::keep_original(const pc::TextPage& seed, const ScreenCopy& cells) {
+  original_.clear();
+  forget_screen();
+  if (cells.width != pc::kTextColumns || cells.height != pc::kTextRows) return;
+  for (int i = 0; i < pc::kTextCells; ++i) seed_[i] = Cell{seed[i * 2], seed[i * 2 + 1]};
+  original_ = cells.cells;
 }
 
-void Renderer::put_cell(int row, int column, const Cell& cell, std::string& out) {
-  if (row_ != row || column_ != column) move(row, column, out);
-  const Look look = look_for(cell);
-  if (!(look_ && blank(cell) && blank_looks_same(*look_, look))) {
-    out += sgr_change(look_ ? &*look_ : nullptr, look);
-    look_ = look;
+bool Renderer::is_original(const uint8_t* page, int index) const {
+  return !original_.empty() && page[index * 2] == seed_[index].ch &&
+         page[index * 2 + 1] == seed_[index].attr;
+}
+
+// The other half of an original wide character, or -1.
+int Renderer::partner_of(int index) const {
+  if (original_.empty()) return -1;
+  const int column = index % pc::kTextColumns;
+  if (original_[index].wide && column + 1 < pc::kTextColumns) return index + 1;
+  if (original_[index].text.empty() && column > 0 && original_[index - 1].wide) return index - 1;
+  return -1;
+}
+
+Renderer::Drawn Renderer::drawn(const uint8_t* page, int row, int column) const {
+  const int index = row * pc::kTextColumns + column;
+  if (is_original(page, index)) {
+    const ScreenCell& cell = original_[index];
+    const int partner = partner_of(index);
+    if (cell.wide && partner >= 0 && is_original(page, partner)) {
+      return Drawn{cell.text, cell.look, false, 2};
+    }
+    // Written exactly, blanks too: a blank's foreground belongs to its look as well.
+    if (!cell.wide && !cell.text.empty()) return Drawn{cell.text, cell.look, false, 1};
+    // Half of a wide character that no longer stands whole.
+    return Drawn{" ", cell.look, false, 1};
   }
-  append_utf8(out, caps_.glyphs[blank(cell) ? 0x20 : cell.ch]);
-  shown_[row * pc::kTextColumns + column] = cell;
+  const Cell cell{page[index * 2], page[index * 2 + 1]};
+  Drawn shown;
+  append_utf8(shown.glyph, caps_.glyphs[blank(cell) ? 0x20 : cell.ch]);
+  shown.look = cell_look_of(look_for(cell));
+  shown.blank = blank(cell);
+  return shown;
+}
+
+// Whether the cell shows as an erased one: a space in the terminal's default look.
+bool Renderer::shows_erased(const uint8_t* page, int row, int column) const {
+  const Drawn shown = drawn(page, row, column);
+  return shown.span == 1 && shown.glyph == " " && shown.look == CellLook{};
+}
+
+// The bytes that writing a cell at the cursor would take now.
+size_t Renderer::cell_cost(const Drawn& shown) const {
+  if (look_ && shown.blank && blank_looks_same(*look_, shown.look)) return shown.glyph.size();
+  return shown.glyph.size() + sgr_between(look_ ? &*look_ : nullptr, shown.look).size();
+}
+
+// Writes the cell (and the next one, for a whole wide character); gives the columns it took.
+int Renderer::put_cell(const uint8_t* page, int row, int column, std::string& out) {
+  if (row_ != row || column_ != column) move(row, column, out);
+  const Drawn shown = drawn(page, row, column);
+  if (!(look_ && shown.blank && blank_looks_same(*look_, shown.look))) {
+    out += sgr_between(look_ ? &*look_ : nullptr, shown.look);
+    look_ = shown.look;
+  }
+  out += shown.glyph;
+  for (int k = 0; k < shown.span; ++k) {
+    const int index = row * pc::kTextColumns + column + k;
+    shown_[index] = Cell{page[index * 2], page[index * 2 + 1]};
+  }
   // After the last column the terminal waits to wrap: the next cell needs a move.
-  column_ = column + 1 < pc::kTextColumns ? column + 1 : -1;
+  column_ = column + shown.span < pc::kTextColumns ? column + shown.span : -1;
   if (column_ < 0) row_ = -1;
+  return shown.span;
 }
 
 void Renderer::move(int row, int column, std::string& out) {
@@ -90,14 +143,17 @@ void Renderer::move(int row, int column, std::string& out) {
 }
 
 // Sends the changed cells of a row. An unchanged stretch between two changes is written again
-// when that takes fewer bytes than moving over it.
+// when that takes fewer bytes than moving over it. Both halves of a wide character are drawn
+// again when one of them changes.
 void Renderer::draw_row(const uint8_t* page, int row, std::string& out) {
-  auto cell_at = [&](int column) {
-    const uint8_t* p = page + (row * pc::kTextColumns + column) * 2;
-    return Cell{p[0], p[1]};
+  auto changed_alone = [&](int column) {
+    const int index = row * pc::kTextColumns + column;
+    return !screen_known_ || !(shown_[index] == Cell{page[index * 2], page[index * 2 + 1]});
   };
   auto changed = [&](int column) {
-    return !screen_known_ || !(shown_[row * pc::kTextColumns + column] == cell_at(column));
+    if (changed_alone(column)) return true;
+    const int partner = partner_of(row * pc::kTextColumns + column);
+    return partner >= 0 && changed_alone(partner % pc::kTextColumns);
   };
   int column = 0;
   while (column < pc::kTextColumns) {
@@ -105,23 +161,29 @@ void Renderer::draw_row(const uint8_t* page, int row, std::string& out) {
       ++column;
       continue;
     }
+    if (!screen_known_ && screen_erased_ && shows_erased(page, row, column)) {
+      const int index = row * pc::kTextColumns + column;
+      shown_[index] = Cell{page[index * 2], page[index * 2 + 1]};
+      ++column;
+      continue;
+    }
     if (erase_rest(page, row, column, out)) return;
-    put_cell(row, column, cell_at(column), out);
-    int next = column + 1;
+    const int after = column + put_cell(page, row, column, out);
+    int next = after;
     while (next < pc::kTextColumns && !changed(next)) ++next;
-    if (next < pc::kTextColumns && next > column + 1 && row_ == row) {
+    if (next < pc::kTextColumns && next > after && row_ == row) {
       // Cost of rewriting the gap, counted with the attributes as they would change.
-      const std::optional<Look> saved = look_;
+      const std::optional<CellLook> saved = look_;
       size_t rewrite = 0;
-      for (int c = column + 1; c < next; ++c) {
-        rewrite += cell_cost(cell_at(c));
-        const Cell gap = cell_at(c);
-        if (!(look_ && blank(gap) && blank_looks_same(*look_, look_for(gap))))
-          look_ = look_for(gap);
+      for (int c = after; c < next;) {
+        const Drawn gap = drawn(page, row, c);
+        rewrite += cell_cost(gap);
+        if (!(look_ && gap.blank && blank_looks_same(*look_, gap.look))) look_ = gap.look;
+        c += gap.span;
       }
       look_ = saved;
       if (rewrite <= caps_.move_to(row, next).size()) {
-        for (int c = column + 1; c < next; ++c) put_cell(row, c, cell_at(c), out);
+        for (int c = after; c < next;) c += put_cell(page, row, c, out);
       }
     }
     column = next;
@@ -132,23 +194,23 @@ void Renderer::draw_row(const uint8_t* page, int row, std::string& out) {
 bool Renderer::erase_rest(const uint8_t* page, int row, int column, std::string& out) {
   constexpr int kShortest = 4;  // shorter runs cost less written out
   if (caps_.erase_line.empty() || pc::kTextColumns - column < kShortest) return false;
-  auto cell_at = [&](int c) {
-    const uint8_t* p = page + (row * pc::kTextColumns + c) * 2;
-    return Cell{p[0], p[1]};
-  };
-  const Look look = look_for(cell_at(column));
-  if (look.reverse || look.underline) return false;
-  if (!caps_.erase_uses_background && look.bg != -1) return false;
+  const CellLook look = drawn(page, row, column).look;
+  if (look.reverse || look.underline || look.strike || look.overline) return false;
+  if (!caps_.erase_uses_background && look.bg.kind != Colour::fallback) return false;
   for (int c = column; c < pc::kTextColumns; ++c) {
-    if (!blank(cell_at(c)) || !blank_looks_same(look, look_for(cell_at(c)))) return false;
+    const Drawn shown = drawn(page, row, c);
+    if (!shown.blank || shown.span != 1 || !blank_looks_same(look, shown.look)) return false;
   }
   if (row_ != row || column_ != column) move(row, column, out);
   if (!(look_ && blank_looks_same(*look_, look))) {
-    out += sgr_change(look_ ? &*look_ : nullptr, look);
+    out += sgr_between(look_ ? &*look_ : nullptr, look);
     look_ = look;
   }
   out += caps_.erase_line;
-  for (int c = column; c < pc::kTextColumns; ++c) shown_[row * pc::kTextColumns + c] = cell_at(c);
+  for (int c = column; c < pc::kTextColumns; ++c) {
+    const int index = row * pc::kTextColumns + c;
+    shown_[index] = Cell{page[index * 2], page[index * 2 + 1]};
+  }
   return true;
 }
 

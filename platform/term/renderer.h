@@ -8,10 +8,12 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/pc/text_page.h"
 #include "platform/term/attributes.h"
 #include "platform/term/cp437.h"
+#include "platform/term/screen_copy.h"
 
 namespace tty {
 
@@ -39,12 +41,18 @@ class Renderer {
   // The bytes that make the terminal show `page` (character and attribute per cell, 4000 bytes)
   // and the cursor; empty when it already does. What was sent counts as shown from then on.
   std::string render(const uint8_t* page, const pc::CursorState& cursor);
-  // The terminal's screen is unknown (new, cleared or resized): the next render draws every cell.
-  void forget_screen();
+  // The terminal's screen is unknown (new, cleared or resized): the next render draws every cell;
+  // erased: the terminal has just been erased in its default look, and a cell that shows a blank
+  // in that look is left as it stands.
+  void forget_screen(bool erased = false);
   // The terminal's attributes and cursor position are unknown (something else wrote to it).
   void forget_position();
   // The cursor's visibility is unknown.
   void forget_cursor();
+  // The page as the screen's source put it (seed) and each of its cells as the terminal showed
+  // it (80x25): a cell that still holds the seed's character and attribute is drawn in its own
+  // text and look, a wide character whole across its two cells; the others in the PC's colours.
+  void keep_original(const pc::TextPage& seed, const ScreenCopy& cells);
 
  private:
   struct Cell {
@@ -52,20 +60,36 @@ class Renderer {
     bool operator==(const Cell&) const = default;
   };
 
+  // What a cell of the page is drawn as: its glyph, look, and columns (2: the wide character of
+  // an original cell and the one after it).
+  struct Drawn {
+    std::string glyph;
+    CellLook look;
+    bool blank = false;
+    int span = 1;
+  };
+
   void draw_row(const uint8_t* page, int row, std::string& out);
   bool erase_rest(const uint8_t* page, int row, int column, std::string& out);
-  size_t cell_cost(const Cell& cell) const;
-  void put_cell(int row, int column, const Cell& cell, std::string& out);
+  size_t cell_cost(const Drawn& drawn) const;
+  int put_cell(const uint8_t* page, int row, int column, std::string& out);
   void move(int row, int column, std::string& out);
   Look look_for(const Cell& cell) const;
   bool blank(const Cell& cell) const;
+  bool is_original(const uint8_t* page, int index) const;
+  int partner_of(int index) const;
+  Drawn drawn(const uint8_t* page, int row, int column) const;
+  bool shows_erased(const uint8_t* page, int row, int column) const;
 
   RendererCaps caps_;
   std::array<Cell, pc::kTextCells> shown_{};
   bool screen_known_ = false;
-  std::optional<Look> look_;     // the terminal's current attributes
-  int row_ = -1, column_ = -1;   // the terminal's cursor, -1 when unknown
-  std::optional<bool> visible_;  // the terminal's cursor visibility
+  bool screen_erased_ = false;
+  std::optional<CellLook> look_;  // the terminal's current attributes
+  int row_ = -1, column_ = -1;    // the terminal's cursor, -1 when unknown
+  std::optional<bool> visible_;   // the terminal's cursor visibility
+  std::array<Cell, pc::kTextCells> seed_{};
+  std::vector<ScreenCell> original_;  // empty: every cell is drawn in the PC's colours
 };
 
 }  // namespace tty

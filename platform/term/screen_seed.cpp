@@ -48,6 +48,45 @@ void seed_from_capture(const std::string& capture, int width, int height, int cu
   seed->top_row = top;
   seed->cursor_row = cursor_y - top;
   seed->cursor_column = cursor_x < pc::kTextColumns ? cursor_x : pc::kTextColumns - 1;
+  seed->original = page_cells(seed->whole, top);
+}
+
+ScreenCopy page_cells(const ScreenCopy& whole, int top, int left) {
+  ScreenCopy cells;
+  cells.resize(pc::kTextColumns, pc::kTextRows);
+  for (int row = 0; row < pc::kTextRows; ++row) {
+    if (top + row < 0 || top + row >= whole.height) continue;
+    for (int column = 0; column < pc::kTextColumns; ++column) {
+      if (left + column < 0 || left + column >= whole.width) continue;
+      cells.at(column, row) = whole.at(left + column, top + row);
+    }
+  }
+  // A wide character's right half that lies left of the page stands alone: a blank.
+  if (left > 0) {
+    for (int row = 0; row < pc::kTextRows; ++row) {
+      ScreenCell& first = cells.at(0, row);
+      if (first.text.empty()) first.text = " ";
+    }
+  }
+  return cells;
+}
+
+void page_from_cells(const ScreenCopy& cells, bool mono, pc::TextPage* page) {
+  for (int row = 0; row < pc::kTextRows && row < cells.height; ++row) {
+    for (int column = 0; column < pc::kTextColumns && column < cells.width; ++column) {
+      const ScreenCell& cell = cells.at(column, row);
+      char32_t code = U' ';
+      bool found = false;
+      read_capture(cell.text, [&](const CapturedChar& c) {
+        if (!found) code = c.code;
+        found = true;
+      });
+      const int glyph = cp437_from_unicode(code);
+      uint8_t* out = &(*page)[pc::cell_offset(column, row)];
+      out[0] = static_cast<uint8_t>(glyph < 0 ? '?' : glyph);
+      out[1] = pc_attribute_of(cell.look, mono);
+    }
+  }
 }
 
 bool take_cursor_report(std::string& bytes, int* row, int* column) {

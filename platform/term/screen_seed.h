@@ -19,6 +19,9 @@ struct SeedScreen {
   int cursor_row = 0, cursor_column = 0;
   int top_row = 0;   // the terminal row that is the page's row 0
   ScreenCopy whole;  // the whole screen where it could be read cell by cell (tmux)
+  // The page's 80x25 cells as the terminal showed them, where they could be read (tmux): drawn so
+  // while the page still holds what the seed put there.
+  ScreenCopy original;
   // The terminal the program runs on is a tmux popup over the screen read: it starts blank.
   bool in_popup = false;
   // What each byte of the page is drawn as: code page 437, or stand-ins where the terminal's font
@@ -45,6 +48,13 @@ void parse_pane_cells(const std::string& text, int width, int height, ScreenCopy
 // screen's cells, with the cursor at column x of row y of the pane.
 void seed_from_capture(const std::string& capture, int width, int height, int cursor_x,
                        int cursor_y, bool mono, SeedScreen* seed);
+// The 80x25 cells of the copy from row `top` and column `left` on: the page's cells as the
+// terminal shows them.
+ScreenCopy page_cells(const ScreenCopy& whole, int top, int left = 0);
+
+// The page as those cells show it: each cell's character in code page 437 ('?' where the PC has
+// none) and the nearest PC attribute to its look.
+void page_from_cells(const ScreenCopy& cells, bool mono, pc::TextPage* page);
 
 // Finds the terminal's answer to CSI 6n (CSI row ; column R) in bytes read from it, takes it out
 // (what came around it are keys typed ahead) and gives its 0-based row and column.

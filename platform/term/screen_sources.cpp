@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/term/client_view.h"
 #include "platform/term/linux_console.h"
 #include "platform/term/system_io.h"
 #include "platform/term/tmux_popup.h"
@@ -30,6 +31,21 @@ class OwnPane : public ScreenSource {
   bool usable(const SourceContext&) const override { return tmux_source() == PaneSource::own_pane; }
   bool read(const SourceContext& context, SeedScreen* seed) override {
     return read_tmux_pane(std::getenv("TMUX_PANE"), context.mono, seed, nullptr, nullptr);
+  }
+};
+
+// What the client shows under the popup the program runs in, where the plugin says it placed
+// the popup (TALLIX_POPUP) or else where it puts it: the panes and borders there, in any layout.
+class ClientUnderPopup : public ScreenSource {
+ public:
+  bool usable(const SourceContext& context) const override {
+    const char* own = ttyname(context.tty_fd);
+    return tmux_source() == PaneSource::active_pane && own != nullptr;
+  }
+  bool read(const SourceContext& context, SeedScreen* seed) override {
+    int x = -1, y = -1;
+    if (!parse_popup_place(std::getenv("TALLIX_POPUP"), &x, &y)) x = y = -1;
+    return read_client_view(x, y, context.mono, ttyname(context.tty_fd), seed);
   }
 };
 
@@ -104,6 +120,7 @@ class CursorReport : public ScreenSource {
 std::vector<std::unique_ptr<ScreenSource>> screen_sources() {
   std::vector<std::unique_ptr<ScreenSource>> sources;
   sources.push_back(std::make_unique<OwnPane>());
+  sources.push_back(std::make_unique<ClientUnderPopup>());
   sources.push_back(std::make_unique<PaneUnderPopup>());
   sources.push_back(std::make_unique<LinuxConsole>());
   sources.push_back(std::make_unique<CursorReport>());

@@ -37,8 +37,9 @@ class ScreenSource {
   virtual bool put_back(const SourceContext&) { return false; }
 };
 
-// The sources in the order they are tried: the tmux pane the program runs in, the pane under a
-// tmux popup, the Linux console, and the cursor report alone (which always does).
+// The sources in the order they are tried: the tmux pane the program runs in, what the client
+// shows under a tmux popup the plugin placed, the pane under a tmux popup, the Linux console, and
+// the cursor report alone (which always does).
 std::vector<std::unique_ptr<ScreenSource>> screen_sources();
 
 }  // namespace tty

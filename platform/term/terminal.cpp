@@ -170,6 +170,7 @@ void Terminal::place_page() {
   if (top < 0) top = 0;
   page_top_ = top;
   renderer_ = std::make_unique<Renderer>(renderer_caps(caps_, kind_, top, width_, seed_->glyphs));
+  renderer_->keep_original(seed_->page, seed_->original);
 }
 
 void Terminal::start_machine() {
@@ -254,11 +255,13 @@ void Terminal::start_drawing() {
   if (caps_.enter_alternate.empty()) {
     // No alternate screen: leaving draws the user's screen again, where it was read from.
     Renderer restore(renderer_caps(caps_, kind_, seed_->top_row, width_, seed_->glyphs));
+    restore.keep_original(seed_->page, seed_->original);
     restore_page_ = restore.render(base_.data(), base_cursor_) + caps_.reset_attributes;
     if (source_) source_->keep(source_context());
   } else {
     send(caps_.enter_alternate);
   }
+  renderer_->keep_original(seed_->page, seed_->original);
   redraw_all_ = true;
   update_sequences();
 }
@@ -273,7 +276,7 @@ void Terminal::redraw_all() {
     bytes += draw_around_page(seed_->whole, PagePlace{page_top_, 0, width_, height_}, cursor_to);
     send(bytes);
   }
-  renderer_->forget_screen();
+  renderer_->forget_screen(!caps_.enter_alternate.empty());
   renderer_->forget_cursor();
 }
 
@@ -427,8 +430,24 @@ void Terminal::console_output(const char* text, size_t length) {
     }
   }
   send(out);
-  base_ = pc::copy_text_page();
+  const pc::TextPage now = pc::copy_text_page();
+  note_teletype(base_, now);
+  base_ = now;
   base_cursor_ = pc::cursor_state();
+}
+
+// The cells the teletype wrote before any drawing show as the terminal drew them, in its own
+// default look: so they stay while a tool is up.
+void Terminal::note_teletype(const pc::TextPage& before, const pc::TextPage& after) {
+  if (seed_->original.width != pc::kTextColumns || seed_->original.height != pc::kTextRows) return;
+  for (int i = 0; i < pc::kTextCells; ++i) {
+    if (before[i * 2] == after[i * 2] && before[i * 2 + 1] == after[i * 2 + 1]) continue;
+    seed_->page[i * 2] = after[i * 2];
+    seed_->page[i * 2 + 1] = after[i * 2 + 1];
+    ScreenCell& cell = seed_->original.cells[i];
+    cell = ScreenCell{"", CellLook{}, false};
+    append_utf8(cell.text, seed_->glyphs[after[i * 2]]);
+  }
 }
 
 }  // namespace tty

@@ -74,6 +74,7 @@ class Terminal : public pc::FrontEnd {
   void place_page();
   void present();
   void start_drawing();
+  void note_teletype(const pc::TextPage& before, const pc::TextPage& after);
   void redraw_all();
   void show_too_small();
   void handle_events();

@@ -1,5 +1,6 @@
 // Compares two tmux captures (capture-pane -p -e -N) cell by cell, outside a rectangle: each
-// cell's character and its whole look (every SGR attribute and colour as tmux wrote it).
+// cell's character and its whole look (every SGR attribute and colour as tmux wrote it); a wide
+// character takes two columns.
 //   usage: pane_cells BEFORE AFTER TOP LEFT ROWS COLUMNS
 // Prints the first cells that differ and ends with status 1, or status 0 when all are equal.
 // It reads the SGR sequences on its own terms, apart from the front end's reader that it checks.
@@ -72,6 +73,17 @@ void apply_sgr(const std::vector<std::string>& params, Look& look) {
   }
 }
 
+// The East Asian wide characters (kept apart from the front end's own table).
+bool wide(const std::string& utf8) {
+  char32_t c = static_cast<unsigned char>(utf8[0]) & (utf8.size() == 3 ? 0x0F : 0x07);
+  for (size_t k = 1; k < utf8.size(); ++k)
+    c = c << 6 | (static_cast<unsigned char>(utf8[k]) & 0x3F);
+  return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) ||
+         (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) ||
+         (c >= 0xFF00 && c <= 0xFF60) || (c >= 0x1F300 && c <= 0x1F64F) ||
+         (c >= 0x20000 && c <= 0x3FFFD);
+}
+
 std::vector<std::vector<Cell>> parse(const std::string& capture) {
   std::vector<std::vector<Cell>> rows(1);
   Look look;
@@ -101,6 +113,8 @@ std::vector<std::vector<Cell>> parse(const std::string& capture) {
         continue;
       }
       rows.back().push_back(Cell{text, look_text(look)});
+      // A wide character takes two columns: its right half is an empty cell of the same look.
+      if (length >= 3 && wide(text)) rows.back().push_back(Cell{"", look_text(look)});
     }
   }
   return rows;
@@ -133,9 +147,16 @@ int main(int argc, char** argv) {
                           static_cast<int>(column) >= left &&
                           static_cast<int>(column) < left + columns;
       if (inside) continue;
-      const Cell none{"(none)", ""};
+      // A cell beyond the row's end shows as a blank in the default look, as one written so.
+      const Cell none{" ", look_text(Look{})};
       const Cell& a =
           row < before.size() && column < before[row].size() ? before[row][column] : none;
+      // A wide character whose right half lies under the rectangle cannot stand whole.
+      const bool half_under = static_cast<int>(column) + 1 == left && a.text.size() >= 3 &&
+                              column + 1 < before[row].size() &&
+                              before[row][column + 1].text.empty() &&
+                              static_cast<int>(row) >= top && static_cast<int>(row) < top + rows;
+      if (half_under) continue;
       const Cell& b = row < after.size() && column < after[row].size() ? after[row][column] : none;
       ++compared;
       if (a != b && ++differences <= 5) {

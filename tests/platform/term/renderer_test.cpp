@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <random>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "platform/pc/text_page.h"
 #include "platform/term/cp437.h"
+#include "platform/term/screen_copy.h"
 
 namespace tty {
 namespace {
@@ -293,6 +295,74 @@ TEST_F(RendererTest, ForgettingTheScreenDrawsItAllAgain) {
   renderer.forget_cursor();
   EXPECT_EQ(draw(page, hidden).size(), first);
   expect_shows(model, page, Display::colour16);
+}
+
+}  // namespace
+}  // namespace tty
+
+namespace tty {
+namespace {
+
+// The page as a pane's seed put it, with its cells' own looks: "a" in colour 208, an italic
+// "b", a wide character across columns 2-3, the rest blanks in the default look.
+struct Originals {
+  pc::TextPage seed = pc::filled_text_page(' ', 0x07);
+  ScreenCopy cells;
+  Originals() {
+    cells.resize(pc::kTextColumns, pc::kTextRows);
+    CellLook orange;
+    orange.fg = Colour{Colour::palette, 208, {}};
+    CellLook italic;
+    italic.italic = true;
+    cells.at(0, 0) = ScreenCell{"a", orange, false};
+    cells.at(1, 0) = ScreenCell{"b", italic, false};
+    cells.at(2, 0) = ScreenCell{"\xe6\xbc\xa2", CellLook{}, true};
+    cells.at(3, 0) = ScreenCell{"", CellLook{}, false};
+    seed[0] = 'a';
+    seed[2] = 'b';
+    seed[4] = '?';
+  }
+};
+
+pc::CursorState hidden_cursor() {
+  pc::CursorState cursor;
+  cursor.visible = false;
+  return cursor;
+}
+
+TEST(RendererOriginals, UntouchedCellsKeepTheirLookAndWrittenOnesTakeThePcs) {
+  const Originals o;
+  Renderer renderer(ansi_caps(Display::colour16));
+  renderer.keep_original(o.seed, o.cells);
+  pc::TextPage page = o.seed;
+  const std::string first = renderer.render(page.data(), hidden_cursor());
+  EXPECT_NE(first.find("\x1b[0;38;5;208ma\x1b[0;3mb\x1b[0m\xe6\xbc\xa2"), std::string::npos)
+      << first;
+  EXPECT_EQ(std::count(first.begin(), first.end(), '?'), 1)  // the one of "hide the cursor"
+      << "the wide character's stand-in was drawn";
+  // The tool writes over the wide character's right half: its left half is a blank in its own
+  // look, the written cell in the PC's colours.
+  page[6] = 'x';
+  page[7] = 0x1F;
+  const std::string second = renderer.render(page.data(), hidden_cursor());
+  EXPECT_NE(second.find("\x1b[1;3H \x1b[97;44mx"), std::string::npos) << second;
+  // Put back as the seed had it, the wide character is whole again.
+  page = o.seed;
+  const std::string third = renderer.render(page.data(), hidden_cursor());
+  EXPECT_NE(third.find("\x1b[1;3H\x1b[0m\xe6\xbc\xa2"), std::string::npos) << third;
+}
+
+TEST(RendererOriginals, OnAnErasedScreenDefaultBlanksAreLeftAsTheyStand) {
+  const Originals o;
+  Renderer renderer(ansi_caps(Display::colour16));
+  renderer.keep_original(o.seed, o.cells);
+  renderer.forget_screen(true);
+  const std::string erased = renderer.render(o.seed.data(), hidden_cursor());
+  renderer.forget_screen(false);
+  const std::string unknown = renderer.render(o.seed.data(), hidden_cursor());
+  EXPECT_EQ(std::count(erased.begin(), erased.end(), ' '), 0) << erased;
+  // Unknown, every blank is written in its own look.
+  EXPECT_GT(std::count(unknown.begin(), unknown.end(), ' '), pc::kTextCells - 10);
 }
 
 }  // namespace

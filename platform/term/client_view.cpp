@@ -1,0 +1,334 @@
+// The client's window, composed from its panes.
+#include "platform/term/client_view.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/term/cp437.h"
+#include "platform/term/tmux_popup.h"
+#include "platform/term/tmux_source.h"
+
+namespace tty {
+
+namespace {
+
+constexpr char kWindowFormat[] =
+    "#{window_width} #{window_height} #{?window_offset_x,#{window_offset_x},0} "
+    "#{?window_offset_y,#{window_offset_y},0} #{status} #{status-position} #{client_width} "
+    "#{client_height}";
+constexpr char kPaneFormat[] =
+    "#{pane_id} #{pane_left} #{pane_top} #{pane_width} #{pane_height} #{pane_active} "
+    "#{cursor_x} #{cursor_y} #{?scroll_position,#{scroll_position},0} "
+    "#{?#{==:#{pane_mode},copy-mode},1,0} #{history_size} #{pane_tty}";
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    const size_t end = text.find('\n', start);
+    if (end == std::string::npos) {
+      lines.push_back(text.substr(start));
+      break;
+    }
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+std::vector<std::string> split(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (;;) {
+    const size_t end = text.find(separator, start);
+    parts.push_back(text.substr(start, end == std::string::npos ? end : end - start));
+    if (end == std::string::npos) return parts;
+    start = end + 1;
+  }
+}
+
+// A tmux colour: a name, brightNAME, colourN, #rrggbb or default.
+bool colour_of(const std::string& name, Colour* colour) {
+  static const char* const kNames[8] = {"black", "red",     "green", "yellow",
+                                        "blue",  "magenta", "cyan",  "white"};
+  for (int i = 0; i < 8; ++i) {
+    if (name == kNames[i]) return *colour = Colour{Colour::palette, i, {}}, true;
+    if (name == std::string("bright") + kNames[i]) {
+      return *colour = Colour{Colour::palette, i + 8, {}}, true;
+    }
+  }
+  unsigned index = 0, red = 0, green = 0, blue = 0;
+  char rest = 0;
+  if ((std::sscanf(name.c_str(), "colour%u%c", &index, &rest) == 1 ||
+       std::sscanf(name.c_str(), "color%u%c", &index, &rest) == 1) &&
+      index < 256) {
+    return *colour = Colour{Colour::palette, static_cast<int>(index), {}}, true;
+  }
+  if (name.size() == 7 && std::sscanf(name.c_str(), "#%2x%2x%2x", &red, &green, &blue) == 3) {
+    *colour = Colour{Colour::rgb, 0,
+                     Rgb{static_cast<int>(red), static_cast<int>(green), static_cast<int>(blue)}};
+    return true;
+  }
+  if (name == "default") return *colour = Colour{}, true;
+  return false;
+}
+
+bool inside(const PaneBox& pane, int x, int y) {
+  return x >= pane.left && x < pane.left + pane.width && y >= pane.top &&
+         y < pane.top + pane.height;
+}
+
+// Whether the cell lies on the line around the pane.
+bool around(const PaneBox& pane, int x, int y) {
+  const bool in_columns = x >= pane.left - 1 && x <= pane.left + pane.width;
+  const bool in_rows = y >= pane.top - 1 && y <= pane.top + pane.height;
+  return (in_columns && in_rows) && !inside(pane, x, y);
+}
+
+// Whether the border cell is the active pane's. Between two panes alone tmux colours half of the
+// line between them: the half beside the active one (the first pane's top or left half, the
+// second's bottom or right half).
+bool active_border_at(const WindowLayout& layout, const PaneBox& active, int x, int y) {
+  if (!around(active, x, y)) return false;
+  if (layout.panes.size() != 2) return true;
+  const bool first = &active == &layout.panes[0];
+  const PaneBox& other = layout.panes[first ? 1 : 0];
+  const bool side_by_side = other.top == active.top && other.height == active.height;
+  const bool stacked = other.left == active.left && other.width == active.width;
+  if (side_by_side)
+    return first ? y - active.top <= active.height / 2 : y - active.top > active.height / 2;
+  if (stacked)
+    return first ? x - active.left <= active.width / 2 : x - active.left > active.width / 2;
+  return true;
+}
+
+// The box character that joins a border cell to its border neighbours.
+char32_t border_glyph(bool up, bool down, bool left, bool right) {
+  const bool vertical = up || down, horizontal = left || right;
+  if (vertical && horizontal) {
+    if (up && down && left && right) return U'\u253c';
+    if (up && down) return right ? U'\u251c' : U'\u2524';
+    if (left && right) return down ? U'\u252c' : U'\u2534';
+    if (down) return right ? U'\u250c' : U'\u2510';
+    return right ? U'\u2514' : U'\u2518';
+  }
+  return horizontal ? U'\u2500' : U'\u2502';
+}
+
+// Copy mode shows where the view stands, "[position/history]" at the pane's top right.
+void show_position(const PaneBox& pane, const CellLook& look, ScreenCopy* cells) {
+  const std::string text =
+      "[" + std::to_string(pane.scroll) + "/" + std::to_string(pane.history) + "]";
+  const int start = pane.width - static_cast<int>(text.size());
+  if (start < 0 || cells->height == 0) return;
+  // A wide character cut at the left of the text loses its right half.
+  if (start > 0 && cells->at(start - 1, 0).wide)
+    cells->at(start - 1, 0) = ScreenCell{" ", cells->at(start - 1, 0).look, false};
+  for (size_t i = 0; i < text.size(); ++i) {
+    cells->at(start + static_cast<int>(i), 0) = ScreenCell{std::string(1, text[i]), look, false};
+  }
+}
+
+}  // namespace
+
+CellLook look_of_style(const std::string& style) {
+  CellLook look;
+  for (const std::string& word : split(style, ',')) {
+    const size_t equals = word.find('=');
+    const std::string key = word.substr(0, equals);
+    if (equals != std::string::npos) {
+      const std::string value = word.substr(equals + 1);
+      if (key == "fg") colour_of(value, &look.fg);
+      if (key == "bg") colour_of(value, &look.bg);
+      continue;
+    }
+    if (key == "bold" || key == "bright") look.bold = true;
+    if (key == "dim") look.dim = true;
+    if (key == "italics") look.italic = true;
+    if (key == "underscore") look.underline = 1;
+    if (key == "blink") look.blink = true;
+    if (key == "reverse") look.reverse = true;
+    if (key == "strikethrough") look.strike = true;
+    if (key == "overline") look.overline = true;
+  }
+  return look;
+}
+
+ScreenCopy compose_window(const WindowLayout& layout, const std::vector<std::string>& captures) {
+  ScreenCopy window;
+  window.resize(layout.width, layout.height);
+  auto pane_at = [&](int x, int y) -> const PaneBox* {
+    for (const PaneBox& pane : layout.panes) {
+      if (inside(pane, x, y)) return &pane;
+    }
+    return nullptr;
+  };
+  auto border = [&](int x, int y) {
+    return x >= 0 && y >= 0 && x < layout.width && y < layout.height && !pane_at(x, y);
+  };
+  for (size_t i = 0; i < layout.panes.size() && i < captures.size(); ++i) {
+    const PaneBox& pane = layout.panes[i];
+    ScreenCopy cells;
+    parse_pane_cells(captures[i], pane.width, pane.height, &cells);
+    if (pane.copy_mode) show_position(pane, layout.mode, &cells);
+    for (int row = 0; row < pane.height; ++row) {
+      for (int column = 0; column < pane.width; ++column) {
+        const int x = pane.left + column, y = pane.top + row;
+        if (x >= 0 && y >= 0 && x < window.width && y < window.height) {
+          window.at(x, y) = cells.at(column, row);
+        }
+      }
+    }
+  }
+  const PaneBox* active = nullptr;
+  for (const PaneBox& pane : layout.panes) {
+    if (pane.active) active = &pane;
+  }
+  for (int y = 0; y < window.height; ++y) {
+    for (int x = 0; x < window.width; ++x) {
+      if (!border(x, y)) continue;
+      ScreenCell& cell = window.at(x, y);
+      cell.text.clear();
+      append_utf8(cell.text, border_glyph(border(x, y - 1), border(x, y + 1), border(x - 1, y),
+                                          border(x + 1, y)));
+      cell.look =
+          active && active_border_at(layout, *active, x, y) ? layout.active_border : layout.border;
+      cell.wide = false;
+    }
+  }
+  return window;
+}
+
+std::vector<std::string> window_query() {
+  return {"-u", "display-message", "-p", kWindowFormat,
+          ";",  "display-message", "-p", "#{E:pane-border-style}",
+          ";",  "display-message", "-p", "#{E:pane-active-border-style}",
+          ";",  "display-message", "-p", "#{E:mode-style}",
+          ";",  "list-panes",      "-F", kPaneFormat};
+}
+
+bool parse_window_answer(const std::string& answer, WindowLayout* layout) {
+  const std::vector<std::string> lines = lines_of(answer);
+  if (lines.size() < 5) return false;
+  WindowLayout parsed;
+  char status[16] = {}, position[16] = {};
+  if (std::sscanf(lines[0].c_str(), "%d %d %d %d %15s %15s %d %d", &parsed.width, &parsed.height,
+                  &parsed.offset_x, &parsed.offset_y, status, position, &parsed.client_width,
+                  &parsed.client_height) != 8 ||
+      parsed.width <= 0 || parsed.height <= 0 || parsed.offset_x < 0 || parsed.offset_y < 0 ||
+      parsed.client_width <= 0 || parsed.client_height <= 0) {
+    return false;
+  }
+  const std::string lines_on = status;
+  const int status_rows = lines_on == "on" ? 1 : lines_on == "off" ? 0 : std::atoi(status);
+  parsed.rows_above = std::string(position) == "top" ? status_rows : 0;
+  parsed.border = look_of_style(lines[1]);
+  parsed.active_border = look_of_style(lines[2]);
+  parsed.mode = look_of_style(lines[3]);
+  for (size_t i = 4; i < lines.size(); ++i) {
+    PaneBox pane;
+    char id[32] = {}, tty[128] = {};
+    int active = 0, copy_mode = 0;
+    if (std::sscanf(lines[i].c_str(), "%31s %d %d %d %d %d %d %d %d %d %d %127s", id, &pane.left,
+                    &pane.top, &pane.width, &pane.height, &active, &pane.cursor_x, &pane.cursor_y,
+                    &pane.scroll, &copy_mode, &pane.history, tty) != 12 ||
+        id[0] != '%' || pane.width <= 0 || pane.height <= 0 || pane.left < 0 || pane.top < 0 ||
+        pane.scroll < 0) {
+      return false;
+    }
+    pane.id = id;
+    pane.tty = tty;
+    pane.active = active != 0;
+    pane.copy_mode = copy_mode != 0;
+    parsed.panes.push_back(pane);
+  }
+  *layout = parsed;
+  return true;
+}
+
+bool read_client_view(int x, int y, bool mono, const char* own_tty, SeedScreen* seed) {
+  std::string answer;
+  WindowLayout layout;
+  if (!run_tmux(window_query(), &answer) || !parse_window_answer(answer, &layout)) return false;
+  for (const PaneBox& pane : layout.panes) {
+    if (pane.active && !runs_in_popup(ActivePane{pane.id, pane.tty}, own_tty ? own_tty : "")) {
+      return false;
+    }
+  }
+  if (x < 0 || y < 0) popup_place(layout, &x, &y);
+  std::vector<std::string> args{"-u"};
+  for (const PaneBox& pane : layout.panes) {
+    if (args.size() > 1) args.push_back(";");
+    for (const char* arg : {"capture-pane", "-p", "-e", "-N", "-t"}) args.push_back(arg);
+    args.push_back(pane.id);
+    if (pane.scroll > 0) {
+      // In copy mode: the view the user looks at.
+      for (const std::string& arg :
+           {std::string("-S"), std::to_string(-pane.scroll), std::string("-E"),
+            std::to_string(pane.height - 1 - pane.scroll)}) {
+        args.push_back(arg);
+      }
+    }
+  }
+  std::string all;
+  if (!run_tmux(args, &all)) return false;
+  // Each capture is its pane's rows, a line each.
+  std::vector<std::string> captures;
+  size_t at = 0;
+  for (const PaneBox& pane : layout.panes) {
+    size_t end = at;
+    for (int row = 0; row < pane.height && end != std::string::npos; ++row) {
+      end = all.find('\n', end);
+      if (end != std::string::npos) ++end;
+    }
+    if (end == std::string::npos) end = all.size();
+    captures.push_back(all.substr(at, end - at));
+    at = end;
+  }
+  const ScreenCopy window = compose_window(layout, captures);
+  // The client's cell (x, y) shows the window's (x + offset_x, y + offset_y - rows_above).
+  const int left = x + layout.offset_x, top = y + layout.offset_y - layout.rows_above;
+  seed->original = page_cells(window, top, left);
+  page_from_cells(seed->original, mono, &seed->page);
+  seed->whole = ScreenCopy{};
+  seed->top_row = 0;
+  seed->in_popup = true;
+  seed->cursor_row = seed->cursor_column = 0;
+  for (const PaneBox& pane : layout.panes) {
+    const int row = pane.top + pane.cursor_y - top, column = pane.left + pane.cursor_x - left;
+    if (pane.active && row >= 0 && row < pc::kTextRows && column >= 0 &&
+        column < pc::kTextColumns) {
+      seed->cursor_row = row;
+      seed->cursor_column = column;
+    }
+  }
+  return true;
+}
+
+// Where the plugin puts the popup: over the active pane's cells the page is read from (its top
+// rows, or the 25 that end with the cursor's), moved inside the client where it would stick out.
+void popup_place(const WindowLayout& layout, int* x, int* y) {
+  for (const PaneBox& pane : layout.panes) {
+    if (!pane.active) continue;
+    const int below = pane.cursor_y > pc::kTextRows - 1 ? pane.cursor_y - (pc::kTextRows - 1) : 0;
+    *x = pane.left - layout.offset_x;
+    *y = pane.top + below - layout.offset_y + layout.rows_above;
+  }
+  *x = std::max(0, std::min(*x, layout.client_width - pc::kTextColumns));
+  *y = std::max(0, std::min(*y, layout.client_height - pc::kTextRows));
+}
+
+bool parse_popup_place(const char* text, int* x, int* y) {
+  if (text == nullptr) return false;
+  int column = -1, row = -1;
+  char rest = 0;
+  if (std::sscanf(text, "%d,%d%c", &column, &row, &rest) != 2 || column < 0 || row < 0) {
+    return false;
+  }
+  *x = column;
+  *y = row;
+  return true;
+}
+
+}  // namespace tty

@@ -1,0 +1,64 @@
+// What a tmux client shows of its window: each visible pane's cells at their places and the
+// borders between them in tmux's border characters and styles. A popup over any layout is seeded
+// from it: the page is the 80x25 cells under the popup, whatever panes they belong to.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/term/screen_copy.h"
+#include "platform/term/screen_seed.h"
+
+namespace tty {
+
+struct PaneBox {
+  std::string id;
+  int left = 0, top = 0, width = 0, height = 0;  // in the window
+  bool active = false;
+  int cursor_x = 0, cursor_y = 0;
+  int scroll = 0;  // in copy mode, the rows the view is scrolled back
+  bool copy_mode = false;
+  int history = 0;  // rows of history
+  std::string tty;  // the pane's terminal
+};
+
+struct WindowLayout {
+  int width = 0, height = 0;       // the window's
+  int offset_x = 0, offset_y = 0;  // the window's cell at the client's top left
+  int rows_above = 0;
+  int client_width = 0, client_height = 0;  // the status lines above the window on the client
+  std::vector<PaneBox> panes;
+  CellLook border, active_border;  // pane-border-style, pane-active-border-style
+  CellLook mode;                   // mode-style: copy mode's position
+};
+
+// tmux's style text ("fg=green,bg=colour236,bold") as a look; what it does not say stays default.
+CellLook look_of_style(const std::string& style);
+
+// The window as the client draws it: the panes' captures (in the order of layout.panes) at their
+// places (with copy mode's position at the top right of a pane in it), every other cell of the
+// window a border: its line joins its neighbours' (│ ─ ┼ ├ ┤ ┬ ┴
+// ┌ ┐ └ ┘), in the active style where it touches the active pane.
+ScreenCopy compose_window(const WindowLayout& layout, const std::vector<std::string>& captures);
+
+// The arguments of the tmux call that describes the client's window, and its answer: the line
+// "window_width window_height offset_x offset_y status status-position client_width
+// client_height", the two border styles
+// and the mode style on a line each, then a line per pane "id left top width height active
+// cursor_x cursor_y scroll_position in_copy_mode history_size tty".
+std::vector<std::string> window_query();
+bool parse_window_answer(const std::string& answer, WindowLayout* layout);
+
+// The page under a popup whose top left is the client's cell (x, y), or where the plugin puts it
+// when x or y is negative (over the active pane, moved inside the client): the client's window read
+// (two tmux calls: the layout, then every pane's cells), the cursor where the active pane's is
+// when it lies under the popup.
+// False where the active pane is the program's own terminal (a job of the server in that pane, not
+// a popup), or tmux could not be asked.
+bool read_client_view(int x, int y, bool mono, const char* own_tty, SeedScreen* seed);
+
+// TALLIX_POPUP's value, "x,y": the client's cell at the popup's top left, as the plugin placed it.
+bool parse_popup_place(const char* text, int* x, int* y);
+void popup_place(const WindowLayout& layout, int* x, int* y);
+
+}  // namespace tty

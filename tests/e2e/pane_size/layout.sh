@@ -1,0 +1,89 @@
+# tallix in a popup over a layout of panes smaller than the page, seen as the user sees it: a tmux
+# client (the "inner" server) runs in a pane of another tmux server, which stands for the user's
+# terminal. The inner window of 160x45 holds two panes side by side over a bottom pane of 20
+# rows; the popup goes over the top right pane (79x24) and lines up with it. While the calculator
+# is up, every cell of the user's terminal outside the face shows what it showed, glyph and look:
+# the panes' text and the borders between them; Esc leaves every pane as it was.
+#   usage: layout.sh path/to/tallix path/to/pane_cells
+tallix=$(realpath "$1")
+pane_cells=$(realpath "$2")
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../tmux_lib.sh"
+export LC_ALL=C.UTF-8
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/e2e-layout-XXXXXX")
+inner_socket="$TMX_SOCKET-inner"
+inner_conf="$work/inner.conf"
+inner() { tmux -L "$inner_socket" -f "$inner_conf" "$@"; }
+trap 'tmux_stop_server "$inner_socket"; tmx_stop; rm -rf "$work"' EXIT
+
+cp "$here/fill_looks.sh" "$work/fill.sh"
+# The client knows from the start that the terminal takes RGB colours: it would learn it from the
+# terminal's answers a moment later and draw everything again.
+printf '%s\n' 'set -g default-terminal tmux-256color' 'set -g status off' 'set -g escape-time 0' \
+  "set -as terminal-features ',*:RGB'" >"$inner_conf"
+cp "$inner_conf" "$TMX_CONF"
+shell="HISTFILE= PS1='$ ' bash --norc --noprofile"
+env -u TMUX -u TMUX_PANE tmux -L "$inner_socket" -f "$inner_conf" \
+  new-session -d -s e2e -x 160 -y 45 -c "$work" "$shell"
+inner split-window -v -l 20 -t e2e:0 -c "$work" "$shell"
+inner split-window -h -t e2e:0.0 -c "$work" "$shell"
+for pane in 0 1 2; do inner send-keys -t "e2e:0.$pane" "clear; bash fill.sh" Enter; done
+tmx new-session -d -s e2e -x 160 -y 45 \
+  "env -u TMUX -u TMUX_PANE tmux -L '$inner_socket' -f '$inner_conf' attach -t e2e"
+tmx_wait_for '漢' 5 || fail "the panes did not fill"
+sleep 0.5
+target=$(inner display-message -p -t e2e:0.1 '#{pane_id}')
+read -r left top width height < <(inner display-message -p -t "$target" \
+  '#{pane_left} #{pane_top} #{pane_width} #{pane_height}')
+((width < 80 && height < 25)) || fail "the pane is ${width}x${height}, not smaller than the page"
+# The popup lines up with the pane where the window allows, else it moves inside the window.
+x=$((left + 80 > 160 ? 160 - 80 : left)) y=$top
+inner select-pane -t "$target"
+
+tmx capture-pane -p -e -N -t e2e >"$work/before"
+inner capture-pane -p -e -N -t e2e:0.0 >"$work/pane0.before"
+inner capture-pane -p -e -N -t e2e:0.2 >"$work/pane2.before"
+client=$(inner list-clients -F '#{client_name}')
+# Opens the calculator as the plugin does (-y is the popup's bottom line, TALLIX_POPUP its top
+# left) and checks every cell around the face against the terminal's before ($1), then leaves.
+# Without TALLIX_POPUP ($3 "alone") the popup goes where tmux moves the pane's place to, and tallix
+# finds the same place.
+calculator_over() {
+  if [[ ${3-} == alone ]]; then
+    inner display-popup -c "$client" -t "$target" -B -E -w 80 -h 25 -x '#{popup_pane_left}' \
+      -y '#{popup_pane_top}' -e TALLIX_KEYS=c -e TMUX_PANE= "exec '$tallix'" &
+  else
+    inner display-popup -c "$client" -t "$target" -B -E -w 80 -h 25 -x "$x" -y $((y + 25)) \
+      -e TALLIX_KEYS=c -e TMUX_PANE= -e "TALLIX_POPUP=$x,$y" "exec '$tallix'" &
+  fi
+  tmx_wait_for 'Dec' 5 || fail "$2: the calculator did not open"
+  tmx_wait_for 'CE' 5 || fail "$2: the calculator's face is not whole"
+  # The face: rows 4-20, columns 48-79 of the page. The drawing may still be on its way.
+  local i
+  for ((i = 0; i < 100; i++)); do
+    tmx capture-pane -p -e -N -t e2e >"$work/open"
+    "$pane_cells" "$1" "$work/open" $((y + 4)) $((x + 48)) 17 32 >"$work/cells" 2>&1 && break
+    sleep 0.05
+  done
+  ((i < 100)) || { cat "$work/cells" >&2; fail "$2: cells around the face do not show what the terminal showed"; }
+  tmx send-keys -t e2e Escape
+  tmx_wait_gone 'Dec' 5 || fail "$2: Esc did not leave"
+  wait
+}
+calculator_over "$work/before" "three panes"
+calculator_over "$work/before" "three panes, the place found by tallix" alone
+inner capture-pane -p -e -N -t e2e:0.0 | diff "$work/pane0.before" - >&2 || fail "the left pane changed"
+inner capture-pane -p -e -N -t e2e:0.2 | diff "$work/pane2.before" - >&2 || fail "the bottom pane changed"
+
+# In copy mode, scrolled back, the page is the view the user looks at.
+inner send-keys -t "$target" "clear; seq -f 'number %g' 1 300" Enter
+tmx_wait_for 'number 300' 5 || fail "the numbers did not show"
+inner copy-mode -t "$target"
+inner send-keys -t "$target" -X -N 40 scroll-up
+tmx_wait_for 'number 240' 5 || fail "copy mode did not scroll back"
+tmx capture-pane -p -e -N -t e2e >"$work/scrolled"
+calculator_over "$work/scrolled" "copy mode"
+tmx capture-pane -p -e -N -t e2e >"$work/after"
+"$pane_cells" "$work/scrolled" "$work/after" 0 0 0 0 >&2 || fail "the scrolled view was not put back"
+echo "PASS: a popup over panes smaller than the page, and over a view in copy mode"

@@ -1,0 +1,163 @@
+// The client's window composed from its panes and the borders between them.
+#include "platform/term/client_view.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/term/attributes.h"
+
+namespace tty {
+namespace {
+
+PaneBox box(const char* id, int left, int top, int width, int height, bool active) {
+  PaneBox pane;
+  pane.id = id;
+  pane.left = left;
+  pane.top = top;
+  pane.width = width;
+  pane.height = height;
+  pane.active = active;
+  return pane;
+}
+
+TEST(ClientView, StylesAsLooks) {
+  const struct {
+    const char* style;
+    const char* sgr;
+  } cases[] = {
+      {"default", ""},
+      {"fg=green", "32"},
+      {"fg=brightred,bg=colour236", "91;48;5;236"},
+      {"bg=#102030,bold,italics", "1;3;48;2;16;32;48"},
+      {"fg=color9,underscore,reverse", "4;7;91"},
+      {"fg=nonsense", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(sgr_parameters(look_of_style(c.style)), c.sgr) << c.style;
+}
+
+// Two panes side by side over a bottom one, as tmux lays out a 9x6 window:
+//   aaaa│bbbb
+//   aaaa│bbbb
+//   ────┴────
+//   cccccccc
+TEST(ClientView, PanesAtTheirPlacesAndBordersBetween) {
+  WindowLayout layout;
+  layout.width = 9;
+  layout.height = 6;
+  layout.panes = {box("%0", 0, 0, 4, 2, false), box("%1", 5, 0, 4, 2, true),
+                  box("%2", 0, 3, 9, 3, false)};
+  layout.border = look_of_style("default");
+  layout.active_border = look_of_style("fg=green");
+  layout.mode = look_of_style("bg=yellow,fg=black");
+  layout.panes[2].copy_mode = true;
+  layout.panes[2].scroll = 7;
+  layout.panes[2].history = 20;
+  const std::vector<std::string> captures = {"aaaa\naaaa\n", "\x1b[31mbbbb\nbbbb\n",
+                                             "ccccccccc\nccccccccc\nccccccccc\n"};
+  const ScreenCopy window = compose_window(layout, captures);
+  std::string text;
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 9; ++x) text += window.at(x, y).text;
+    text += "\n";
+  }
+  EXPECT_EQ(text,
+            "aaaa\u2502bbbb\naaaa\u2502bbbb\n\u2500\u2500\u2500\u2500\u2534\u2500\u2500\u2500"
+            "\u2500\nccc[7/20]\n");
+  EXPECT_EQ(sgr_parameters(window.at(8, 3).look), "30;43");
+  EXPECT_EQ(sgr_parameters(window.at(5, 0).look), "31");
+  // Around the active pane the border takes the active style, elsewhere the other.
+  EXPECT_EQ(sgr_parameters(window.at(4, 0).look), "32");
+  EXPECT_EQ(sgr_parameters(window.at(8, 2).look), "32");
+  EXPECT_EQ(sgr_parameters(window.at(0, 2).look), "");
+}
+
+TEST(ClientView, BetweenTwoPanesAloneHalfTheLineIsTheActivePanes) {
+  WindowLayout layout;
+  layout.width = 9;
+  layout.height = 6;
+  layout.panes = {box("%0", 0, 0, 4, 6, false), box("%1", 5, 0, 4, 6, true)};
+  layout.active_border = look_of_style("fg=green");
+  std::string second, first;
+  for (int y = 0; y < 6; ++y)
+    second += sgr_parameters(compose_window(layout, {}).at(4, y).look) + "|";
+  layout.panes[0].active = true;
+  layout.panes[1].active = false;
+  for (int y = 0; y < 6; ++y)
+    first += sgr_parameters(compose_window(layout, {}).at(4, y).look) + "|";
+  EXPECT_EQ(second, "||||32|32|");
+  EXPECT_EQ(first, "32|32|32|32|||");
+}
+
+TEST(ClientView, TheWindowAnswer) {
+  // The query asks for the lines the answer is read as: the window, three styles, the panes.
+  const std::vector<std::string> query = window_query();
+  EXPECT_EQ(std::count(query.begin(), query.end(), "display-message"), 4);
+  EXPECT_EQ(query.back().find("#{pane_id}"), 0u);
+  WindowLayout layout;
+  ASSERT_TRUE(parse_window_answer(
+      "160 45 0 0 on top 160 46\ndefault\nfg=green\nbg=yellow,fg=black\n"
+      "%0 0 0 80 24 0 3 4 0 0 0 /dev/pts/1\n%2 81 0 79 24 1 5 6 12 1 300 /dev/pts/2\n",
+      &layout));
+  EXPECT_EQ(layout.width, 160);
+  EXPECT_EQ(layout.rows_above, 1);
+  ASSERT_EQ(layout.panes.size(), 2u);
+  EXPECT_EQ(layout.panes[1].id, "%2");
+  EXPECT_EQ(layout.panes[1].left, 81);
+  EXPECT_TRUE(layout.panes[1].active);
+  EXPECT_EQ(layout.panes[1].cursor_y, 6);
+  EXPECT_EQ(layout.panes[1].scroll, 12);
+  EXPECT_TRUE(layout.panes[1].copy_mode);
+  EXPECT_EQ(layout.panes[1].history, 300);
+  EXPECT_EQ(sgr_parameters(layout.mode), "30;43");
+  EXPECT_EQ(layout.client_height, 46);
+  EXPECT_EQ(layout.panes[1].tty, "/dev/pts/2");
+  EXPECT_EQ(sgr_parameters(layout.active_border), "32");
+  for (const char* bad :
+       {"", "160 45 0 0 on bottom\ndefault\nfg=green\n",
+        "160 45   on bottom 160 45\ndefault\nfg=green\nx\n%0 0 0 80 24 0 0 0 0 0 0 /dev/pts/1\n",
+        "160 45 0 0 on bottom\ndefault\nfg=green\nx\n%0 0 0 80 24 0 0 0 0 0 0 /dev/pts/1\n",
+        "160 45 0 0 on bottom 160 45\ndefault\nfg=green\nx\n%0 0 0 80 24 0 0 0\n",
+        "160 45 0 0 on bottom 160 45\nx\ny\nz\n0 0 0 80 24 0 0 0 0 0 0 /dev/pts/1\n"}) {
+    EXPECT_FALSE(parse_window_answer(bad, &layout)) << '"' << bad << '"';
+  }
+}
+
+TEST(ClientView, WhereThePluginPutsThePopup) {
+  WindowLayout layout;
+  layout.client_width = 160;
+  layout.client_height = 45;
+  layout.panes = {box("%0", 0, 0, 80, 45, false), box("%1", 81, 0, 79, 45, true)};
+  const struct {
+    int cursor_y, rows_above, x, y;
+  } cases[] = {
+      {3, 0, 80, 0},    // moved left inside the client, at the pane's top
+      {30, 0, 80, 6},   // the 25 rows that end with the cursor's
+      {44, 0, 80, 20},  // and no lower than the client's last row
+      {3, 1, 80, 1},    // below a status line at the top
+  };
+  for (const auto& c : cases) {
+    layout.panes[1].cursor_y = c.cursor_y;
+    layout.rows_above = c.rows_above;
+    int x = -1, y = -1;
+    popup_place(layout, &x, &y);
+    EXPECT_EQ(x, c.x) << c.cursor_y;
+    EXPECT_EQ(y, c.y) << c.cursor_y;
+  }
+}
+
+TEST(ClientView, ThePopupsPlace) {
+  int x = -1, y = -1;
+  ASSERT_TRUE(parse_popup_place("80,3", &x, &y));
+  EXPECT_EQ(x, 80);
+  EXPECT_EQ(y, 3);
+  for (const char* bad : {"", "80", "80,", "-1,2", "1,2,3", "a,b", "1,2x"}) {
+    EXPECT_FALSE(parse_popup_place(bad, &x, &y)) << bad;
+  }
+  EXPECT_FALSE(parse_popup_place(nullptr, &x, &y));
+}
+
+}  // namespace
+}  // namespace tty
