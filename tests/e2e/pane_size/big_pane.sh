@@ -48,10 +48,11 @@ for tool in calculator chart; do
 
   tmx_send Escape
   tmx_wait_gone "$face_re" 5 || fail "$tool: Esc did not leave"
-  tmx_wait_for 'esc:\$ ' 5 || fail "$tool: the shell's prompt did not come back"
+  tmx_wait_for '^\$ ?$' 5 || fail "$tool: the shell's prompt did not come back"
   capture "$work/after"
-  # Byte for byte, but for the shell's prompt "$ " on two blanks after tallix's.
-  diff "$work/before" <(sed 's/esc:\$ /esc:  /' "$work/after") >&2 ||
+  # Byte for byte, but for the shell's prompt "$ " (after a reset of the look) on the row after
+  # tallix's, which was blank.
+  diff "$work/before" <(sed -E '32s/^(\x1b\[[0-9;]*m)*\$ *$//' "$work/after") >&2 ||
     fail "$tool: the pane was not put back"
 done
 echo "PASS: a 120x40 pane"
