@@ -192,6 +192,9 @@ void Terminal::start_machine() {
   pc::set_cursor_position(seed_->cursor_row, seed_->cursor_column);
   base_ = pc::copy_text_page();
   base_cursor_ = pc::cursor_state();
+  const int column = seed_->terminal_column >= 0 ? seed_->terminal_column : seed_->cursor_column;
+  teletype_ = TerminalCursor{width_, height_, seed_->top_row, seed_->top_row + seed_->cursor_row,
+                             column, false};
   // A popup starts blank: the page is drawn as soon as the program waits, prompt and all.
   if (in_popup_) start_drawing();
 }
@@ -478,6 +481,17 @@ void Terminal::console_output(const char* text, size_t length) {
   }
   send(out);
   if (length > 0) console_line_open_ = text[length - 1] != '\n';
+  if (width_ > pc::kTextColumns) {
+    // The terminal's line goes on past the page's edge: the page follows the terminal's
+    // teletype, not the PC's, so that it stays lined up with the cells around it.
+    pc::TextPage page = base_;
+    teletype_.width = width_;
+    teletype_.height = height_;
+    wide_teletype(text, length, seed_->glyphs, &teletype_, &page, &seed_->whole);
+    pc::load_text_page(page);
+    const pc::CursorState at = page_cursor(teletype_);
+    pc::set_cursor_position(at.row, at.column);
+  }
   base_ = pc::copy_text_page();
   base_cursor_ = pc::cursor_state();
 }

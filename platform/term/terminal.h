@@ -14,6 +14,7 @@
 #include "platform/pc/front_end.h"
 #include "platform/pc/pc.h"
 #include "platform/term/terminfo.h"
+#include "platform/term/wide_teletype.h"
 
 namespace tty {
 
@@ -108,6 +109,7 @@ class Terminal : public pc::FrontEnd {
   bool end_of_input_ = false;
   size_t typed_ahead_left_ = 0;     // bytes of input typed before the terminal was taken over
   bool console_line_open_ = false;  // the prompt stands on the terminal without a line end
+  TerminalCursor teletype_;         // where the console output stands on the terminal
   bool pacing_ = false;             // real time is tied to the emulated clock
   uint64_t pace_clock_ns_ = 0, pace_real_ns_ = 0;
   std::string restore_page_;  // where the terminal has no alternate screen: the user's screen

@@ -2,16 +2,9 @@
 # chart sit on rows 6-30, columns 0-79 (the rows the page was read from); every cell outside
 # them keeps its character and look while the tool is open; Esc puts the pane back byte for byte.
 #   usage: big_pane.sh path/to/tallix path/to/pane_cells
-tallix=$(realpath "$1")
-pane_cells=$(realpath "$2")
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../tmux_lib.sh"
-export LC_ALL=C.UTF-8
-
-TMX_WIDTH=120 TMX_HEIGHT=40 tmx_start_in_work pane
+source "$(dirname "$0")/pane_lib.sh"
 cp "$here/fill_pane.sh" "$work/fill.sh"
 
-capture() { tmx capture-pane -p -e -N -t e2e > "$1"; }
 cursor_row() { tmx display-message -p -t e2e '#{cursor_y}'; }
 prompt_re='Press \(c\)alculator, \(a\)scii tables or esc:'
 
