@@ -19,8 +19,9 @@ bool final_byte(unsigned char byte) {
   return byte >= 0x40 && byte <= 0x7F;
 }
 
-bool intermediate_byte(unsigned char byte) {
-  return byte >= 0x20 && byte <= 0x2F;
+// What the CSI of a key holds before its final byte: numbers and their separators.
+bool key_parameter_byte(unsigned char byte) {
+  return (byte >= '0' && byte <= '9') || byte == ';';
 }
 
 // How many continuation bytes a UTF-8 lead byte announces (libtermkey takes the old 5- and
@@ -90,8 +91,9 @@ void CsiFilter::take_text(unsigned char byte, std::string* out) {
   *out += static_cast<char>(byte);
 }
 
-// A CSI goes on whole at its final byte. One with an intermediate is refused, and so is one too
-// long to be a key or with too long a number.
+// A CSI goes on whole at its final byte. One with anything but numbers and semicolons before it
+// (an intermediate, a private marker, a control byte) is refused, and so is one too long to be a
+// key or with too long a number.
 void CsiFilter::take_csi(unsigned char byte, std::string* out) {
   held_ += static_cast<char>(byte);
   digits_ = (byte >= '0' && byte <= '9') ? digits_ + 1 : 0;
@@ -99,7 +101,7 @@ void CsiFilter::take_csi(unsigned char byte, std::string* out) {
     out->append(held_);
     held_.clear();
     state_ = State::text;
-  } else if (intermediate_byte(byte) || held_.size() >= kMaxHeld || digits_ > kMaxDigits) {
+  } else if (!key_parameter_byte(byte) || held_.size() >= kMaxHeld || digits_ > kMaxDigits) {
     refuse(out);
   }
 }

@@ -27,4 +27,4 @@ expect_ended_and_restored() {
 }
 
 # The processor time (user and system, in clock ticks) that a process has used.
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat" 2>/dev/null || echo 0; }

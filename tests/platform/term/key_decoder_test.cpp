@@ -174,7 +174,7 @@ TEST_F(KeyDecoderTest, LoneEscWaitsBrieflyThenCounts) {
   EXPECT_EQ(decoder.next(false, false, &key), KeyDecoder::Result::none);
 }
 
-// Sequences that made libtermkey crash: each is no key, whole or arriving a byte at a time, and
+// Sequences that made libtermkey crash, or read what it never set: each is no key, whole or arriving a byte at a time, and
 // the key typed after it still comes.
 TEST(KeyDecoderHostileInput, SequencesTheLibraryCannotTakeAreNoKeys) {
   const std::string hostile[] = {
@@ -195,6 +195,10 @@ TEST(KeyDecoderHostileInput, SequencesTheLibraryCannotTakeAreNoKeys) {
       "\x1b[27555555555555555555555u",
       "\x1b[" + std::string(300, '1') + "A",
       "\x1b[" + std::string(300, ';') + "A",
+      "\x1b[?\aZ",
+      "\x1b[?Z",
+      "\x1b[>1;2c",
+      "\x1b[<0;3;4M",
   };
   constexpr uint16_t kX = 0x2D78;
   for (const std::string& bytes : hostile) {
