@@ -92,29 +92,44 @@ void CsiFilter::take_text(unsigned char byte, std::string* out) {
 }
 
 // A CSI goes on whole at its final byte. One with anything but numbers and semicolons before it
-// (an intermediate, a private marker, a control byte) is refused, and so is one too long to be a
-// key or with too long a number.
+// (an intermediate, a private marker, a control byte) is refused and dropped to its end, and so
+// is one too long to be a key or with too long a number.
 void CsiFilter::take_csi(unsigned char byte, std::string* out) {
   held_ += static_cast<char>(byte);
   digits_ = (byte >= '0' && byte <= '9') ? digits_ + 1 : 0;
   if (final_byte(byte)) {
-    out->append(held_);
+    if (number_first(byte)) {
+      out->append(held_);
+    } else {
+      refuse(out);
+    }
     held_.clear();
     state_ = State::text;
   } else if (!key_parameter_byte(byte) || held_.size() >= kMaxHeld || digits_ > kMaxDigits) {
     refuse(out);
+    state_ = State::discarding;
   }
+}
+
+// The keys that end in ~ or u (CSI 5 ~, CSI 32 ; 2 u) all begin with their number; without
+// one libtermkey reads the number it never parsed.
+bool CsiFilter::number_first(unsigned char final) const {
+  if (final != '~' && final != 'u') return true;
+  const size_t first = introducer_length();
+  return held_.size() > first && held_[first] >= '0' && held_[first] <= '9';
+}
+
+size_t CsiFilter::introducer_length() const {
+  return static_cast<unsigned char>(held_[0]) == kCsi8 ? 1 : 2;
 }
 
 // The library gets the refused sequence's introducer with a final byte of its own: a CSI that
 // means no key (read as an unknown one and skipped). Dropping the introducer instead would leave
 // an Esc that the library already holds to join the bytes after the gap into a new sequence.
 void CsiFilter::refuse(std::string* out) {
-  const size_t introducer = static_cast<unsigned char>(held_[0]) == kCsi8 ? 1 : 2;
-  out->append(held_, 0, introducer);
+  out->append(held_, 0, introducer_length());
   *out += kNoKeyFinal;
   held_.clear();
-  state_ = State::discarding;
 }
 
 void CsiFilter::flush(std::string* out) {

@@ -1,9 +1,10 @@
 // Control sequences that libtermkey 0.22 cannot take: a CSI whose parameters hold an intermediate
 // byte (20h-2Fh) before its final byte (CSI 1 SP A, CSI 1 - R) makes termkey_getkey read out of
-// bounds, and so does a number too large for it (CSI 9999999999999999999 u); one with a private
-// marker and no number (CSI ? Z) has it read values it never set. A key's CSI holds nothing but
-// numbers and semicolons, so the filter puts a harmless sequence in place of every other (the
-// library reads it as an unknown key) before the library sees any of it.
+// bounds, and so does a number too large for it (CSI 9999999999999999999 u); with a private
+// marker and no number (CSI ? Z), or as a CSI ~ or CSI u without a first number, it reads values
+// it never set. A key's CSI holds nothing but numbers and semicolons, so the filter puts a
+// harmless sequence in place of every other (the library reads it as an unknown key) before the
+// library sees any of it.
 #pragma once
 
 #include <cstddef>
@@ -33,6 +34,8 @@ class CsiFilter {
   void take(unsigned char byte, std::string* out);
   void take_text(unsigned char byte, std::string* out);
   void take_csi(unsigned char byte, std::string* out);
+  bool number_first(unsigned char final) const;
+  size_t introducer_length() const;
   void refuse(std::string* out);
 
   State state_ = State::text;

@@ -1,7 +1,7 @@
 // Terminal input as PC keystrokes: libtermkey splits the byte stream into keys (after a filter
-// that keeps from it what it cannot take), and each key
-// becomes the BIOS keystroke word a PC keyboard gives for it, with the Shift, Ctrl and Alt bits
-// held. The keypad follows the emulated Num Lock.
+// that keeps from it what it cannot take), and each key becomes the BIOS keystroke word a PC
+// keyboard gives for it, with the Shift, Ctrl and Alt bits held. The keypad follows the emulated
+// Num Lock.
 #pragma once
 
 #include <termkey.h>

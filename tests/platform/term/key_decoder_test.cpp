@@ -197,6 +197,9 @@ TEST(KeyDecoderHostileInput, SequencesTheLibraryCannotTakeAreNoKeys) {
       "\x1b[" + std::string(300, ';') + "A",
       "\x1b[?\aZ",
       "\x1b[?Z",
+      "\x1b[~",
+      "\x1b[;u",
+      "\x1b\x1b[u",
       "\x1b[>1;2c",
       "\x1b[<0;3;4M",
   };
