@@ -2,7 +2,9 @@
 # the calculator it leaves the alternate screen, shows the cursor and puts the tty's modes back.
 source "$(dirname "$0")/shell_lib.sh"
 shell_start
-tmx_type_line 'ulimit -c 0; clear'  # no core file is left behind
+# No core file is left behind; in a sanitized build the sanitizer leaves these signals to the
+# program, as a plain build does (its own report would end the program with another status).
+tmx_type_line 'ulimit -c 0; export ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0; clear'
 
 for signal in SEGV BUS ABRT FPE ILL; do
   tmx_type_line clear
