@@ -8,9 +8,13 @@
 source "$(dirname "$0")/hostile_input_lib.sh"
 steps=${2:-300}
 tmx_start_in_work storm
-# What runs in the pane: tallix, then its status and the tty's line editing mode.
-printf '%s\n' '"$1"; echo "ENDED $? $(stty -a | grep -o -- "-*icanon")"; exec sleep 100000' \
-  > "$work/run.sh"
+# What runs in the pane: tallix, then its status and the tty's line editing mode go to a file
+# (the keys that follow would only echo). Outside tallix the tty's signal keys are on: the
+# storm's Ctrl+C, Ctrl+\ and Ctrl+Z are ignored there.
+printf '%s\n' "trap '' INT QUIT TSTP" '"$1"; status=$?' \
+  'echo "$status $(stty -a | grep -o -- "-*icanon")" > "$2.new"; mv "$2.new" "$2"' \
+  'stty -echo; exec sleep 100000' > "$work/run.sh"
+tmx set-option -t e2e remain-on-exit on
 RANDOM=${STORM_SEED:-7}
 
 pieces=('1b' '5b' '4f' '50' '9b' '1b 5b' '1b 4f' '1b 50' '20' '2d' '3b' '3f' '3c' '31' '32' '39'
@@ -24,7 +28,8 @@ starts=0
 start_tallix() {
   # tallix needs 80x25 to start; while it runs the window may be any size.
   tmx resize-window -t e2e -x $((80 + RANDOM % 50)) -y $((25 + RANDOM % 20))
-  tmx respawn-pane -k -t e2e "sh $work/run.sh $tallix"
+  rm -f "$work/ended"
+  tmx respawn-pane -k -t e2e "sh $work/run.sh $tallix $work/ended"
   for ((i = 0; i < 100; i++)); do
     tmx_screen_has 'or esc:' && break
     sleep 0.02
@@ -33,11 +38,14 @@ start_tallix() {
   tmx_send "$([[ $((RANDOM % 2)) == 0 ]] && echo c || echo a)"
   starts=$((starts + 1))
 }
-ended() { tmx_screen_has '^ENDED '; }
+ended() {
+  [[ $(pane '#{pane_dead}') == 0 ]] || fail "the pane's program died (start $starts)"
+  [[ -f $work/ended ]]
+}
 # Once tallix has ended: the pane shows the normal screen with the cursor on, and line editing.
 check_given_back() {
-  tmx_wait_for '^ENDED [0-9]+ -*icanon' 5 || fail "no status after tallix ended (start $starts)"
-  tmx_screen_has '^ENDED 0 icanon' || fail "tallix ended badly (start $starts)"
+  [[ $(cat "$work/ended") == "0 icanon" ]] ||
+    fail "tallix ended with status and tty mode $(cat "$work/ended") (start $starts)"
   [[ $(pane '#{alternate_on}') == 0 ]] || fail "tallix ended on the alternate screen (start $starts)"
   [[ $(pane '#{cursor_flag}') == 1 ]] || fail "tallix ended with the cursor hidden (start $starts)"
 }
