@@ -48,26 +48,15 @@ void video_service(Regs& regs) {
   }
 }
 
-// One key from the front end enters through the interrupt path. A key is pulled only when the
-// buffer is empty, so the flag byte's Shift bits belong to the key that is read next.
-void wait_for_key() {
-  FrontEnd* front = front_end();
-  const KeyEvent key = front ? front->wait_key() : KeyEvent{kKeyEsc, 0};
-  keyboard_interrupt(key.word, key.shift_bits);
-}
-
 void keyboard_service(Regs& regs, bool* zero_flag) {
+  FrontEnd* front = front_end();
   switch (high(regs.ax)) {
     case 0x00:
-      if (buffer_empty()) wait_for_key();
+      if (buffer_empty() && front) front->wait_keys();
       regs.ax = buffer_empty() ? kKeyEsc : take_head_key();  // a buffer made unusable ends it
       break;
     case 0x01: {
-      KeyEvent key{};
-      FrontEnd* front = front_end();
-      if (buffer_empty() && front && front->poll_key(key)) {
-        keyboard_interrupt(key.word, key.shift_bits);
-      }
+      if (front) front->poll_keys();
       const bool none = buffer_empty();
       if (!none) regs.ax = peekw(kBiosSegment, peekw(kBiosSegment, kBdaBufferHead));
       if (zero_flag) *zero_flag = none;
@@ -83,7 +72,33 @@ void keyboard_service(Regs& regs, bool* zero_flag) {
 
 }  // namespace
 
+// A key pulled one at a time arrives only when the buffer is empty, so that the flag byte's
+// Shift bits belong to the key that is read next.
+void FrontEnd::poll_keys() {
+  KeyEvent key{};
+  if (buffer_empty() && poll_key(key)) keyboard_interrupt(key.word, key.shift_bits);
+}
+
+void FrontEnd::wait_keys() {
+  const KeyEvent key = wait_key();
+  keyboard_interrupt(key.word, key.shift_bits);
+}
+
 namespace detail {
+
+// The BIOS beeps for a key that does not fit; a burst of them, typed into a full buffer, beeps
+// once.
+bool drop_key() {
+  Machine& m = machine();
+  if (!m.dropping_keys) {
+    m.dropping_keys = true;
+    if (FrontEnd* front = front_end()) {
+      front->speaker(true);
+      front->speaker(false);
+    }
+  }
+  return false;
+}
 
 bool deliver_key(const KeyEvent& key) {
   const uint8_t flags = peekb(kBiosSegment, kBdaKeyboardFlags);
@@ -91,9 +106,10 @@ bool deliver_key(const KeyEvent& key) {
         static_cast<uint8_t>((flags & 0xF0) | (key.shift_bits & 0x0F)));
   const uint16_t tail = peekw(kBiosSegment, kBdaBufferTail);
   const uint16_t new_tail = next_slot(tail);
-  if (new_tail == peekw(kBiosSegment, kBdaBufferHead)) return false;
+  if (new_tail == peekw(kBiosSegment, kBdaBufferHead)) return drop_key();
   pokew(kBiosSegment, tail, key.word);
   pokew(kBiosSegment, kBdaBufferTail, new_tail);
+  machine().dropping_keys = false;
   return true;
 }
 
@@ -112,7 +128,7 @@ bool keyboard_interrupt(uint16_t word, uint8_t shift_bits) {
   detail::Machine& m = detail::machine();
   const KeyEvent key{word, shift_bits};
   if (m.interrupts) return detail::deliver_key(key);
-  if (m.held_keys.size() >= kMaxHeldKeys) return false;
+  if (m.held_keys.size() >= kMaxHeldKeys) return detail::drop_key();
   m.held_keys.push_back(key);
   return true;
 }

@@ -51,6 +51,7 @@ void start(MachineKind kind, FrontEnd* front_end) {
   m.front_end = front_end;
   m.interrupts = true;
   m.held_keys.clear();
+  m.dropping_keys = false;
   m.control87 = 0x1332;
   m.port61 = 0x30;
   m.speaker_on = false;

@@ -20,6 +20,7 @@ struct Machine {
 
   bool interrupts = true;
   std::deque<KeyEvent> held_keys;  // typed while interrupts were off
+  bool dropping_keys = false;      // the last key did not fit: the BIOS has beeped for it
 
   uint16_t control87 = 0x1332;
 
@@ -46,6 +47,8 @@ Machine& machine();
 
 // Puts a key into the BIOS buffer at the tail and sets the shift bits (interrupts are on).
 bool deliver_key(const KeyEvent& key);
+// A key that does not fit: the first of a burst beeps. Returns false.
+bool drop_key();
 // Hands out the keys held while interrupts were off.
 void deliver_held_keys();
 

@@ -90,7 +90,8 @@ const uint16_t* cursor_shape_log(size_t* count);
 // The keyboard "interrupt": a key from the front end enters the BIOS buffer at the tail, and the
 // flag byte's Shift, Ctrl and Alt bits become shift_bits (bits 0-3), as the BIOS handler does.
 // While interrupts are disabled the key is held and delivered by the next enable. Returns false
-// when the buffer (15 keys) was full and the key was dropped.
+// when the buffer (15 keys) was full and the key was dropped; the first key dropped after one
+// that fitted beeps the speaker (through the front end), as the BIOS does.
 bool keyboard_interrupt(uint16_t word, uint8_t shift_bits);
 
 // ---- I/O ports: 3BAh/3DAh CRT status (bit 0 comes and goes), 42h/43h timer channel 2, 61h.

@@ -190,7 +190,7 @@ KeyDecoder::~KeyDecoder() {
 }
 
 void KeyDecoder::push(const char* bytes, size_t length) {
-  pending_.append(bytes, length);
+  filter_.feed(bytes, length, &pending_);
   top_up();
 }
 
@@ -202,13 +202,15 @@ void KeyDecoder::top_up() {
 
 KeyDecoder::Result KeyDecoder::next(bool num_lock, bool force, pc::KeyEvent* event) {
   if (!termkey_) return Result::none;
+  if (force) filter_.flush(&pending_);
   for (;;) {
     top_up();
     TermKeyKey key;
     const TermKeyResult result =
         force ? termkey_getkey_force(termkey_, &key) : termkey_getkey(termkey_, &key);
     if (result == TERMKEY_RES_AGAIN) return Result::again;
-    if (result != TERMKEY_RES_KEY) return Result::none;
+    // What the filter holds may still begin a key (an Esc, a CSI): wait for the rest too.
+    if (result != TERMKEY_RES_KEY) return filter_.holding() ? Result::again : Result::none;
     if (bios_key(key, num_lock, event)) return Result::key;
   }
 }
@@ -218,7 +220,7 @@ int KeyDecoder::wait_ms() const {
 }
 
 bool KeyDecoder::has_pending() const {
-  return !pending_.empty() ||
+  return !pending_.empty() || filter_.holding() ||
          (termkey_ && termkey_get_buffer_remaining(termkey_) < termkey_get_buffer_size(termkey_));
 }
 

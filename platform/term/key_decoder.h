@@ -1,6 +1,7 @@
-// Terminal input as PC keystrokes: libtermkey splits the byte stream into keys, and each key
-// becomes the BIOS keystroke word a PC keyboard gives for it, with the Shift, Ctrl and Alt bits
-// held. The keypad follows the emulated Num Lock.
+// Terminal input as PC keystrokes: libtermkey splits the byte stream into keys (after a filter
+// that keeps from it what it cannot take), and each key becomes the BIOS keystroke word a PC
+// keyboard gives for it, with the Shift, Ctrl and Alt bits held. The keypad follows the emulated
+// Num Lock.
 #pragma once
 
 #include <termkey.h>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "platform/pc/front_end.h"
+#include "platform/term/csi_filter.h"
 
 namespace tty {
 
@@ -41,6 +43,7 @@ class KeyDecoder {
   void top_up();
 
   TermKey* termkey_ = nullptr;
+  CsiFilter filter_;     // keeps the sequences from libtermkey that it cannot take
   std::string pending_;  // what did not fit into libtermkey's buffer yet
 };
 

@@ -48,6 +48,7 @@ void seed_from_capture(const std::string& capture, int width, int height, int cu
   seed->top_row = top;
   seed->cursor_row = cursor_y - top;
   seed->cursor_column = cursor_x < pc::kTextColumns ? cursor_x : pc::kTextColumns - 1;
+  seed->terminal_column = cursor_x;
   seed->original = page_cells(seed->whole, top);
 }
 

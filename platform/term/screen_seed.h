@@ -28,6 +28,9 @@ struct SeedScreen {
   // lacks a glyph.
   std::array<char32_t, 256> glyphs = cp437_glyphs();
   SeedScreen();  // blanks in 07h, the cursor at the top left
+
+  // The terminal's own cursor column, which may lie past the page's last (-1: not known).
+  int terminal_column = -1;
 };
 
 // The first row of the terminal that becomes the page's row 0: the page is the top 25 rows, or

@@ -109,6 +109,7 @@ class CursorReport : public ScreenSource {
       seed->top_row = seed_top_row(row);
       seed->cursor_row = row - seed->top_row;
       seed->cursor_column = column < pc::kTextColumns ? column : pc::kTextColumns - 1;
+      seed->terminal_column = column;
     }
     context.typed_ahead(answer.data(), answer.size());
     return true;

@@ -13,6 +13,9 @@ namespace tty {
 namespace {
 
 constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// A fault of the program itself (or of a library under it): the terminal is given back before
+// the program dies of it.
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL};
 
 // Read by the handlers; changed only while the handled signals are blocked.
 TerminalModes g_modes;
@@ -58,6 +61,15 @@ void on_ending_signal(int signal_number) {
   unblock(signal_number);
   raise(signal_number);
   _exit(128 + signal_number);  // only if the signal did not end the program
+}
+
+// The handler that was there before (the default, or a sanitizer's report) then deals with the
+// signal: raised again now, and for a fault met again when the faulting instruction reruns.
+void on_crash(int signal_number) {
+  give_back();
+  sigaction(signal_number, &g_previous[signal_number], nullptr);
+  unblock(signal_number);
+  raise(signal_number);
 }
 
 void install(int signal_number, void (*handler)(int));
@@ -112,6 +124,27 @@ void install(int signal_number, void (*handler)(int)) {
   sigaction(signal_number, &action, nullptr);
 }
 
+// A fault that overran the stack still finds room for its handler (on a stack of its own, unless
+// one was set up already, as a sanitizer does).
+void install_crash_handlers() {
+  static char stack[64 * 1024];
+  stack_t alternate{};
+  if (sigaltstack(nullptr, &alternate) == 0 && (alternate.ss_flags & SS_DISABLE)) {
+    alternate = stack_t{};
+    alternate.ss_sp = stack;
+    alternate.ss_size = sizeof stack;
+    sigaltstack(&alternate, nullptr);
+  }
+  for (const int s : kCrashSignals) {
+    sigaction(s, nullptr, &g_previous[s]);
+    struct sigaction action {};
+    action.sa_handler = on_crash;
+    action.sa_mask = handled_set();
+    action.sa_flags = SA_ONSTACK | SA_RESETHAND;
+    sigaction(s, &action, nullptr);
+  }
+}
+
 void install_saving(int signal_number, void (*handler)(int)) {
   sigaction(signal_number, nullptr, &g_previous[signal_number]);
   // A signal the shell had ignored (a background start with nohup) stays ignored.
@@ -150,6 +183,7 @@ void install_signal_handlers(const TerminalModes& modes, int wake_fd) {
   install_saving(SIGTSTP, on_stop);
   install_saving(SIGCONT, on_continue);
   install_saving(SIGWINCH, on_resize);
+  install_crash_handlers();
   g_installed = true;
 }
 
@@ -160,6 +194,7 @@ void remove_signal_handlers() {
   sigaction(SIGTSTP, &g_previous[SIGTSTP], nullptr);
   sigaction(SIGCONT, &g_previous[SIGCONT], nullptr);
   sigaction(SIGWINCH, &g_previous[SIGWINCH], nullptr);
+  for (const int s : kCrashSignals) sigaction(s, &g_previous[s], nullptr);
   g_installed = false;
   g_wake_fd = -1;
   g_leave.clear();

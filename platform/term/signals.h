@@ -1,8 +1,9 @@
 // Every way out leaves the terminal as it was found: on SIGINT, SIGTERM, SIGHUP and SIGQUIT the
 // handler puts the terminal back and the signal then ends the program as it would have; SIGTSTP
 // puts it back, stops, and takes it over again on SIGCONT (so does a SIGCONT after a SIGSTOP,
-// which cannot be caught); SIGWINCH is noted for a redraw. The handlers only write prepared bytes
-// and set the tty modes, both safe inside a signal handler.
+// which cannot be caught); SIGWINCH is noted for a redraw. A crash (SIGSEGV, SIGBUS, SIGABRT,
+// SIGFPE, SIGILL) puts the terminal back too, then takes its course. The handlers only write
+// prepared bytes and set the tty modes, both safe inside a signal handler.
 #pragma once
 
 #include <termios.h>

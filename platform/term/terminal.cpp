@@ -69,6 +69,11 @@ bool teletype_control(unsigned char byte) {
   return byte == '\r' || byte == '\n' || byte == '\b' || byte == '\a';
 }
 
+bool bios_buffer_empty() {
+  return pc::peekw(pc::kBiosSegment, pc::kBdaBufferHead) ==
+         pc::peekw(pc::kBiosSegment, pc::kBdaBufferTail);
+}
+
 }  // namespace
 
 Terminal::Terminal(std::string program)
@@ -114,8 +119,13 @@ bool Terminal::open(pc::MachineKind kind, std::string* why) {
 // Raw input (the signal characters are keys), modified-key reports and the keypad's own sequences.
 void Terminal::take_over() {
   SignalBlock block;
-  const termios modes = program_modes(found_modes());
+  const termios found = found_modes();
+  const termios modes = program_modes(found);
   tcsetattr(in_fd_, TCSANOW, &modes);  // not TCSAFLUSH: keys typed ahead stay
+  int waiting = 0;
+  if ((found.c_iflag & ICRNL) && ioctl(in_fd_, FIONREAD, &waiting) == 0 && waiting > 0) {
+    typed_ahead_left_ = static_cast<size_t>(waiting);
+  }
   open_ = true;
   update_sequences();
   send(kModifiedKeysOn + caps_.keypad_on);
@@ -126,7 +136,11 @@ SourceContext Terminal::source_context() {
   context.tty_fd = in_fd_;
   context.mono = kind_ == pc::MachineKind::mono;
   context.send = [this](const std::string& bytes) { send(bytes); };
-  context.typed_ahead = [this](const char* bytes, size_t length) { keys_->push(bytes, length); };
+  context.typed_ahead = [this](const char* bytes, size_t length) {
+    std::string keys(bytes, length);
+    typed_ahead_enter(keys.data(), keys.size());
+    keys_->push(keys.data(), keys.size());
+  };
   return context;
 }
 
@@ -179,6 +193,9 @@ void Terminal::start_machine() {
   pc::set_cursor_position(seed_->cursor_row, seed_->cursor_column);
   base_ = pc::copy_text_page();
   base_cursor_ = pc::cursor_state();
+  const int column = seed_->terminal_column >= 0 ? seed_->terminal_column : seed_->cursor_column;
+  teletype_ = TerminalCursor{width_, height_, seed_->top_row, seed_->top_row + seed_->cursor_row,
+                             column, false};
   // A popup starts blank: the page is drawn as soon as the program waits, prompt and all.
   if (in_popup_) start_drawing();
 }
@@ -212,6 +229,8 @@ void Terminal::close() {
     const bool cells_back = source_ && source_->puts_back();
     send(leave_sequence(!cells_back));
     if (cells_back && !source_->put_back(source_context())) send(restore_page_);
+    // The shell's next prompt starts on a line of its own, not after tallix's.
+    if (console_line_open_) send("\r\n");
     const termios found = found_modes();
     tcsetattr(in_fd_, TCSADRAIN, &found);
     open_ = false;
@@ -316,7 +335,11 @@ void Terminal::screen_unknown() {
 Terminal::Input Terminal::wait_input(int timeout_ms) {
   pollfd fds[2] = {{in_fd_, POLLIN, 0}, {wake_fds_[0], POLLIN, 0}};
   const int ready = poll(fds, 2, timeout_ms);
-  if (ready < 0) return errno == EINTR ? Input::woken : Input::end;
+  if (ready < 0 && errno == EINTR) return Input::woken;
+  if (ready < 0) {
+    end_of_input_ = true;
+    return Input::end;
+  }
   if (ready == 0) return Input::timeout;
   if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
     char buffer[4096];
@@ -327,6 +350,7 @@ Terminal::Input Terminal::wait_input(int timeout_ms) {
       return Input::end;
     }
     if (n > 0) {
+      typed_ahead_enter(buffer, static_cast<size_t>(n));
       keys_->push(buffer, static_cast<size_t>(n));
       return Input::bytes;
     }
@@ -348,46 +372,72 @@ bool Terminal::leaves_prompt(const char* bytes, size_t length) const {
   return false;
 }
 
-// The next whole key from what was read. A byte that may begin a longer sequence (Esc) waits a
-// moment for the rest, then counts as it stands.
-bool Terminal::take_key(pc::KeyEvent* key) {
-  for (;;) {
-    const KeyDecoder::Result result = keys_->next(pc::num_lock_on(), false, key);
-    if (result == KeyDecoder::Result::key) return true;
-    if (result == KeyDecoder::Result::none) return false;
-    const Input input = wait_input(keys_->wait_ms());
-    if (input == Input::timeout || input == Input::end) {
-      return keys_->next(pc::num_lock_on(), true, key) == KeyDecoder::Result::key;
-    }
+// Keys typed before the terminal was taken over went through the tty's own input modes: ICRNL
+// made each Enter a line feed.
+void Terminal::typed_ahead_enter(char* bytes, size_t length) {
+  for (size_t i = 0; i < length && typed_ahead_left_ > 0; ++i, --typed_ahead_left_) {
+    if (bytes[i] == '\n') bytes[i] = '\r';
   }
 }
 
-bool Terminal::poll_key(pc::KeyEvent& key) {
-  if (!open_) return false;
-  while (wait_input(0) == Input::bytes) {
-  }
-  return take_key(&key);
-}
-
-pc::KeyEvent Terminal::wait_key() {
-  const pc::KeyEvent esc{pc::kKeyEsc, 0};
-  if (!open_) return esc;
-  pacing_ = false;
-  present();
+// Every whole key read so far goes into the BIOS buffer, as the keyboard interrupt puts it there
+// (what does not fit is dropped). True when the bytes end in a sequence that may go on.
+bool Terminal::deliver_keys(bool force) {
   pc::KeyEvent key{};
   for (;;) {
-    if (take_key(&key)) return key;
-    if (end_of_input_) return esc;
-    switch (wait_input(-1)) {
-      case Input::woken:
-        present();
+    switch (keys_->next(pc::num_lock_on(), force, &key)) {
+      case KeyDecoder::Result::key:
+        pc::keyboard_interrupt(key.word, key.shift_bits);
         break;
-      case Input::end:
-        if (take_key(&key)) return key;
-        return esc;
-      default:
-        break;
+      case KeyDecoder::Result::again:
+        return true;
+      case KeyDecoder::Result::none:
+        return false;
     }
+  }
+}
+
+// Reads what the terminal has and moves its keys into the BIOS buffer. Bytes that may begin a
+// longer sequence (Esc) wait a moment for the rest, then count as they stand; a resize or a
+// resume in that moment is taken note of (the wake pipe drained), and the wait goes on.
+void Terminal::take_keys() {
+  while (wait_input(0) == Input::bytes) {
+  }
+  uint64_t deadline = monotonic_ns() + static_cast<uint64_t>(keys_->wait_ms()) * 1'000'000u;
+  while (deliver_keys(false)) {
+    const uint64_t now = monotonic_ns();
+    const int left = now < deadline ? static_cast<int>((deadline - now + 999'999) / 1'000'000) : 0;
+    const Input input = left > 0 ? wait_input(left) : Input::timeout;
+    if (input == Input::woken) {
+      handle_events();
+    } else if (input == Input::bytes) {
+      deadline = monotonic_ns() + static_cast<uint64_t>(keys_->wait_ms()) * 1'000'000u;
+    } else {
+      deliver_keys(true);
+      return;
+    }
+  }
+}
+
+void Terminal::poll_keys() {
+  if (open_) take_keys();
+}
+
+void Terminal::wait_keys() {
+  if (!open_) {
+    pc::keyboard_interrupt(pc::kKeyEsc, 0);
+    return;
+  }
+  pacing_ = false;
+  for (;;) {
+    present();
+    take_keys();
+    if (!bios_buffer_empty()) return;
+    if (end_of_input_) {
+      pc::keyboard_interrupt(pc::kKeyEsc, 0);
+      return;
+    }
+    wait_input(-1);
   }
 }
 
@@ -395,6 +445,9 @@ pc::KeyEvent Terminal::wait_key() {
 void Terminal::pace(uint64_t clock_ns) {
   if (!open_) return;
   present();
+  while (wait_input(0) == Input::bytes) {
+  }
+  deliver_keys(false);
   uint64_t now = monotonic_ns();
   const uint64_t target = pace_real_ns_ + (clock_ns - pace_clock_ns_);
   if (!pacing_ || clock_ns < pace_clock_ns_ || now > target + kPaceSlackNs) {
@@ -430,6 +483,18 @@ void Terminal::console_output(const char* text, size_t length) {
     }
   }
   send(out);
+  if (length > 0) console_line_open_ = text[length - 1] != '\n';
+  if (width_ > pc::kTextColumns) {
+    // The terminal's line goes on past the page's edge: the page follows the terminal's
+    // teletype, not the PC's, so that it stays lined up with the cells around it.
+    pc::TextPage page = base_;
+    teletype_.width = width_;
+    teletype_.height = height_;
+    wide_teletype(text, length, seed_->glyphs, &teletype_, &page, &seed_->whole);
+    pc::load_text_page(page);
+    const pc::CursorState at = page_cursor(teletype_);
+    pc::set_cursor_position(at.row, at.column);
+  }
   const pc::TextPage now = pc::copy_text_page();
   note_teletype(base_, now);
   base_ = now;

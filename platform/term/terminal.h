@@ -14,6 +14,7 @@
 #include "platform/pc/front_end.h"
 #include "platform/pc/pc.h"
 #include "platform/term/terminfo.h"
+#include "platform/term/wide_teletype.h"
 
 namespace tty {
 
@@ -55,9 +56,9 @@ class Terminal : public pc::FrontEnd {
   // How many bytes went to the terminal so far.
   uint64_t bytes_sent() const { return bytes_sent_; }
 
-  // FrontEnd
-  bool poll_key(pc::KeyEvent& key) override;
-  pc::KeyEvent wait_key() override;
+  // FrontEnd: the terminal's keys go into the BIOS buffer as they come in.
+  void poll_keys() override;
+  void wait_keys() override;
   void pace(uint64_t clock_ns) override;
   void speaker(bool on) override;
   void console_output(const char* text, size_t length) override;
@@ -84,7 +85,9 @@ class Terminal : public pc::FrontEnd {
   void send(const std::string& bytes);
   Input wait_input(int timeout_ms);
   bool leaves_prompt(const char* bytes, size_t length) const;
-  bool take_key(pc::KeyEvent* key);
+  void typed_ahead_enter(char* bytes, size_t length);
+  bool deliver_keys(bool force);
+  void take_keys();
 
   std::string program_;
   bool open_ = false;
@@ -105,7 +108,10 @@ class Terminal : public pc::FrontEnd {
   bool redraw_all_ = false;     // the next drawing draws the whole screen
   bool notice_shown_ = false;   // the terminal shows the too-small notice
   bool end_of_input_ = false;
-  bool pacing_ = false;  // real time is tied to the emulated clock
+  size_t typed_ahead_left_ = 0;     // bytes of input typed before the terminal was taken over
+  bool console_line_open_ = false;  // the prompt stands on the terminal without a line end
+  TerminalCursor teletype_;         // where the console output stands on the terminal
+  bool pacing_ = false;             // real time is tied to the emulated clock
   uint64_t pace_clock_ns_ = 0, pace_real_ns_ = 0;
   std::string restore_page_;  // where the terminal has no alternate screen: the user's screen
   uint64_t bytes_sent_ = 0;

@@ -37,10 +37,12 @@ cmp -s "$work/paste.cal" <(printf '9.0000\r\n') ||
 
 tmx_send Escape
 tmx_wait_gone 'Dec' 5 || fail "Esc did not leave the calculator"
-tmx_wait_for 'esc:\$ ?$' 5 || fail "the shell's prompt did not come back"
+# The shell's prompt comes on the line after tallix's.
+tmx_wait_for '^\$ ?$' 5 || fail "the shell's prompt did not come back"
+tmx_screen_has 'esc:$' || fail "tallix's prompt does not end its line"
 screen_after=$(tmx_screen)
-# Every row is as it was; the prompt row now ends in the shell's prompt.
-diff <(echo "$screen_before" | sed 's/esc:.*$/esc:/') <(echo "$screen_after" | sed 's/esc:.*$/esc:/') \
+# Every row is as it was; the row after the prompt now holds the shell's prompt.
+diff <(echo "$screen_before") <(echo "$screen_after" | sed '/esc:$/{n;/^\$ \?$/d}') \
   >&2 || fail "the screen was not put back"
 [[ "$(cursor_flag)" == 1 ]] || fail "the cursor is still hidden"
 

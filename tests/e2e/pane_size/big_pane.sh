@@ -2,16 +2,9 @@
 # chart sit on rows 6-30, columns 0-79 (the rows the page was read from); every cell outside
 # them keeps its character and look while the tool is open; Esc puts the pane back byte for byte.
 #   usage: big_pane.sh path/to/tallix path/to/pane_cells
-tallix=$(realpath "$1")
-pane_cells=$(realpath "$2")
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../tmux_lib.sh"
-export LC_ALL=C.UTF-8
-
-TMX_WIDTH=120 TMX_HEIGHT=40 tmx_start_in_work pane
+source "$(dirname "$0")/pane_lib.sh"
 cp "$here/fill_pane.sh" "$work/fill.sh"
 
-capture() { tmx capture-pane -p -e -N -t e2e > "$1"; }
 cursor_row() { tmx display-message -p -t e2e '#{cursor_y}'; }
 prompt_re='Press \(c\)alculator, \(a\)scii tables or esc:'
 
@@ -48,10 +41,11 @@ for tool in calculator chart; do
 
   tmx_send Escape
   tmx_wait_gone "$face_re" 5 || fail "$tool: Esc did not leave"
-  tmx_wait_for 'esc:\$ ' 5 || fail "$tool: the shell's prompt did not come back"
+  tmx_wait_for '^\$ ?$' 5 || fail "$tool: the shell's prompt did not come back"
   capture "$work/after"
-  # Byte for byte, but for the shell's prompt "$ " on two blanks after tallix's.
-  diff "$work/before" <(sed 's/esc:\$ /esc:  /' "$work/after") >&2 ||
+  # Byte for byte, but for the shell's prompt "$ " (after a reset of the look) on the row after
+  # tallix's, which was blank.
+  diff "$work/before" <(sed -E '32s/^(\x1b\[[0-9;]*m)*\$ *$//' "$work/after") >&2 ||
     fail "$tool: the pane was not put back"
 done
 echo "PASS: a 120x40 pane"

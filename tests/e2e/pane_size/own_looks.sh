@@ -44,10 +44,10 @@ for tool in "c Dec 4 48 17 32" "a ASCII 4 50 19 30"; do
     fail "$key: cells outside the face do not look as they did"
   tmx_send Escape
   tmx_wait_gone "$face" 5 || fail "$key: Esc did not leave"
-  tmx_wait_for 'esc:\$' 5 || fail "$key: the shell's prompt did not come back"
+  tmx_wait_for '^\$ *$' 5 || fail "$key: the shell's prompt did not come back"
   capture "$work/after"
-  # The same, but for the shell's prompt "$ " after tallix's.
-  "$pane_cells" "$work/before" <(sed 's/esc:\$ *$/esc:/' "$work/after") 0 0 0 0 >&2 ||
+  # The same, but for the shell's prompt "$ " on the line after tallix's.
+  "$pane_cells" "$work/before" <(sed 's/^\$ *$//' "$work/after") 0 0 0 0 >&2 ||
     fail "$key: the pane was not put back"
 done
 echo "PASS: the pane's own looks around the face"

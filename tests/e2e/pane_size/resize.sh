@@ -33,6 +33,6 @@ tmx_wait_for "^${notice_30:0:29}$" 5 || fail "the notice was not cut at 30 colum
 tmx resize-window -t e2e -x 80 -y 25
 tmx_wait_for '12█▒' 5 || fail "the face did not come back"
 tmx_send Escape
-tmx_wait_for 'esc:\$ ?$' 5 || fail "Esc did not end tallix"
+tmx_wait_for '^\$ ?$' 5 || fail "Esc did not end tallix"
 tmx_expect_sane_tty
 echo "PASS: a shrinking window"

@@ -1,5 +1,6 @@
 # tallix over a coloured screen: the prompt comes at the cursor, the colours stay, a key that is
-# not on the menu ends it with the prompt still there, and the tty is sane afterwards.
+# not on the menu ends it with the prompt still there (the shell going on on the next line), and
+# the tty is sane afterwards.
 source "$(dirname "$0")/shell_lib.sh"
 shell_start
 
@@ -17,6 +18,9 @@ tmx_screen_attrs | sed -n 2p | grep -q '44m' || fail "the blue background is gon
 tmx_send x
 tmx_wait_for 'STATUS=0' 5 || fail "x did not end tallix"
 tmx_screen_has "^$PROMPT_RE" || fail "the prompt is gone after x"
+# What the shell prints next starts a line of its own.
+tmx_screen_has "^$PROMPT_RE\$" || fail "the prompt does not end its line"
+tmx_screen_has '^STATUS=0$' || fail "the status is not on a line of its own"
 tmx_screen_has 'YELLOW ON BLUE' || fail "the user's screen is gone"
 expect_screen_back
 tmx_expect_sane_tty

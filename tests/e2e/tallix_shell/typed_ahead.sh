@@ -1,4 +1,5 @@
-# A c typed before tallix starts is the menu choice: no prompt, the calculator at once.
+# A c typed before tallix starts is the menu choice: no prompt, the calculator at once; a
+# calculation typed ahead with its Enter comes out whole.
 source "$(dirname "$0")/shell_lib.sh"
 shell_start
 
@@ -16,6 +17,19 @@ if tmx_screen_has "$CALCULATOR_RE"; then
 fi
 tmx_wait_for 'STATUS=0' 5 || fail "tallix did not end"
 tmx_screen_has "$PROMPT_RE" && fail "a prompt shows after the end"
+expect_screen_back
+tmx_expect_sane_tty
+
+# A whole calculation typed ahead, Enter and all: the tty made the Enter a line feed before tallix
+# took it over, and that line feed is the Enter key: 7 + 5 Enter shows 12.
+tmx_type_line clear
+tmx_wait_gone 'STATUS=' 5 || fail "the screen did not clear"
+tmx_type_line 'sleep 1; $T; echo STATUS=$?'
+tmx_send c 7 + 5 Enter
+tmx_wait_for "$CALCULATOR_RE" 5 || fail "the typed-ahead c did not open the calculator"
+tmx_wait_for '12\.0000' 5 || fail "the typed-ahead Enter did not end the calculation"
+tmx_send Escape
+tmx_wait_for 'STATUS=0' 5 || fail "tallix did not end"
 expect_screen_back
 tmx_expect_sane_tty
 echo PASS

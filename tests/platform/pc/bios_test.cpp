@@ -124,6 +124,32 @@ TEST(KeyboardInterrupt, FifteenKeysAtMost) {
   EXPECT_EQ(peekw(kBiosSegment, kBdaBufferEnd - 2), 0);  // the free slot stayed free
 }
 
+// Keys typed into a full buffer are dropped with one beep for the burst; once a key fits again,
+// the next burst beeps again. Interrupts off, the held keys overflow the same way.
+TEST(KeyboardInterrupt, AKeyThatDoesNotFitBeepsOncePerBurst) {
+  Headless h;
+  for (int i = 0; i < 15; ++i) keyboard_interrupt(make_word(2, '0' + i), 0);
+  EXPECT_EQ(h.speaker_ons(), 0);
+  for (int i = 0; i < 500; ++i) EXPECT_FALSE(keyboard_interrupt(0x1E61, 0));
+  EXPECT_EQ(h.speaker_ons(), 1);
+  Regs regs;
+  regs.ax = 0x0000;
+  int86(0x16, regs);
+  EXPECT_EQ(regs.ax, make_word(2, '0'));
+  EXPECT_TRUE(keyboard_interrupt(0x1E61, 0));
+  EXPECT_FALSE(keyboard_interrupt(0x1E61, 0));
+  EXPECT_FALSE(keyboard_interrupt(0x1E61, 0));
+  EXPECT_EQ(h.speaker_ons(), 2);
+
+  Headless fresh;
+  disable();
+  for (int i = 0; i < 40; ++i) keyboard_interrupt(0x1E61, 0);
+  EXPECT_EQ(fresh.speaker_ons(), 1);
+  enable();
+  EXPECT_EQ(tail(), kBdaBufferEnd - 2);  // 15 of the 16 held keys fitted
+  EXPECT_EQ(fresh.speaker_ons(), 2);
+}
+
 TEST(KeyboardServices, CheckLeavesTheKeyAndReadRemovesIt) {
   Headless h;
   Regs regs;

@@ -174,6 +174,72 @@ TEST_F(KeyDecoderTest, LoneEscWaitsBrieflyThenCounts) {
   EXPECT_EQ(decoder.next(false, false, &key), KeyDecoder::Result::none);
 }
 
+// Sequences that made libtermkey crash, or read what it never set: each is no key, whole or arriving a byte at a time, and
+// the key typed after it still comes.
+TEST(KeyDecoderHostileInput, SequencesTheLibraryCannotTakeAreNoKeys) {
+  const std::string hostile[] = {
+      "\x1b[1 A",
+      "\x1b[1-R",
+      "\x1b[-R",
+      "\x1b[?1 A",
+      "\x1b[1 S",
+      "\x1b[1\n Z",
+      "\x1b[1\x01 H",
+      "\x9b"
+      "1 A",
+      "\x1b\x1b[-R",
+      "\x1b\x9b"
+      "1 P",
+      "\x1b[1\x7f\x1b[1 A",
+      "\x1b[9999999999999999999u",
+      "\x1b[27555555555555555555555u",
+      "\x1b[" + std::string(300, '1') + "A",
+      "\x1b[" + std::string(300, ';') + "A",
+      "\x1b[?\aZ",
+      "\x1b[?Z",
+      "\x1b[~",
+      "\x1b[;u",
+      "\x1b\x1b[u",
+      "\x1b[>1;2c",
+      "\x1b[<0;3;4M",
+  };
+  constexpr uint16_t kX = 0x2D78;
+  for (const std::string& bytes : hostile) {
+    for (const bool byte_by_byte : {false, true}) {
+      SCOPED_TRACE(testing::PrintToString(bytes) + (byte_by_byte ? " a byte at a time" : ""));
+      KeyDecoder decoder("xterm");
+      std::vector<pc::KeyEvent> keys;
+      if (byte_by_byte) {
+        // The bytes come quicker than the pause that ends a sequence.
+        pc::KeyEvent key{};
+        for (const char c : bytes) {
+          decoder.push(&c, 1);
+          while (decoder.next(false, false, &key) == KeyDecoder::Result::key) keys.push_back(key);
+        }
+      } else {
+        keys = decode(decoder, bytes, false);
+      }
+      const std::vector<pc::KeyEvent> after = decode(decoder, "x", false);
+      keys.insert(keys.end(), after.begin(), after.end());
+      ASSERT_EQ(keys.size(), 1u);
+      EXPECT_EQ(keys[0].word, kX);
+    }
+  }
+}
+
+// Where Esc or the start of a CSI is the last byte read, the decoder waits for the rest as for
+// any other sequence.
+TEST_F(KeyDecoderTest, AnUnfinishedCsiWaitsForItsEnd) {
+  decoder.push("\x1b[", 2);
+  pc::KeyEvent key{};
+  EXPECT_EQ(decoder.next(false, false, &key), KeyDecoder::Result::again);
+  EXPECT_TRUE(decoder.has_pending());
+  decoder.push("A", 1);
+  ASSERT_EQ(decoder.next(false, false, &key), KeyDecoder::Result::key);
+  EXPECT_EQ(key.word, 0x4800);
+  EXPECT_FALSE(decoder.has_pending());
+}
+
 TEST_F(KeyDecoderTest, LongInputIsDecodedWhole) {
   const std::string many(2000, 'a');
   EXPECT_EQ(decode(decoder, many, false).size(), 2000u);
