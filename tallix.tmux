@@ -229,10 +229,12 @@ tmux_new_enough() {
 # (popup_pane_top), that many rows lower.
 readonly popup_x='#{popup_pane_left}'
 readonly popup_y='#{e|+|:#{popup_pane_top},#{?#{e|>|:#{cursor_y},24},#{e|-|:#{cursor_y},24},0}}'
-readonly fits='#{&&:#{e|>=|:#{pane_width},80},#{e|>=|:#{pane_height},25}}'
+# The popup may cover the pane and what lies beside it (tallix draws the panes and borders the
+# client shows there): only a client that cannot hold 80x25 gets the message.
+readonly fits='#{&&:#{e|>=|:#{client_width},80},#{e|>=|:#{client_height},25}}'
 
 # Binds the key an option names ("-n KEY": in the root table) to the tmux commands that open the
-# popup for the tool whose key waits in TALLIX_KEYS, or to a message for a pane too small. The
+# popup for the tool whose key waits in TALLIX_KEYS, or to a message for a client too small. The
 # popup takes the pane's directory as a format of its -d. TMUX_PANE emptied: a server started
 # inside another tmux hands that one's pane id on to its popups, and tallix would read that pane
 # instead of the one under the popup.
@@ -250,7 +252,7 @@ bind_tool() {
   popup+=" ; display-popup -B -E -w 80 -h 25 -x '$popup_x' -y '$popup_y'"
   popup+=" -d '#{pane_current_path}' -e TALLIX_KEYS=$tool -e TMUX_PANE= $(tmux_quote "$shell_command")"
   popup+=" ; set-environment -u $from_variable ; set-environment -u $command_variable"
-  local small="display-message -d 4000 'tallix needs a pane of 80x25; this one is #{pane_width}x#{pane_height}'"
+  local small="display-message -d 4000 'tallix needs a window of 80x25; this one is #{client_width}x#{client_height}'"
   tmux bind-key "${table[@]}" "$key" if-shell -F "$fits" "$popup" "$small"
 }
 

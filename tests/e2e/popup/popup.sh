@@ -245,18 +245,31 @@ for ((i = 0; i < 100; i++)); do
 done
 inner capture-pane -p -t "$shell_pane" | grep -q '144\.0000$' || fail "prefix ] did not paste 144.0000"
 
-# ---- A pane smaller than 80x25: a message, no popup, nothing started.
+# ---- A pane smaller than 80x25 in a window that holds 80x25: the popup covers the pane and
+# what lies beside it.
 inner new-window -t e2e -c "$editor_dir"
 inner split-window -h -l 70 -t e2e:1
 inner split-window -v -l 20 -t e2e:1.1
 [[ $(inner display-message -p -t e2e:1 '#{pane_width}x#{pane_height}') == 70x20 ]] ||
   fail "the small pane is $(inner display-message -p -t e2e:1 '#{pane_width}x#{pane_height}')"
+tmx_send C-b Y
+tmx_wait_for '█Dec█' 5 || fail "no popup over a 70x20 pane in a 130x42 window"
+tmx_send Escape
+tmx_wait_gone '█Dec█' 5 || fail "Esc did not close the popup over the small pane"
+
+# ---- A window smaller than 80x25: a message, no popup, nothing started.
+tmx resize-window -t e2e -x 70 -y 20
+for ((i = 0; i < 100; i++)); do
+  [[ $(inner display-message -p -t e2e '#{client_width}x#{client_height}') == 70x20 ]] && break
+  sleep 0.05
+done
 starts=$(wc -l <"$started")
 tmx_send C-b Y
-tmx_wait_for 'tallix needs a pane of 80x25; this one is 70x20' 5 || fail "no message for 70x20"
+tmx_wait_for 'tallix needs a window of 80x25; this one is 70x20' 5 || fail "no message for a 70x20 window"
 sleep 0.3
-(($(wc -l <"$started") == starts)) || fail "tallix was started for a 70x20 pane"
-tmx_screen_has '█Dec█' && fail "a popup opened over a 70x20 pane"
+(($(wc -l <"$started") == starts)) || fail "tallix was started for a 70x20 window"
+tmx_screen_has '█Dec█' && fail "a popup opened in a 70x20 window"
+tmx resize-window -t e2e -x 130 -y 43
 
 # ---- tallix that cannot start: the popup goes at once, and what tallix said stays in view.
 inner select-window -t e2e:0
