@@ -51,24 +51,31 @@ tmx_screen_has() {
   grep -Eq -- "$1" <<<"$screen"
 }
 
-# Waits until the screen matches an extended regular expression; fails after the timeout.
-tmx_wait_for() {
-  local pattern=$1 seconds=${2:-5} i
+# Every wait of the end-to-end tests: runs a condition (a command line, evaluated as it stands)
+# every 50 ms until it holds, and fails when it still does not after the timeout in whole
+# seconds. A test never sleeps for a result it can poll for. The condition sees the caller's
+# variables (bash's locals are dynamic): name them in it, not as $1.
+#   poll_until 5 '[[ -s $work/paste.cal ]]'
+poll_until() {
+  local seconds=$1 i
+  shift
   for ((i = 0; i < seconds * 20; i++)); do
-    if tmx_screen_has "$pattern"; then return 0; fi
+    eval "$*" && return 0
     sleep 0.05
   done
   return 1
 }
 
+# Waits until the screen matches an extended regular expression; fails after the timeout.
+tmx_wait_for() {
+  local wanted=$1
+  poll_until "${2:-5}" 'tmx_screen_has "$wanted"'
+}
+
 # Waits until the screen no longer matches.
 tmx_wait_gone() {
-  local pattern=$1 seconds=${2:-5} i
-  for ((i = 0; i < seconds * 20; i++)); do
-    if ! tmx_screen_has "$pattern"; then return 0; fi
-    sleep 0.05
-  done
-  return 1
+  local unwanted=$1
+  poll_until "${2:-5}" '! tmx_screen_has "$unwanted"'
 }
 
 # The tty modes of the pane, read by a command run in it: prints what `stty -a` said.
