@@ -7,10 +7,10 @@
 #include <string>
 
 #include "platform/pc/pc.h"
+#include "platform/pc/typed_keys.h"
 #include "platform/resident/model_source.h"
 #include "platform/resident/resident.h"
 #include "platform/term/terminal.h"
-#include "platform/term/typed_keys.h"
 #include "tallix/tallix.h"
 #include "tallix/tallix_message.h"
 #include "tallix/tallix_options.h"
@@ -30,6 +30,13 @@ bool machine_from_environment(pc::MachineKind* kind, std::string* why) {
     return false;
   }
   return true;
+}
+
+// The keys typed ahead that TALLIX_KEYS names; a refusal names the setting.
+bool keys_from_environment(pc::TypedKeys* keys, std::string* why) {
+  if (pc::parse_typed_keys(std::getenv("TALLIX_KEYS"), keys, why)) return true;
+  *why = "TALLIX_KEYS " + *why;
+  return false;
 }
 
 // The status after a listing on the standard output: 1 when it could not be written (a full disk,
@@ -87,15 +94,15 @@ int main(int argc, char** argv) {
   }
   pc::MachineKind kind{};
   std::string why;
-  tty::TypedKeys typed;
+  pc::TypedKeys typed;
   tty::Terminal terminal("tallix");
-  if (!machine_from_environment(&kind, &why) || !tty::typed_keys_from_environment(&typed, &why) ||
+  if (!machine_from_environment(&kind, &why) || !keys_from_environment(&typed, &why) ||
       !terminal.open(kind, &why)) {
     print_message(why.c_str());
     return 1;
   }
   terminal.start_machine();
-  tty::place_typed_keys(typed);
+  pc::place_typed_keys(typed);
   tallix_main();
   terminal.close();
   return 0;

@@ -75,6 +75,17 @@ run
 [[ $status == 1 && $err == "tallix: standard input and output must be a terminal" ]] ||
   fail "no arguments: status $status, '$err'"
 
+# A setting it does not take: status 1, and the message names the setting; an empty or missing
+# TALLIX_KEYS is no key.
+TALLIX_KEYS=$'\x01' run
+[[ $status == 1 && $err == "tallix: TALLIX_KEYS has 01h at position 1, not a printable ASCII key"* ]] ||
+  fail "TALLIX_KEYS of a control byte: status $status, '$err'"
+for keys in "" "c"; do
+  TALLIX_KEYS=$keys run
+  [[ $status == 1 && $err == "tallix: standard input and output must be a terminal" ]] ||
+    fail "TALLIX_KEYS='$keys': status $status, '$err'"
+done
+
 # A listing that cannot be written is no success.
 for args in --help --version; do
   "$TALLIX" "$args" </dev/null >/dev/full 2>/dev/null

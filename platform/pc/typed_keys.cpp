@@ -1,5 +1,5 @@
 // Keys typed ahead through TALLIX_KEYS.
-#include "platform/term/typed_keys.h"
+#include "platform/pc/typed_keys.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -8,7 +8,7 @@
 #include "platform/pc/keyboard_layout.h"
 #include "platform/pc/pc.h"
 
-namespace tty {
+namespace pc {
 
 namespace {
 
@@ -30,7 +30,7 @@ bool parse_typed_keys(const char* text, TypedKeys* keys, std::string* why) {
   const size_t length = std::strlen(text);
   for (size_t i = 0; i < length; ++i) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (!printable(c) || pc::key_word_for_char(c, nullptr) == 0) {
+    if (!printable(c) || key_word_for_char(c, nullptr) == 0) {
       *why = "has " + byte_name(c) + " at position " + std::to_string(i + 1) +
              ", not a printable ASCII key";
       return false;
@@ -42,21 +42,14 @@ bool parse_typed_keys(const char* text, TypedKeys* keys, std::string* why) {
     return false;
   }
   for (size_t i = 0; i < length; ++i) {
-    keys->words[keys->count++] =
-        pc::key_word_for_char(static_cast<unsigned char>(text[i]), nullptr);
+    keys->words[keys->count++] = key_word_for_char(static_cast<unsigned char>(text[i]), nullptr);
   }
   return true;
 }
 
-bool typed_keys_from_environment(TypedKeys* keys, std::string* why) {
-  if (parse_typed_keys(std::getenv("TALLIX_KEYS"), keys, why)) return true;
-  *why = "TALLIX_KEYS " + *why;
-  return false;
-}
-
 // Shift was let go before the program started: the flag byte shows no shift key held.
 void place_typed_keys(const TypedKeys& keys) {
-  for (int i = 0; i < keys.count; ++i) pc::keyboard_interrupt(keys.words[i], 0);
+  for (int i = 0; i < keys.count; ++i) keyboard_interrupt(keys.words[i], 0);
 }
 
-}  // namespace tty
+}  // namespace pc

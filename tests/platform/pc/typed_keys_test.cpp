@@ -1,4 +1,4 @@
-#include "platform/term/typed_keys.h"
+#include "platform/pc/typed_keys.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -7,7 +7,7 @@
 
 #include "platform/pc/pc.h"
 
-namespace tty {
+namespace pc {
 namespace {
 
 std::vector<uint16_t> words_of(const TypedKeys& keys) {
@@ -100,20 +100,5 @@ TEST(TypedKeys, AShiftedKeyLeavesNoShiftHeld) {
   EXPECT_EQ(pc::peekw(pc::kBiosSegment, pc::kBdaBufferTail), pc::kBdaBufferStart + 2);
 }
 
-TEST(TypedKeys, EnvironmentErrorsNameTheVariable) {
-  TypedKeys keys;
-  std::string why;
-  ASSERT_EQ(setenv("TALLIX_KEYS", "\x01", 1), 0);
-  EXPECT_FALSE(typed_keys_from_environment(&keys, &why));
-  EXPECT_EQ(why.rfind("TALLIX_KEYS has 01h at position 1, not a printable ASCII key", 0), 0u)
-      << why;
-  ASSERT_EQ(setenv("TALLIX_KEYS", "c", 1), 0);
-  EXPECT_TRUE(typed_keys_from_environment(&keys, &why));
-  EXPECT_EQ(words_of(keys), std::vector<uint16_t>{0x2E63});
-  unsetenv("TALLIX_KEYS");
-  EXPECT_TRUE(typed_keys_from_environment(&keys, &why));
-  EXPECT_EQ(keys.count, 0);
-}
-
 }  // namespace
-}  // namespace tty
+}  // namespace pc

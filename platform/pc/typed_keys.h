@@ -1,14 +1,14 @@
-// Keys typed ahead before tallix starts: whoever starts it names them in TALLIX_KEYS (as the
-// machine is named in TALLIX_MACHINE), and the platform puts them in the BIOS keyboard buffer
-// before the program's entry runs, as if the user had typed them at the DOS prompt. The program
-// itself still reads nothing but the keyboard.
+// Keys typed ahead before the program starts: whoever starts it names them (tallix's TALLIX_KEYS,
+// read by its executable as it reads TALLIX_MACHINE), and the PC puts them in the BIOS keyboard
+// buffer before the program's entry runs, as if the user had typed them at the DOS prompt. The
+// program itself still reads nothing but the keyboard.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
 
-namespace tty {
+namespace pc {
 
 // The BIOS buffer keeps one of its 16 slots free.
 constexpr int kMaxTypedKeys = 15;
@@ -23,11 +23,8 @@ struct TypedKeys {
 // *why says what is wrong with the text.
 bool parse_typed_keys(const char* text, TypedKeys* keys, std::string* why);
 
-// parse_typed_keys of TALLIX_KEYS; *why then begins with the variable's name.
-bool typed_keys_from_environment(TypedKeys* keys, std::string* why);
-
 // Puts the keys in the started machine's BIOS buffer, in order, with no shift key held after
 // them.
 void place_typed_keys(const TypedKeys& keys);
 
-}  // namespace tty
+}  // namespace pc
