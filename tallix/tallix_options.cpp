@@ -81,7 +81,12 @@ void print_usage() {
   for (int i = 0; i < OPTION_COUNT; ++i) {
     const option_row& row = option_table[i];
     std::string left = std::string(row.name) + (*row.usage_words ? " " : "") + row.usage_words;
-    std::printf("  %-22s %s\n", left.c_str(), row.help);
+    // A long option's words take the line; its help then stands under the others' helps.
+    if (left.size() > 22) {
+      std::printf("  %s\n  %-22s %s\n", left.c_str(), "", row.help);
+    } else {
+      std::printf("  %-22s %s\n", left.c_str(), row.help);
+    }
   }
   std::printf(
       "\nSettings, from the environment:\n"
