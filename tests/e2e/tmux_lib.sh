@@ -90,6 +90,15 @@ tmx_stty() {
 # One of the pane's formats, e.g. tmx_pane_format '#{alternate_on}'.
 tmx_pane_format() { tmx display-message -p -t e2e "$1"; }
 
+# Waits until a pane format has the value; fails after the timeout.
+tmx_wait_format() {
+  local format=$1 value=$2
+  poll_until "${3:-5}" '[[ $(tmx_pane_format "$format") == "$value" ]]'
+}
+
+# Waits until tallix's page is all on the screen: each drawing ends by hiding the cursor.
+tmx_wait_drawn() { tmx_wait_format '#{cursor_flag}' 0 "${1:-5}"; }
+
 # The pid of the program that the pane's shell runs in the foreground (its only child).
 tmx_foreground_pid() {
   local shell_pid

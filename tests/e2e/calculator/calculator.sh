@@ -29,7 +29,7 @@ tmx_wait_for '12\.0000' 5 || fail "7 + 5 Enter did not show 12.0000"
 [[ "$(field)" == "$(printf '%26s' 12.0000)" ]] || fail "12.0000 is not right-aligned in the field"
 
 tmx_send 9 p Enter
-for ((i = 0; i < 100; i++)); do [[ -s "$work/paste.cal" ]] && break; sleep 0.05; done
+poll_until 5 '[[ -s $work/paste.cal ]]' || true
 [[ -f "$work/paste.cal" ]] || fail "paste.cal was not written"
 cmp -s "$work/paste.cal" <(printf '9.0000\r\n') ||
   fail "paste.cal holds $(od -c "$work/paste.cal" | head -2)"

@@ -36,13 +36,13 @@ tmx_wait_for 'STATUS=0' 5 || fail "Esc did not end tallix"
 start_tallix
 tmx_send a
 tmx_wait_for 'ASCII Tables' 5 || fail "the chart did not open"
-sleep 0.2
+tmx_wait_drawn || true
 chart=$(tmx_screen)
 for key in C-c C-z 'C-\' M-1; do
   before=$(bells)
   tmx_send "$key"
-  for ((i = 0; i < 40; i++)); do (($(bells) > before)) && break; sleep 0.05; done
-  sleep 0.2
+  poll_until 2 '(($(bells) > before))' || true
+  sleep 0.2 # time for a second bell, which must not come
   (($(bells) == before + 1)) || fail "$key in the chart rang the bell $(($(bells) - before)) times"
   [[ $(tmx_screen) == "$chart" ]] || fail "$key changed the chart"
 done

@@ -13,12 +13,9 @@ before=$(bells)
 tmx set-buffer -b flood "$(printf 'x%.0s' {1..500})"
 tmx paste-buffer -b flood -d -t e2e
 # An Enter (which leaves the chart) typed into the full buffer is dropped like the pasted keys:
-# Enter again until one fits. One too many goes to the shell, where it does no harm.
-for ((i = 0; i < 50; i++)); do
-  tmx_screen_has 'STATUS=' && break
-  tmx_send Enter
-  sleep 0.1
-done
+# Enter again, one every 100 ms, until one fits. One too many goes to the shell, where it does
+# no harm.
+poll_until 5 "tmx_screen_has 'STATUS=' || { tmx_send Enter; sleep 0.05; false; }" || true
 expect_ended_and_restored
 rang=$(($(bells) - before))
 ((rang <= 40)) || fail "the paste rang the bell $rang times"

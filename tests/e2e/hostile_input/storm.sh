@@ -30,11 +30,7 @@ start_tallix() {
   tmx resize-window -t e2e -x $((80 + RANDOM % 50)) -y $((25 + RANDOM % 20))
   rm -f "$work/ended"
   tmx respawn-pane -k -t e2e "sh $work/run.sh $tallix $work/ended"
-  for ((i = 0; i < 100; i++)); do
-    tmx_screen_has 'or esc:' && break
-    sleep 0.02
-  done
-  tmx_screen_has 'or esc:' || fail "tallix did not start (start $starts)"
+  poll_until 2 "tmx_screen_has 'or esc:'" || fail "tallix did not start (start $starts)"
   tmx_send "$([[ $((RANDOM % 2)) == 0 ]] && echo c || echo a)"
   starts=$((starts + 1))
 }
@@ -83,11 +79,8 @@ for ((step = 0; step < steps; step++)); do
   fi
 done
 tmx resize-window -t e2e -x 80 -y 25
-for ((i = 0; i < 100; i++)); do
-  ended && break
-  tmx send-keys -t e2e Escape
-  sleep 0.05
-done
-ended || fail "Esc did not end tallix after the storm"
+# An Esc each round until one reaches tallix through what the storm left in its buffer.
+poll_until 5 'ended || { tmx send-keys -t e2e Escape; false; }' ||
+  fail "Esc did not end tallix after the storm"
 check_given_back
 echo "PASS: a storm of $steps steps, tallix started $starts times"

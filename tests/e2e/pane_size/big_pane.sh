@@ -27,7 +27,7 @@ for tool in calculator chart; do
     tmx_wait_for 'ASCII Tables' 5 || fail "the chart did not open"
     face_re='ASCII Tables'
   fi
-  sleep 0.3
+  tmx_wait_drawn || true
   capture "$work/open"
   tmx_screen > "$work/open.text"
   # The face lies inside rows 6-30 and columns 0-79 of the pane.

@@ -32,7 +32,14 @@ for pane in 0 1 2; do inner send-keys -t "e2e:0.$pane" "clear; bash fill.sh" Ent
 tmx new-session -d -s e2e -x 160 -y 45 \
   "env -u TMUX -u TMUX_PANE tmux -L '$inner_socket' -f '$inner_conf' attach -t e2e"
 tmx_wait_for '漢' 5 || fail "the panes did not fill"
-sleep 0.5
+# The panes are full when the terminal shows the three rows of 40 漢 and the three shells' prompts
+# after them.
+panes_filled() {
+  local screen
+  screen=$(tmx_screen)
+  [[ $(grep -o '漢' <<<"$screen" | wc -l) == 120 && $(grep -o '\$' <<<"$screen" | wc -l) == 3 ]]
+}
+poll_until 5 panes_filled || true
 target=$(inner display-message -p -t e2e:0.1 '#{pane_id}')
 read -r left top width height < <(inner display-message -p -t "$target" \
   '#{pane_left} #{pane_top} #{pane_width} #{pane_height}')
@@ -60,13 +67,12 @@ calculator_over() {
   tmx_wait_for 'Dec' 5 || fail "$2: the calculator did not open"
   tmx_wait_for 'CE' 5 || fail "$2: the calculator's face is not whole"
   # The face: rows 4-20, columns 48-79 of the page. The drawing may still be on its way.
-  local i
-  for ((i = 0; i < 100; i++)); do
-    tmx capture-pane -p -e -N -t e2e >"$work/open"
-    "$pane_cells" "$1" "$work/open" $((y + 4)) $((x + 48)) 17 32 >"$work/cells" 2>&1 && break
-    sleep 0.05
-  done
-  ((i < 100)) || { cat "$work/cells" >&2; fail "$2: cells around the face do not show what the terminal showed"; }
+  local reference=$1
+  poll_until 5 'tmx capture-pane -p -e -N -t e2e >"$work/open"
+    "$pane_cells" "$reference" "$work/open" $((y + 4)) $((x + 48)) 17 32 >"$work/cells" 2>&1' || {
+    cat "$work/cells" >&2
+    fail "$2: cells around the face do not show what the terminal showed"
+  }
   tmx send-keys -t e2e Escape
   tmx_wait_gone 'Dec' 5 || fail "$2: Esc did not leave"
   wait

@@ -17,12 +17,10 @@ capture() { tmx capture-pane -p -e -N -t e2e > "$1"; }
 # Waits until the terminal's cells outside the rectangle equal the capture's ($1 TOP LEFT ROWS
 # COLUMNS): the drawing may still be on its way; the last comparison's report stays in $work/cells.
 cells_equal() {
-  local i
-  for ((i = 0; i < 100; i++)); do
-    capture "$work/open"
-    "$pane_cells" "$1" "$work/open" "${@:2}" >"$work/cells" 2>&1 && return 0
-    sleep 0.05
-  done
+  local reference=$1
+  local -a rectangle=("${@:2}")
+  poll_until 5 'capture "$work/open"; "$pane_cells" "$reference" "$work/open" "${rectangle[@]}" >"$work/cells" 2>&1' &&
+    return 0
   cat "$work/cells" >&2
   return 1
 }

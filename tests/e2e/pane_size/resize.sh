@@ -18,7 +18,7 @@ tmx_wait_for "^$notice\$" 5 || fail "no notice at 60x20"
 screen=$(tmx_screen)
 [[ $(grep -c . <<<"$screen") == 1 ]] || fail "more than the notice shows at 60x20"
 tmx_send 1 2
-sleep 0.3
+sleep 0.3 # time for a drawing that must not come
 [[ $(tmx_screen) == "$screen" ]] || fail "a key drew over the notice"
 
 tmx resize-window -t e2e -x 80 -y 25

@@ -20,7 +20,7 @@ for case in "50 a ASCII Tables" "99 c Dec"; do
   tmx_screen > "$work/before.text"
   tmx_send "$key"
   tmx_wait_for "$face_re" 5 || fail "column $column: the tool did not open"
-  sleep 0.3
+  tmx_wait_drawn || true
   capture "$work/open"
   tmx_screen > "$work/open.text"
   grep -q '^line 16' "$work/open.text" || fail "column $column: line 16 is gone while the tool is up"

@@ -29,13 +29,9 @@ calculator_with() {
 }
 # Waits until a line of the inner pane is the text.
 wait_pane_line() {
-  local i screen
-  for ((i = 0; i < 100; i++)); do
-    screen=$(inner capture-pane -p -t e2e)
-    grep -Fqx -- "$1" <<<"$screen" && return 0
-    sleep 0.05
-  done
-  fail "$2: the pane has no line '$1': $(grep -v '^$' <<<"$screen" | tail -n 3)"
+  local line=$1 screen
+  poll_until 5 'screen=$(inner capture-pane -p -t e2e); grep -Fqx -- "$line" <<<"$screen"' ||
+    fail "$2: the pane has no line '$1': $(grep -v '^$' <<<"$screen" | tail -n 3)"
 }
 
 long_line=$(printf '%0300000d' 9)
@@ -82,11 +78,7 @@ inner set -g @tallix-paste clipboard
 calculator_with $'77\r\n'
 [[ $buffer == 77 ]] || fail "clipboard: the paste buffer holds '$buffer'"
 wait_said 'tallix: 77 is in the paste buffer and on the clipboard'
-for ((i = 0; i < 100; i++)); do
-  [[ $(tmx show-buffer 2>/dev/null) == 77 ]] && break
-  sleep 0.05
-done
-[[ $(tmx show-buffer 2>/dev/null) == 77 ]] ||
+poll_until 5 '[[ $(tmx show-buffer 2>/dev/null) == 77 ]]' ||
   fail "clipboard: the terminal's clipboard holds '$(tmx show-buffer 2>&1)'"
 
 inner set -g @tallix-paste bogus

@@ -51,11 +51,7 @@ plugin_start() {
     new-session -d -s e2e -x 100 -y 30 -c "$work" "HISTFILE= PS1='$ ' bash --norc --noprofile"
   tmx new-session -d -s e2e -x 100 -y 31 \
     "env -u TMUX -u TMUX_PANE tmux -L '$inner_socket' -f '$inner_conf' attach -t e2e"
-  local i
-  for ((i = 0; i < 100; i++)); do
-    [[ -n $(inner list-clients -F '#{client_name}') ]] && break
-    sleep 0.05
-  done
+  poll_until 5 '[[ -n $(inner list-clients -F "#{client_name}") ]]' || true
   client=$(inner list-clients -F '#{client_name}')
   [[ -n $client ]] || fail "the inner client did not attach"
   tmx_wait_for '\$' 5 || fail "the inner shell did not start"
@@ -64,15 +60,12 @@ plugin_start() {
 
 # The shell in the inner pane changes to the directory, as a user would type it.
 inner_cd() {
-  local directory=$1 i
+  local directory=$1
   # A trailing blank: tmux takes an argument that ends in ; for a command separator.
   inner send-keys -t e2e -l "cd -- $(printf %q "$directory") "
   inner send-keys -t e2e Enter
-  for ((i = 0; i < 100; i++)); do
-    [[ $(inner display-message -p -t e2e '#{pane_current_path}') == "$directory" ]] && return 0
-    sleep 0.05
-  done
-  fail "the pane did not change to $(printf %q "$directory")"
+  poll_until 5 '[[ $(inner display-message -p -t e2e "#{pane_current_path}") == "$directory" ]]' ||
+    fail "the pane did not change to $(printf %q "$directory")"
 }
 
 # The stand-in's runs: runs[i] its directory, keys[i] its TALLIX_KEYS.
@@ -91,19 +84,12 @@ read_runs() {
 # scratch files are gone (the plugin is done: they go last).
 press_and_wait() {
   read_runs
-  local before=${#runs[@]} i
+  local before=${#runs[@]}
   tmx_send "$@"
-  for ((i = 0; i < 100; i++)); do
-    read_runs
-    ((${#runs[@]} > before)) && break
-    sleep 0.05
-  done
-  ((${#runs[@]} > before)) || fail "$* did not start tallix (runs: ${#runs[@]}, pane: $(inner display-message -p -t e2e "#{pane_current_path}" | od -c | head -3))"
-  for ((i = 0; i < 100; i++)); do
-    [[ -z $(ls -A "$private_base") ]] && return 0
-    sleep 0.05
-  done
-  fail "the popup's scratch files stay: $(ls -A "$private_base")"
+  poll_until 5 'read_runs; ((${#runs[@]} > before))' ||
+    fail "$* did not start tallix (runs: ${#runs[@]}, pane: $(inner display-message -p -t e2e "#{pane_current_path}" | od -c | head -3))"
+  poll_until 5 '[[ -z $(ls -A "$private_base") ]]' ||
+    fail "the popup's scratch files stay: $(ls -A "$private_base")"
 }
 
 # Whether the client's message log holds a line that matches the extended regular expression.
@@ -113,10 +99,7 @@ said() {
   grep -Eq -- "$1" <<<"$log"
 }
 wait_said() {
-  local i
-  for ((i = 0; i < 100; i++)); do
-    said "$1" && return 0
-    sleep 0.05
-  done
-  fail "no message like '$1': $(inner show-messages -t "$client" | tail -n 3)"
+  local wanted=$1
+  poll_until 5 'said "$wanted"' ||
+    fail "no message like '$1': $(inner show-messages -t "$client" | tail -n 3)"
 }

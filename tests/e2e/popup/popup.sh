@@ -137,12 +137,7 @@ page_text() {
 }
 
 wait_for_page() {
-  local pattern=$1 what=$2 i
-  for ((i = 0; i < 100; i++)); do
-    tmx_screen_has "$pattern" && return 0
-    sleep 0.05
-  done
-  fail "$what"
+  tmx_wait_for "$1" 5 || fail "$2"
 }
 
 count_buffers() { inner list-buffers -F x 2>/dev/null | wc -l; }
@@ -160,9 +155,7 @@ tmx_screen_has 'Press \(c\)alculator' && fail "the prompt shows although the cha
 # tallix runs in a private folder of its own, removed when the popup goes.
 in_private_folder() { [[ $(tail -n1 "$started") =~ ^"$private_base"/[0-9]+" $1"$ ]]; }
 private_folder_gone() {
-  local i
-  for ((i = 0; i < 100; i++)); do [[ -z $(ls -A "$private_base") ]] && return 0; sleep 0.05; done
-  return 1
+  poll_until 5 '[[ -z $(ls -A "$private_base") ]]'
 }
 in_private_folder a || fail "tallix started as: $(cat "$started")"
 tmx_send Enter
@@ -222,14 +215,14 @@ done
 tmx_send 1 2 '*' 1 2 Enter
 tmx_wait_for '144\.0000' 5 || fail "12*12 Enter did not show 144.0000"
 tmx_send p Enter
-for ((i = 0; i < 100; i++)); do [[ -s "$private_folder/paste.cal" ]] && break; sleep 0.05; done
+poll_until 5 '[[ -s $private_folder/paste.cal ]]' || true
 cmp -s "$private_folder/paste.cal" <(printf '144.0000\r\n') ||
   fail "paste.cal in the private folder holds: $(od -c "$private_folder/paste.cal" 2>&1 | head -2)"
 [[ ! -e "$work/paste.cal" ]] || fail "paste.cal landed in the session's directory"
 [[ ! -e "$editor_dir/paste.cal" ]] || fail "paste.cal landed in the pane's directory"
 tmx_send Escape
 tmx_wait_gone '█Dec█' 5 || fail "Esc did not close the calculator"
-for ((i = 0; i < 100; i++)); do (($(count_buffers) > 0)) && break; sleep 0.05; done
+poll_until 5 '(($(count_buffers) > 0))' || true
 [[ $(inner show-buffer) == 144.0000 ]] || fail "the paste buffer holds '$(inner show-buffer)'"
 tmx_wait_for 'tallix: 144\.0000 is in the paste buffer' 5 || fail "no word of the paste buffer"
 private_folder_gone || fail "the calculator's private folder stays: $(ls -A "$private_base")"
@@ -239,11 +232,9 @@ private_folder_gone || fail "the calculator's private folder stays: $(ls -A "$pr
 shell_pane=$(inner display-message -p -t e2e:0.1 '#{pane_id}')
 inner select-pane -t "$shell_pane"
 tmx_send C-b ']'
-for ((i = 0; i < 100; i++)); do
-  inner capture-pane -p -t "$shell_pane" | grep -q '144\.0000$' && break
-  sleep 0.05
-done
-inner capture-pane -p -t "$shell_pane" | grep -q '144\.0000$' || fail "prefix ] did not paste 144.0000"
+pasted_re='144\.0000$'
+poll_until 5 'inner capture-pane -p -t "$shell_pane" | grep -q "$pasted_re"' ||
+  fail "prefix ] did not paste 144.0000"
 
 # ---- A pane smaller than 80x25 in a window that holds 80x25: the popup covers the pane and
 # what lies beside it.
@@ -259,14 +250,11 @@ tmx_wait_gone '█Dec█' 5 || fail "Esc did not close the popup over the small 
 
 # ---- A window smaller than 80x25: a message, no popup, nothing started.
 tmx resize-window -t e2e -x 70 -y 20
-for ((i = 0; i < 100; i++)); do
-  [[ $(inner display-message -p -t e2e '#{client_width}x#{client_height}') == 70x20 ]] && break
-  sleep 0.05
-done
+poll_until 5 '[[ $(inner display-message -p -t e2e "#{client_width}x#{client_height}") == 70x20 ]]' || true
 starts=$(wc -l <"$started")
 tmx_send C-b Y
 tmx_wait_for 'tallix needs a window of 80x25; this one is 70x20' 5 || fail "no message for a 70x20 window"
-sleep 0.3
+sleep 0.3 # time for a start that must not come
 (($(wc -l <"$started") == starts)) || fail "tallix was started for a 70x20 window"
 tmx_screen_has '█Dec█' && fail "a popup opened in a 70x20 window"
 tmx resize-window -t e2e -x 130 -y 43

@@ -35,22 +35,15 @@ cursor() { tmx_pane_format '#{cursor_x},#{cursor_y}'; }
 
 # Waits until the pane, cells and looks, is the one given.
 wait_for_cells() {
-  local want=$1 i
-  for ((i = 0; i < 100; i++)); do
-    [[ "$(tmx_screen_attrs)" == "$want" ]] && return 0
-    sleep 0.05
-  done
+  local want=$1
+  poll_until 5 '[[ "$(tmx_screen_attrs)" == "$want" ]]' && return 0
   diff <(echo "$want") <(tmx_screen_attrs) | cat -v >&2
   return 1
 }
 
 wait_for_file() {
-  local file=$1 want=$2 i
-  for ((i = 0; i < 100; i++)); do
-    [[ -f "$file" && "$(cat "$file")" == "$want" ]] && return 0
-    sleep 0.05
-  done
-  return 1
+  local file=$1 want=$2
+  poll_until 5 '[[ -f "$file" && "$(cat "$file")" == "$want" ]]'
 }
 
 case_paste() {
@@ -126,15 +119,11 @@ case_held_output() {
   tmx_wait_for "$PROMPT" 5 || fail "F12 did not bring the prompt"
   tmx_send c
   tmx_wait_for 'Dec' 5 || fail "c did not open the calculator"
-  local face written i
+  local face written
   face=$(tmx_screen)
   written=$(wc -l < "$work/log")
   # Ten more lines written while the calculator is up.
-  for ((i = 0; i < 200; i++)); do
-    (($(wc -l < "$work/log") >= written + 10)) && break
-    sleep 0.05
-  done
-  (($(wc -l < "$work/log") >= written + 10)) || fail "the loop stalled under the calculator"
+  poll_until 10 '(($(wc -l < "$work/log") >= written + 10))' || fail "the loop stalled under the calculator"
   [[ "$(tmx_screen)" == "$face" ]] || fail "the program's output was drawn over the calculator"
   tmx_send Escape
   tmx_wait_for '^LOOP-DONE$' 10 || fail "the loop did not end"
@@ -172,13 +161,10 @@ case_exit_status() {
   tmx_wait_for '^STATUS=137$' 5 || fail "a killed program did not give 128 + 9"
   tmx_type_line "clear"
   start_resident cat
-  local pid="" i
-  for ((i = 0; i < 100; i++)); do
-    pid=$(tmx_foreground_pid)
+  local pid=""
+  poll_until 5 'pid=$(tmx_foreground_pid)
     [[ -n "$pid" && "$(cat "/proc/$pid/comm" 2>/dev/null)" == tallix ]] &&
-      [[ -n "$(ps -o pid= --ppid "$pid")" ]] && break
-    sleep 0.05
-  done
+      [[ -n "$(ps -o pid= --ppid "$pid")" ]]' || true
   [[ "$(cat "/proc/$pid/comm" 2>/dev/null)" == tallix ]] || fail "tallix did not start"
   kill -TERM "$pid"
   tmx_wait_for '^STATUS=143$' 5 || fail "SIGTERM to tallix did not end the program with it"

@@ -15,16 +15,6 @@ shell_start() {
   tmx_wait_gone 'clear' 5 || fail "the screen did not clear"
 }
 
-# Waits until a pane format (e.g. '#{alternate_on}') has the value.
-wait_format() {
-  local format=$1 value=$2 seconds=${3:-5} i
-  for ((i = 0; i < seconds * 20; i++)); do
-    [[ $(tmx_pane_format "$format") == "$value" ]] && return 0
-    sleep 0.05
-  done
-  return 1
-}
-
 # Runs tallix in the pane, its status printed after it; waits for the prompt.
 run_to_prompt() {
   tmx_type_line '$T; echo STATUS=$?'
@@ -34,7 +24,7 @@ run_to_prompt() {
 # From the prompt into the calculator; the calculator draws on the alternate screen.
 open_calculator() {
   tmx_send c
-  wait_format '#{alternate_on}' 1 || fail "the calculator did not draw"
+  tmx_wait_format '#{alternate_on}' 1 || fail "the calculator did not draw"
   tmx_wait_for "$CALCULATOR_RE" 5 || fail "no calculator face"
 }
 

@@ -15,7 +15,7 @@ tmx_expect_sane_tty
 
 # The quotes keep the typed line from matching the status it waits for.
 tmx_type_line 'fg; echo FG""=$?'
-wait_format '#{alternate_on}' 1 || fail "fg did not bring the calculator back"
+tmx_wait_format '#{alternate_on}' 1 || fail "fg did not bring the calculator back"
 tmx_wait_for "$CALCULATOR_RE" 5 || fail "the calculator was not redrawn after fg"
 tmx_wait_gone 'STTY-DONE' 5 || fail "the redraw left the shell's lines"
 

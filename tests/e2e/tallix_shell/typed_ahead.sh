@@ -6,10 +6,7 @@ shell_start
 # The c arrives while sleep runs, so it waits in the tty for tallix.
 tmx_type_line 'sleep 0.5; $T; echo STATUS=$?'
 tmx_send c
-for ((i = 0; i < 100; i++)); do
-  if tmx_screen_has "$CALCULATOR_RE" || tmx_screen_has 'STATUS=[0-9]'; then break; fi
-  sleep 0.05
-done
+poll_until 5 'tmx_screen_has "$CALCULATOR_RE" || tmx_screen_has "STATUS=[0-9]"' || true
 tmx_screen_has "$PROMPT_RE" && fail "a prompt was printed though a key was waiting"
 if tmx_screen_has "$CALCULATOR_RE"; then
   [[ $(tmx_pane_format '#{alternate_on}') == 1 ]] || fail "the calculator is not on the alternate screen"
