@@ -29,6 +29,18 @@ tmux_stop_server() {
 }
 tmx_stop() { tmux_stop_server "$TMX_SOCKET"; rm -f "$TMX_CONF"; }
 
+# A second tmux server, the "inner" one, for a test whose tmux client runs in a pane of the test's
+# own server (which then stands for the user's terminal): sets `work` (a scratch folder named for
+# the test), `inner_socket` and `inner_conf`, and takes both servers and the folder away at the
+# end. `inner` runs a command of that server.
+tmx_inner_setup() {
+  work=$(mktemp -d "${TMPDIR:-/tmp}/e2e-$1-XXXXXX")
+  inner_socket="$TMX_SOCKET-inner"
+  inner_conf="$work/inner.conf"
+  trap 'tmux_stop_server "$inner_socket"; tmx_stop; rm -rf "$work"' EXIT
+}
+inner() { tmux -L "$inner_socket" -f "$inner_conf" "$@"; }
+
 # Makes a scratch folder $work (removed at the end) and starts the pane's shell in it.
 tmx_start_in_work() {
   work=$(mktemp -d "${TMPDIR:-/tmp}/e2e-$1-XXXXXX")

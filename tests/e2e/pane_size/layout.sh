@@ -11,11 +11,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../tmux_lib.sh"
 export LC_ALL=C.UTF-8
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/e2e-layout-XXXXXX")
-inner_socket="$TMX_SOCKET-inner"
-inner_conf="$work/inner.conf"
-inner() { tmux -L "$inner_socket" -f "$inner_conf" "$@"; }
-trap 'tmux_stop_server "$inner_socket"; tmx_stop; rm -rf "$work"' EXIT
+tmx_inner_setup layout
 
 cp "$here/fill_looks.sh" "$work/fill.sh"
 # The client knows from the start that the terminal takes RGB colours: it would learn it from the

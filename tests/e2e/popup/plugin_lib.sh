@@ -4,11 +4,7 @@
 # tmux_lib.sh; plugin_start starts both servers.
 export LC_ALL=C.UTF-8
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/e2e-plugin-XXXXXX")
-inner_socket="$TMX_SOCKET-inner"
-inner_conf="$work/inner.conf"
-inner() { tmux -L "$inner_socket" -f "$inner_conf" "$@"; }
-trap 'tmux_stop_server "$inner_socket"; tmx_stop; rm -rf "$work"' EXIT
+tmx_inner_setup plugin
 
 # The plugin keeps the popups' private folders under the inner server's XDG_RUNTIME_DIR.
 runtime_dir="$work/run"
