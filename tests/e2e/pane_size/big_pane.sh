@@ -3,6 +3,7 @@
 # them keeps its character and look while the tool is open; Esc puts the pane back byte for byte.
 #   usage: big_pane.sh path/to/tallix path/to/pane_cells
 source "$(dirname "$0")/pane_lib.sh"
+TMX_WIDTH=120 TMX_HEIGHT=40 tmx_start_in_work pane
 cp "$here/fill_pane.sh" "$work/fill.sh"
 
 cursor_row() { tmx display-message -p -t e2e '#{cursor_y}'; }

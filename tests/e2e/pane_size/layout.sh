@@ -5,11 +5,7 @@
 # is up, every cell of the user's terminal outside the face shows what it showed, glyph and look:
 # the panes' text and the borders between them; Esc leaves every pane as it was.
 #   usage: layout.sh path/to/tallix path/to/pane_cells
-tallix=$(realpath "$1")
-pane_cells=$(realpath "$2")
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../tmux_lib.sh"
-export LC_ALL=C.UTF-8
+source "$(dirname "$0")/pane_lib.sh"
 
 tmx_inner_setup layout
 
@@ -44,7 +40,7 @@ read -r left top width height < <(inner display-message -p -t "$target" \
 x=$((left + 80 > 160 ? 160 - 80 : left)) y=$top
 inner select-pane -t "$target"
 
-tmx capture-pane -p -e -N -t e2e >"$work/before"
+capture "$work/before"
 inner capture-pane -p -e -N -t e2e:0.0 >"$work/pane0.before"
 inner capture-pane -p -e -N -t e2e:0.2 >"$work/pane2.before"
 client=$(inner list-clients -F '#{client_name}')
@@ -64,7 +60,7 @@ calculator_over() {
   tmx_wait_for 'CE' 5 || fail "$2: the calculator's face is not whole"
   # The face: rows 4-20, columns 48-79 of the page. The drawing may still be on its way.
   local reference=$1
-  poll_until 5 'tmx capture-pane -p -e -N -t e2e >"$work/open"
+  poll_until 5 'capture "$work/open"
     "$pane_cells" "$reference" "$work/open" $((y + 4)) $((x + 48)) 17 32 >"$work/cells" 2>&1' || {
     cat "$work/cells" >&2
     fail "$2: cells around the face do not show what the terminal showed"
@@ -84,8 +80,8 @@ tmx_wait_for 'number 300' 5 || fail "the numbers did not show"
 inner copy-mode -t "$target"
 inner send-keys -t "$target" -X -N 40 scroll-up
 tmx_wait_for 'number 240' 5 || fail "copy mode did not scroll back"
-tmx capture-pane -p -e -N -t e2e >"$work/scrolled"
+capture "$work/scrolled"
 calculator_over "$work/scrolled" "copy mode"
-tmx capture-pane -p -e -N -t e2e >"$work/after"
+capture "$work/after"
 "$pane_cells" "$work/scrolled" "$work/after" 0 0 0 0 >&2 || fail "the scrolled view was not put back"
 echo "PASS: a popup over panes smaller than the page, and over a view in copy mode"

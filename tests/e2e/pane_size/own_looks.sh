@@ -2,18 +2,13 @@
 # the tool's face shows what the pane showed, glyph and whole look (the default colours, 256 and
 # RGB colours, italic, dim, a wide character whole); Esc puts the pane back.
 #   usage: own_looks.sh path/to/tallix path/to/pane_cells
-tallix=$(realpath "$1")
-pane_cells=$(realpath "$2")
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../tmux_lib.sh"
-export LC_ALL=C.UTF-8
+source "$(dirname "$0")/pane_lib.sh"
 
 tmx_start_in_work looks
 # The outer terminal of a light theme: dark text on a pale ground where the cells say "default".
 tmx set -g window-style 'fg=colour16,bg=colour255'
 cp "$here/fill_looks.sh" "$work/fill.sh"
 
-capture() { tmx capture-pane -p -e -N -t e2e > "$1"; }
 # Waits until the terminal's cells outside the rectangle equal the capture's ($1 TOP LEFT ROWS
 # COLUMNS): the drawing may still be on its way; the last comparison's report stays in $work/cells.
 cells_equal() {

@@ -4,6 +4,7 @@
 # page's rows left of the face are the rows it was read from (nothing scrolled).
 #   usage: wide_prompt.sh path/to/tallix path/to/pane_cells
 source "$(dirname "$0")/pane_lib.sh"
+TMX_WIDTH=120 TMX_HEIGHT=40 tmx_start_in_work pane
 # From column 99 the prompt wraps at the pane's edge onto row 31.
 prompt_end_re='tables or esc:'
 printf 'for i in $(seq 0 29); do echo "line $i"; done\n' > "$work/lines.sh"
