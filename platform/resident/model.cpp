@@ -109,7 +109,16 @@ struct ModelCallbacks {
     if (prop == VTERM_PROP_ALTSCREEN) static_cast<Model*>(user)->alternate_ = value->boolean != 0;
     return 1;
   }
-  static int text(const char*, size_t length, void*) { return static_cast<int>(length); }
+  // libvterm hands over the whole rest of the write: only the printable run is text, and what
+  // follows it (a mode set after the program's last letter, say) is parsed as its own.
+  static int text(const char* bytes, size_t length, void*) {
+    size_t printable = 0;
+    while (printable < length && static_cast<unsigned char>(bytes[printable]) >= 0x20 &&
+           bytes[printable] != 0x7f) {
+      ++printable;
+    }
+    return static_cast<int>(printable);
+  }
   static int escape(const char* bytes, size_t length, void* user) {
     ProgramModes& modes = static_cast<Model*>(user)->modes_;
     if (length != 1) return 1;

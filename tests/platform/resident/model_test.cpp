@@ -121,6 +121,20 @@ TEST(ResidentModel, ModesSplitAcrossWritesAreSeen) {
   EXPECT_TRUE(model.modes().bracketed_paste);
 }
 
+// A shell's last echoed letter and its mode change often come in one read.
+TEST(ResidentModel, ModesAfterTextInTheSameWriteAreSeen) {
+  resident::Model model(25, 80);
+  for (const char* text : {"got", "h\xc3\xa9", "a\x7f"}) {
+    feed(model, std::string(text) + "\x1b[?2004h");
+    EXPECT_TRUE(model.modes().bracketed_paste) << text;
+    feed(model, std::string(text) + "\x1b[?2004l\r\n");
+    EXPECT_FALSE(model.modes().bracketed_paste) << text;
+  }
+  feed(model, "plain \x1b[?1h text \x1b= more");
+  EXPECT_TRUE(model.modes().cursor_keys);
+  EXPECT_TRUE(model.modes().keypad);
+}
+
 TEST(ResidentModel, ResizeKeepsWhatFits) {
   resident::Model model(25, 80);
   feed(model, "kept");
