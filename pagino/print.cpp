@@ -3,10 +3,14 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "platform/dos/dos_console.h"
 #include "platform/dos/dos_line_feeds.h"
@@ -104,6 +108,53 @@ const char* next_line_feed(line_feeds& s, const char* from) {
   return static_cast<const char*>(lf);
 }
 
+// The line feeds of 64 bytes as a mask, and whether a form feed is among them.
+uint64_t line_feeds_of_block(const char* block, bool* form_feed) {
+#ifdef __SSE2__
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i ff = _mm_set1_epi8('\f');
+  uint64_t feeds = 0;
+  __m128i forms = _mm_setzero_si128();
+  for (int i = 0; i < 4; ++i) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * i));
+    feeds |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf))))
+             << (16 * i);
+    forms = _mm_or_si128(forms, _mm_cmpeq_epi8(v, ff));
+  }
+  *form_feed = _mm_movemask_epi8(forms) != 0;
+  return feeds;
+#else
+  *form_feed = memchr(block, '\f', 64) != nullptr;
+  return dos_line_feed_mask(block);
+#endif
+}
+
+// Passes at most `most` whole lines of plain text from *p, a 64-byte block at a time: their line
+// feeds are counted, not walked one by one. Stops before a block with a form feed in it (one
+// may start a line), with more line feeds than are left, or where a line grows too long to be
+// one line. Returns the lines passed; *p moves past them.
+long long pass_plain_lines(const char** p, const char* end, long long most) {
+  const char* line = *p;  // the start of the first line not passed
+  long long passed = 0;
+  for (const char* block = *p; end - block >= 64; block += 64) {
+    bool form_feed = false;
+    const uint64_t feeds = line_feeds_of_block(block, &form_feed);
+    if (form_feed) break;
+    if (feeds == 0) {
+      if (block + 64 - line >= static_cast<long>(LINE_LIMIT)) break;
+      continue;
+    }
+    int count = 0;  // a block holds a line feed or two: counted bit by bit, with no call
+    for (uint64_t left = feeds; left != 0; left &= left - 1) ++count;
+    if (passed + count > most) break;
+    if (block + __builtin_ctzll(feeds) - line >= static_cast<long>(LINE_LIMIT)) break;
+    passed += count;
+    line = block + (64 - __builtin_clzll(feeds));
+  }
+  *p = line;
+  return passed;
+}
+
 // Line numbers are counted wide, so a file of any length prints whole; the range switches
 // still compare as signed numbers, with -1 as the end for "the whole file".
 bool outside_range(long long line_no) {
@@ -147,6 +198,32 @@ bool place_line(const char* line, page_place* at, dos_file* out, Before before_m
   return false;
 }
 
+// How many lines from here on may go out as they are, with nothing between them: none of them
+// needs a margin, ends a page or leaves the range, and the counter's next look at the clock
+// falls after them (its first number is written at its own line).
+long long plain_lines_due(const page_place& at) {
+  if (left_margin > 0 || (at.page_line == 0 && margin_lines > 1) || outside_range(at.line_no)) {
+    return 0;
+  }
+  long long due = at.body_lines - at.page_line - 1;  // the page's last line ends it
+  if (end_line != -1) due = std::min(due, end_line - at.line_no + 1);
+  if (show_count) {
+    if (counter_written == 0) return 0;
+    due = std::min<long long>(due, counter_lines_to_check - 1);
+  }
+  return due;
+}
+
+// Counts the lines that pass_plain_lines passed as place_line would have, one by one.
+void place_plain_lines(long long count, page_place* at) {
+  at->line_no += count;
+  at->page_line += static_cast<long>(count);
+  if (show_count) {
+    counter_value = at->line_no;
+    counter_lines_to_check -= static_cast<int>(count);
+  }
+}
+
 // After a line's text: the form feed that ends a full page.
 bool end_page_if_full(const page_place& at, dos_file* out) {
   return at.page_line == 0 && emit_char('\f', out) != 0;
@@ -169,6 +246,15 @@ size_t print_stretch(const char* text, size_t size, page_place* at, dos_file* ou
   };
   line_feeds feeds = scan_line_feeds(text, end);
   while (p < end && !*quit && !failed) {
+    const long long due = plain_lines_due(*at);
+    if (due > 0) {
+      const long long passed = pass_plain_lines(&p, end, due);
+      if (passed > 0) {
+        place_plain_lines(passed, at);
+        feeds = scan_line_feeds(p, end);
+        continue;
+      }
+    }
     const char* lf = next_line_feed(feeds, p);
     size_t length = LINE_LIMIT;  // a longer line is read as several
     if (lf != nullptr && static_cast<size_t>(lf - p) < LINE_LIMIT) {

@@ -193,6 +193,10 @@ INSTANTIATE_TEST_SUITE_P(
         counter_case{
             "49 ms at every look: due at every other look", 49, {}, "\r    1\r  513\r  600\n"},
         counter_case{"a clock past due at every look", 1000, {}, "\r    1\r  257\r  513\r  600\n"},
+        counter_case{"pages longer than the lines between looks",
+                     1000,
+                     {"-l1000", "-t0"},
+                     "\r    1\r  257\r  513\r  600\n"},
         counter_case{"the pause question follows the last line of its page",
                      0,
                      {"-p", "-l106"},
@@ -288,11 +292,38 @@ std::string random_text(std::mt19937& random, size_t size) {
   return text;
 }
 
+// Text as most files are: long runs of short lines, which pass many lines at once, broken now
+// and then by a form feed, a line about the 255-character limit or a CR LF.
+std::string plain_text(std::mt19937& random, size_t size) {
+  std::string text;
+  while (text.size() < size) {
+    const unsigned pick = random() % 200;
+    size_t length = random() % 70;
+    if (pick == 0) {
+      text += '\f';
+    } else if (pick == 1) {
+      text += '\r';
+    } else if (pick < 6) {
+      length = 250 + random() % 10;
+    } else if (pick < 10) {
+      length = 64 + random() % 190;
+    }
+    for (size_t n = 0; n < length; ++n) text += static_cast<char>('a' + (text.size() + n) % 26);
+    text += '\n';
+  }
+  return text;
+}
+
+using text_maker = std::string (*)(std::mt19937&, size_t);
+
+class AsThePlainReading : public Pagination, public ::testing::WithParamInterface<text_maker> {};
+
 }  // namespace
 
 // Files of up to three read-ahead buffers, so that lines and CR LF pairs fall across every
 // boundary, under random settings.
-TEST_F(Pagination, AsThePlainReadingOfTheRulesPrints) {
+TEST_P(AsThePlainReading, OfTheRulesPrints) {
+  const text_maker make_text = GetParam();
   std::mt19937 random(20261220);
   for (int trial = 0; trial < 60; ++trial) {
     model_settings s{static_cast<long>(random() % 80) - 10,  static_cast<long>(random() % 6),
@@ -301,7 +332,7 @@ TEST_F(Pagination, AsThePlainReadingOfTheRulesPrints) {
     if (s.length - 2 * s.margin == 0) s.length += 1;
     if (s.end < -1) s.end = -1;
     const size_t size = trial % 3 == 0 ? random() % 200000 : random() % 3000;
-    const std::vector<std::string> files = {random_text(random, size), random_text(random, 500)};
+    const std::vector<std::string> files = {make_text(random, size), make_text(random, 500)};
     std::vector<std::string> switches = {
         "-l" + std::to_string(s.length), "-t" + std::to_string(s.margin),
         "-m" + std::to_string(s.left), "-s" + std::to_string(s.start),
@@ -314,3 +345,9 @@ TEST_F(Pagination, AsThePlainReadingOfTheRulesPrints) {
     ASSERT_EQ(run.out, model_pages(files, s)) << "trial " << trial;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Texts, AsThePlainReading, ::testing::Values(random_text, plain_text),
+                         [](const auto& info) {
+                           return info.index == 0 ? std::string("EveryRuleOften")
+                                                  : std::string("MostlyShortLines");
+                         });
