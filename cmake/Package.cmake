@@ -1,7 +1,7 @@
 # `make package`: the installed suite (cmake/Install.cmake) as one Debian package, built by CPack.
 # Debian wants the manual pages and the changelog compressed with gzip -9n, a copyright file in
 # /usr/share/doc/<package>/, stripped programs (the release stages them so) and dependencies as
-# dpkg-shlibdeps finds them.
+# dpkg-shlibdeps finds them, and libcups2, which the programs load when they print.
 set(SUITE_VERSION ${PROJECT_VERSION})
 set(SUITE_MAINTAINER "The suite's maintainers <maintainers@example.org>"
     CACHE STRING "The Maintainer field of the Debian package")
@@ -29,6 +29,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# libcups is loaded only when a port prints through the print system, so dpkg-shlibdeps, which
+# reads what the programs link, cannot see it.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcups2")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS tmux)  # the plugin pops tallix up over a pane
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # Off: the programs come stripped from the release, and stripping them again here could change the

@@ -2,7 +2,6 @@
 // pages wait in an unlinked spool file, and the whole spool becomes one job when the port closes.
 #include "platform/printer/cups_job.h"
 
-#include <cups/cups.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -11,6 +10,8 @@
 #include <cstring>
 #include <memory>
 #include <string>
+
+#include "platform/printer/cups_library.h"
 
 namespace printer {
 
@@ -47,26 +48,27 @@ constexpr int kConnectTimeoutMs = 5000;
 
 // The lookup says "not found" also when the server could not be asked at all; a connection of
 // our own tells the two apart, so that a stopped server is not taken for a missing printer.
-int refuse_missing(const char* queue) {
-  http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                              kConnectTimeoutMs, nullptr);
+int refuse_missing(const cups_calls& cups, const char* queue) {
+  http_t* http = cups.http_connect2(cups.server(), cups.ipp_port(), nullptr, AF_UNSPEC,
+                                    cups.encryption(), 1, kConnectTimeoutMs, nullptr);
   if (http == nullptr) {
-    const std::string server = cupsServer();
-    const std::string where = server[0] == '/' ? server : server + ":" + std::to_string(ippPort());
+    const std::string server = cups.server();
+    const std::string where =
+        server[0] == '/' ? server : server + ":" + std::to_string(cups.ipp_port());
     return fail("no print server answers at " + where);
   }
-  httpClose(http);
+  cups.http_close(http);
   if (queue == nullptr) return fail("no default printer");
   return fail(std::string("no print queue named ") + queue);
 }
 
 // The queue would keep the job without printing it, or refuse it: better said now than at close.
-int refuse_unless_printing(const cups_dest_t* dest) {
+int refuse_unless_printing(const cups_calls& cups, const cups_dest_t* dest) {
   const char* accepting =
-      cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
+      cups.get_option("printer-is-accepting-jobs", dest->num_options, dest->options);
   if (accepting != nullptr && std::strcmp(accepting, "false") == 0)
     return fail(std::string(dest->name) + " is not accepting jobs");
-  const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);
+  const char* state = cups.get_option("printer-state", dest->num_options, dest->options);
   if (state != nullptr && std::atoi(state) == IPP_PSTATE_STOPPED)
     return fail(std::string(dest->name) + " is stopped");
   return 0;
@@ -82,36 +84,48 @@ int open_spool() {
   return fd;
 }
 
-bool send_spool(int fd, const char* queue, int job_id) {
+bool send_spool(const cups_calls& cups, int fd, const char* queue, int job_id) {
   const std::string title = ipp_title();
-  if (cupsStartDocument(CUPS_HTTP_DEFAULT, queue, job_id, title.c_str(), CUPS_FORMAT_RAW, 1) !=
+  if (cups.start_document(CUPS_HTTP_DEFAULT, queue, job_id, title.c_str(), CUPS_FORMAT_RAW, 1) !=
       HTTP_STATUS_CONTINUE)
     return false;
   bool sent = lseek(fd, 0, SEEK_SET) == 0;
   char block[32 * 1024];
   for (ssize_t got; sent && (got = read(fd, block, sizeof block)) != 0;) {
     if (got < 0 && errno == EINTR) continue;
-    sent = got > 0 && cupsWriteRequestData(CUPS_HTTP_DEFAULT, block, static_cast<size_t>(got)) ==
+    sent = got > 0 && cups.write_request_data(CUPS_HTTP_DEFAULT, block, static_cast<size_t>(got)) ==
                           HTTP_STATUS_CONTINUE;
   }
   // The request is ended either way, so that the connection is fit for the cancel.
-  const ipp_status_t status = cupsFinishDocument(CUPS_HTTP_DEFAULT, queue);
+  const ipp_status_t status = cups.finish_document(CUPS_HTTP_DEFAULT, queue);
   return sent && status <= IPP_STATUS_OK_CONFLICTING;
+}
+
+// The loaded library, or nullptr with the failure set.
+const cups_calls* print_system() {
+  std::string why;
+  const cups_calls* calls = cups_library(&why);
+  if (calls == nullptr) fail("the print system's library cannot be loaded: " + why);
+  return calls;
 }
 
 }  // namespace
 
 int open_queue(const char* queue, spooled_job** job) {
+  const cups_calls* loaded = print_system();
+  if (loaded == nullptr) return -1;
+  const cups_calls& cups = *loaded;
   std::string name = queue != nullptr ? queue : "";
   const size_t slash = name.find('/');
   const std::string instance = slash != std::string::npos ? name.substr(slash + 1) : "";
   if (slash != std::string::npos) name.resize(slash);
-  cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue != nullptr ? name.c_str() : nullptr,
-                                       instance.empty() ? nullptr : instance.c_str());
-  if (dest == nullptr) return refuse_missing(queue);
+  cups_dest_t* dest =
+      cups.get_named_dest(CUPS_HTTP_DEFAULT, queue != nullptr ? name.c_str() : nullptr,
+                          instance.empty() ? nullptr : instance.c_str());
+  if (dest == nullptr) return refuse_missing(cups, queue);
   std::unique_ptr<spooled_job> spooled(
-      refuse_unless_printing(dest) == 0 ? new spooled_job(dest->name) : nullptr);
-  cupsFreeDests(1, dest);
+      refuse_unless_printing(cups, dest) == 0 ? new spooled_job(dest->name) : nullptr);
+  cups.free_dests(1, dest);
   if (spooled == nullptr) return -1;
   const int fd = open_spool();
   if (fd >= 0) *job = spooled.release();
@@ -126,12 +140,15 @@ bool submit_job(spooled_job* job, int fd, bool send) {
     fail(std::string("the spool file is lost: ") + std::strerror(errno));
     return false;
   }
-  if (size == 0) return true;  // nothing to print is no job
+  if (size == 0) return true;                 // nothing to print is no job
+  const cups_calls* loaded = print_system();  // loaded already when the queue was opened
+  if (loaded == nullptr) return false;
+  const cups_calls& cups = *loaded;
   const std::string title = ipp_title();
-  const int job_id = cupsCreateJob(CUPS_HTTP_DEFAULT, job->queue(), title.c_str(), 0, nullptr);
-  if (job_id == 0 || !send_spool(fd, job->queue(), job_id)) {
-    const std::string reason = cupsLastErrorString();
-    if (job_id != 0) cupsCancelJob2(CUPS_HTTP_DEFAULT, job->queue(), job_id, 0);
+  const int job_id = cups.create_job(CUPS_HTTP_DEFAULT, job->queue(), title.c_str(), 0, nullptr);
+  if (job_id == 0 || !send_spool(cups, fd, job->queue(), job_id)) {
+    const std::string reason = cups.last_error_string();
+    if (job_id != 0) cups.cancel_job2(CUPS_HTTP_DEFAULT, job->queue(), job_id, 0);
     fail(reason);
     return false;
   }

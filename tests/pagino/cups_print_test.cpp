@@ -179,6 +179,22 @@ INSTANTIATE_TEST_SUITE_P(
                      "/nonexistent/lp0: No such file or directory"}),
     named_by_what());
 
+// The print system's library is loaded only to print: a broken one fails the printer alone.
+TEST(PrintSystemLibrary, OneWithoutItsCallsFailsThePrinterAlone) {
+  temp_dir inputs;
+  const std::string input = inputs.write("in.txt", "text\n");
+  const std::vector<std::string> environment = {std::string("LD_LIBRARY_PATH=") + NO_CUPS_DIR};
+  program_run run = run_program({"-fprn", input}, "", "", environment);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, dos_text("Can't open prn\n"));
+  EXPECT_EQ(run.err,
+            "pagino: prn: the print system's library cannot be loaded: libcups.so.2 has no "
+            "cupsGetNamedDest\n");
+  const program_run to_stdout = run_program({input}, "", "", environment);
+  EXPECT_EQ(to_stdout.status, 0);
+  EXPECT_EQ(to_stdout.out, dos_text("\n\ntext\n\f"));
+}
+
 // The queue is there and takes jobs by its state, but the server refuses the job itself: that
 // is only known when the pages are sent, at the end of the run.
 TEST(PrinterRefusalAtTheEnd, CantOpenAfterThePagesAndStatusOne) {

@@ -32,8 +32,10 @@ for field in Package:tallix Section:utils; do
   [ "$(dpkg-deb -f "$deb" "${field%%:*}")" = "${field#*:}" ] || fail "${field%%:*} is not ${field#*:}"
 done
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libc6 libcups2 libvterm0; do  # libcups2: pagino prints through CUPS; libvterm0: tallix --resident
-  [[ $depends == *"$library"* ]] || fail "Depends, from dpkg-shlibdeps, lacks $library: $depends"
+# libcups2: pagino prints through CUPS (named by hand: the programs load it when they print);
+# libvterm0: tallix --resident.
+for library in libc6 libcups2 libvterm0; do
+  [[ $depends == *"$library"* ]] || fail "Depends lacks $library: $depends"
 done
 
 root=$work/root
