@@ -27,5 +27,9 @@ void report_cant_open() {
   dos_fprintf(dos_stdout(), "Can't open %s\n", out_name);
   dos_fflush(dos_stdout());
   const char* reason = output_is_printer() ? printer::failure() : nullptr;
-  if (reason != nullptr) print_message("pagino: %s: %s\n", out_name, reason);
+  if (reason == nullptr) return;
+  // "lpt2:" as typed, but one colon before the reason.
+  std::string device = out_name;
+  if (!device.empty() && device.back() == ':') device.pop_back();
+  print_message("pagino: %s: %s\n", device.c_str(), reason);
 }

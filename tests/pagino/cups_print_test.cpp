@@ -146,7 +146,9 @@ TEST_P(PrinterRefusal, CantOpenWithTheReasonAndStatusOne) {
                   environment);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, dos_text(std::string("Can't open ") + GetParam().device + "\n"));
-  const std::string lead = std::string("pagino: ") + GetParam().device + ": ";
+  std::string device = GetParam().device;
+  if (device.back() == ':') device.pop_back();  // "lpt2:" as typed is said once with its colon
+  const std::string lead = "pagino: " + device + ": ";
   std::string reason = GetParam().reason;
   if (reason == "DEAD") reason = "no print server answers at " + server.dead_socket();
   EXPECT_EQ(run.err, lead + reason + "\n");
@@ -167,6 +169,11 @@ INSTANTIATE_TEST_SUITE_P(
                      true,
                      "rejecting is not accepting jobs"},
         refusal_case{"a stopped queue", "Lpt3", {"PAGINO_LPT3=paused"}, true, "paused is stopped"},
+        refusal_case{"a port typed with its colon",
+                     "LPT3:",
+                     {"PAGINO_LPT3=paused"},
+                     true,
+                     "paused is stopped"},
         refusal_case{"a port with no setting",
                      "lpt2",
                      {},
