@@ -247,16 +247,38 @@ bool parse_window_answer(const std::string& answer, WindowLayout* layout) {
   return true;
 }
 
-bool read_client_view(int x, int y, bool mono, const char* own_tty, SeedScreen* seed) {
-  std::string answer;
-  WindowLayout layout;
-  if (!run_tmux(window_query(), &answer) || !parse_window_answer(answer, &layout)) return false;
-  for (const PaneBox& pane : layout.panes) {
-    if (pane.active && !runs_in_popup(ActivePane{pane.id, pane.tty}, own_tty ? own_tty : "")) {
-      return false;
-    }
+std::vector<std::string> window_and_pane_query() {
+  std::vector<std::string> query = window_query();
+  for (const char* arg :
+       {";", "display-message", "-p", kCaptureFollows, ";", "capture-pane", "-p", "-e", "-N"}) {
+    query.push_back(arg);
   }
-  if (x < 0 || y < 0) popup_place(layout, &x, &y);
+  return query;
+}
+
+bool split_window_answer(const std::string& answer, std::string* window, std::string* capture) {
+  const std::string marker = std::string("\n") + kCaptureFollows + "\n";
+  const size_t at = answer.find(marker);
+  if (at == std::string::npos) return false;
+  *window = answer.substr(0, at + 1);
+  *capture = answer.substr(at + marker.size());
+  return true;
+}
+
+bool current_pane_is_the_view(const WindowLayout& layout) {
+  return layout.panes.size() == 1 && layout.panes[0].active && layout.panes[0].scroll == 0;
+}
+
+namespace {
+
+// The cells of every pane: in a window of one pane not scrolled back, the capture that came with
+// the layout; otherwise a second call, which knows each pane and the view it shows.
+bool read_pane_cells(const WindowLayout& layout, const std::string& current_pane,
+                     std::string* all) {
+  if (current_pane_is_the_view(layout)) {
+    *all = current_pane;
+    return true;
+  }
   std::vector<std::string> args{"-u"};
   for (const PaneBox& pane : layout.panes) {
     if (args.size() > 1) args.push_back(";");
@@ -271,8 +293,27 @@ bool read_client_view(int x, int y, bool mono, const char* own_tty, SeedScreen* 
       }
     }
   }
+  return run_tmux(args, all);
+}
+
+}  // namespace
+
+bool read_client_view(int x, int y, bool mono, const char* own_tty, SeedScreen* seed) {
+  std::string answer, window_part, current_pane;
+  WindowLayout layout;
+  if (!run_tmux(window_and_pane_query(), &answer) ||
+      !split_window_answer(answer, &window_part, &current_pane) ||
+      !parse_window_answer(window_part, &layout)) {
+    return false;
+  }
+  for (const PaneBox& pane : layout.panes) {
+    if (pane.active && !runs_in_popup(ActivePane{pane.id, pane.tty}, own_tty ? own_tty : "")) {
+      return false;
+    }
+  }
+  if (x < 0 || y < 0) popup_place(layout, &x, &y);
   std::string all;
-  if (!run_tmux(args, &all)) return false;
+  if (!read_pane_cells(layout, current_pane, &all)) return false;
   // Each capture is its pane's rows, a line each.
   std::vector<std::string> captures;
   size_t at = 0;

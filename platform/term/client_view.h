@@ -49,12 +49,22 @@ ScreenCopy compose_window(const WindowLayout& layout, const std::vector<std::str
 std::vector<std::string> window_query();
 bool parse_window_answer(const std::string& answer, WindowLayout* layout);
 
+// The same call with the current pane's capture after a marker line (one that does not start
+// with "-", which tmux would read as options). In a window of one pane, the usual case, that
+// capture is the whole view, and the second call is saved (about 5 ms of the pop-up). The answer
+// splits at the marker into the window's part and the capture; false when it has none.
+constexpr const char* kCaptureFollows = "[tallix: the current pane follows]";
+std::vector<std::string> window_and_pane_query();
+bool split_window_answer(const std::string& answer, std::string* window, std::string* capture);
+// True when the current pane's capture is all of the window's view: one pane, not scrolled back.
+bool current_pane_is_the_view(const WindowLayout& layout);
+
 // The page under a popup whose top left is the client's cell (x, y), or where the plugin puts it
 // when x or y is negative (over the active pane, moved inside the client): the client's window read
-// (two tmux calls: the layout, then every pane's cells), the cursor where the active pane's is
-// when it lies under the popup.
-// False where the active pane is the program's own terminal (a job of the server in that pane, not
-// a popup), or tmux could not be asked.
+// (the layout with the current pane, then every pane's cells unless that pane is all), the cursor
+// where the active pane's is when it lies under the popup. False where the active pane is the
+// program's own terminal (a job of the server in that pane, not a popup), or tmux could not be
+// asked.
 bool read_client_view(int x, int y, bool mono, const char* own_tty, SeedScreen* seed);
 
 // TALLIX_POPUP's value, "x,y": the client's cell at the popup's top left, as the plugin placed it.

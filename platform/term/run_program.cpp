@@ -1,10 +1,11 @@
-// Running a program: fork and exec with a fixed argument list (no shell), its output read with
-// a deadline.
+// Running a program: spawned with a fixed argument list (no shell), its output read with a
+// deadline.
 #include "platform/term/run_program.h"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,27 +15,36 @@
 
 namespace tty {
 
-bool run_program(const std::vector<std::string>& args, int timeout_ms, std::string* output) {
-  int pipe_fds[2];
-  if (pipe2(pipe_fds, O_CLOEXEC) != 0) return false;
+namespace {
+
+// Spawned, not forked: the child borrows tallix's memory until it execs, and a fork would first
+// copy the page tables of the whole machine (a few milliseconds before every tmux call).
+bool spawn_program(const std::vector<std::string>& args, int output_fd, pid_t* child) {
   std::vector<char*> argv;
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
-  const pid_t child = fork();
-  if (child < 0) {
+  posix_spawn_file_actions_t actions;
+  if (posix_spawn_file_actions_init(&actions) != 0) return false;
+  const bool prepared =
+      posix_spawn_file_actions_adddup2(&actions, output_fd, STDOUT_FILENO) == 0 &&
+      posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0) == 0 &&
+      posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0) == 0;
+  const bool spawned =
+      prepared && posix_spawnp(child, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+  posix_spawn_file_actions_destroy(&actions);
+  return spawned;
+}
+
+}  // namespace
+
+bool run_program(const std::vector<std::string>& args, int timeout_ms, std::string* output) {
+  int pipe_fds[2];
+  if (pipe2(pipe_fds, O_CLOEXEC) != 0) return false;
+  pid_t child = 0;
+  if (args.empty() || !spawn_program(args, pipe_fds[1], &child)) {
     close(pipe_fds[0]);
     close(pipe_fds[1]);
     return false;
-  }
-  if (child == 0) {
-    dup2(pipe_fds[1], STDOUT_FILENO);
-    const int null_fd = open("/dev/null", O_RDWR);
-    if (null_fd >= 0) {
-      dup2(null_fd, STDIN_FILENO);
-      dup2(null_fd, STDERR_FILENO);
-    }
-    execvp(argv[0], argv.data());
-    _exit(127);
   }
   close(pipe_fds[1]);
   const uint64_t deadline = monotonic_ns() + static_cast<uint64_t>(timeout_ms) * 1000000u;

@@ -125,6 +125,33 @@ TEST(ClientView, TheWindowAnswer) {
   }
 }
 
+// The layout comes with the current pane's capture; that capture is used only where it is the
+// whole view.
+TEST(ClientView, TheCurrentPaneComesWithTheLayout) {
+  const std::vector<std::string> query = window_and_pane_query();
+  EXPECT_EQ(query.back(), "-N");
+  EXPECT_EQ(std::count(query.begin(), query.end(), "capture-pane"), 1);
+  const std::string window =
+      "100 30 0 0 off bottom 100 30\ndefault\nfg=green\nbg=yellow\n"
+      "%0 0 0 100 30 1 2 0 0 0 0 /dev/pts/1\n";
+  // The pane's rows may hold anything, the marker's text among them.
+  const std::string capture = std::string("$ ls\n") + kCaptureFollows + "\n\n";
+  std::string window_part, capture_part;
+  ASSERT_TRUE(
+      split_window_answer(window + kCaptureFollows + "\n" + capture, &window_part, &capture_part));
+  EXPECT_EQ(window_part, window);
+  EXPECT_EQ(capture_part, capture);
+  EXPECT_FALSE(split_window_answer(window, &window_part, &capture_part));
+
+  WindowLayout layout;
+  ASSERT_TRUE(parse_window_answer(window_part, &layout));
+  EXPECT_TRUE(current_pane_is_the_view(layout));
+  layout.panes[0].scroll = 3;  // scrolled back in copy mode: the view is not the capture's
+  EXPECT_FALSE(current_pane_is_the_view(layout));
+  ASSERT_TRUE(parse_window_answer(window + "%1 0 0 100 30 0 0 0 0 0 0 /dev/pts/2\n", &layout));
+  EXPECT_FALSE(current_pane_is_the_view(layout));  // two panes: each is captured with its view
+}
+
 TEST(ClientView, WhereThePluginPutsThePopup) {
   WindowLayout layout;
   layout.client_width = 160;
