@@ -140,6 +140,11 @@ struct ModelCallbacks {
     } else if (leader == nullptr && intermed == nullptr && command == 'r') {
       modes.scroll_top = count > 0 ? static_cast<int>(CSI_ARG_OR(args[0], 0)) : 0;
       modes.scroll_bottom = count > 1 ? static_cast<int>(CSI_ARG_OR(args[1], 0)) : 0;
+    } else if (leader != nullptr && leader[0] == '>' && leader[1] == '\0' && command == 'm' &&
+               count > 0 && CSI_ARG_OR(args[0], 0) == 4) {
+      // The keys with modifiers as the program asked for them (vim asks for level 2): the menu
+      // leaves the terminal at the default, and this is put back after it.
+      modes.modified_keys = count > 1 ? static_cast<int>(CSI_ARG_OR(args[1], 0)) : 0;
     } else if (leader == nullptr && intermed != nullptr && intermed[0] == '!' && command == 'p') {
       // A soft reset: the keys, the cursor and the margins as at start; the reports stay.
       modes.cursor_keys = modes.keypad = modes.cursor_hidden = false;
@@ -302,6 +307,8 @@ std::string Model::restore(bool place_cursor) const {
   out += modes_.cursor_keys ? "\x1b[?1h" : "\x1b[?1l";
   out += modes_.keypad ? "\x1b=" : "\x1b>";
   out += modes_.bracketed_paste ? "\x1b[?2004h" : "\x1b[?2004l";
+  // Off is where the menu leaves it.
+  if (modes_.modified_keys != 0) out += "\x1b[>4;" + std::to_string(modes_.modified_keys) + "m";
   for (const int mode : modes_.reports) out += "\x1b[?" + std::to_string(mode) + "h";
   if (modes_.scroll_top != 0 || modes_.scroll_bottom != 0) {
     out += "\x1b[" + std::to_string(modes_.scroll_top) + ";" +

@@ -25,6 +25,7 @@ struct ProgramModes {
   bool cursor_hidden = false;             // 25 reset
   std::vector<int> reports;               // mouse and focus reports on, in the order they were set
   int scroll_top = 0, scroll_bottom = 0;  // 1-based; 0: the whole screen
+  int modified_keys = 0;                  // xterm's modifyOtherKeys (CSI > 4 ; n m); 0: off
 };
 
 class Model {

@@ -121,6 +121,25 @@ TEST(ResidentModel, ModesSplitAcrossWritesAreSeen) {
   EXPECT_TRUE(model.modes().bracketed_paste);
 }
 
+// vim asks for modifyOtherKeys level 2; the menu leaves the terminal at the default.
+TEST(ResidentModel, PutsBackTheKeysWithModifiersAsTheProgramAskedForThem) {
+  resident::Model model(25, 80);
+  EXPECT_EQ(model.restore().find("\x1b[>4"), std::string::npos);
+  feed(model, "\x1b[>4;2m");
+  EXPECT_NE(model.restore().find("\x1b[>4;2m"), std::string::npos);
+  feed(model, "\x1b[>4;1m");
+  EXPECT_NE(model.restore().find("\x1b[>4;1m"), std::string::npos);
+  for (const char* off : {"\x1b[>4m", "\x1b[>4;0m",
+                          "\x1b"
+                          "c"}) {
+    feed(model, "\x1b[>4;2m");
+    feed(model, off);
+    EXPECT_EQ(model.restore().find("\x1b[>4"), std::string::npos) << off + 1;
+  }
+  feed(model, "\x1b[>1;2m");  // another resource's modifiers: not the keys'
+  EXPECT_EQ(model.restore().find("\x1b[>4"), std::string::npos);
+}
+
 // A shell's last echoed letter and its mode change often come in one read.
 TEST(ResidentModel, ModesAfterTextInTheSameWriteAreSeen) {
   resident::Model model(25, 80);
