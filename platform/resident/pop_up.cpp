@@ -13,6 +13,7 @@
 
 #include "platform/pc/text_page.h"
 #include "platform/resident/held_output.h"
+#include "platform/term/signals.h"
 #include "platform/term/terminfo.h"
 
 namespace resident {
@@ -61,7 +62,10 @@ MenuResult run_menu(const PopUp& pop_up, const Menu& menu) {
   const std::string folder = private_folder();
   const bool moved =
       !folder.empty() && getcwd(here, sizeof here) != nullptr && chdir(folder.c_str()) == 0;
+  // A signal that ends tallix while the menu is up takes the folder with it.
+  if (!folder.empty()) tty::set_scratch((folder + "/" + kPasteFile).c_str(), folder.c_str());
   result.key_again = menu(pop_up);
+  tty::set_scratch(nullptr, nullptr);
   if (moved) {
     result.pasted = read_file(kPasteFile, &result.paste_file);
     unlink(kPasteFile);

@@ -1,10 +1,12 @@
 // The signal handlers that give the terminal back.
 #include "platform/term/signals.h"
 
+#include <limits.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "platform/term/system_io.h"
 
@@ -27,6 +29,27 @@ volatile sig_atomic_t g_resized = 0, g_resumed = 0;
 volatile sig_atomic_t g_taken_over = 0;
 
 struct sigaction g_previous[NSIG];
+
+// The program's scratch: a file, then the folder it is in, removed when a signal ends the
+// program, since no destructor runs then; empty for none.
+char g_scratch_file[PATH_MAX] = "";
+char g_scratch_folder[PATH_MAX] = "";
+
+void remove_scratch() {
+  if (g_scratch_file[0] != '\0') unlink(g_scratch_file);
+  if (g_scratch_folder[0] != '\0') rmdir(g_scratch_folder);
+}
+
+// A path that does not fit is kept as none: better left behind than half a name removed.
+void keep_path(char (&to)[PATH_MAX], const char* path) {
+  const size_t length = path != nullptr ? std::strlen(path) : 0;
+  if (length >= sizeof to) {
+    to[0] = '\0';
+    return;
+  }
+  if (length > 0) std::memcpy(to, path, length);
+  to[length] = '\0';
+}
 
 void wake() {
   const int saved_errno = errno;
@@ -57,6 +80,7 @@ void unblock(int signal_number) {
 
 void on_ending_signal(int signal_number) {
   give_back();
+  remove_scratch();
   signal(signal_number, SIG_DFL);
   unblock(signal_number);
   raise(signal_number);
@@ -67,6 +91,7 @@ void on_ending_signal(int signal_number) {
 // signal: raised again now, and for a fault met again when the faulting instruction reruns.
 void on_crash(int signal_number) {
   give_back();
+  remove_scratch();
   sigaction(signal_number, &g_previous[signal_number], nullptr);
   unblock(signal_number);
   raise(signal_number);
@@ -165,6 +190,12 @@ termios program_modes(const termios& found) {
   modes.c_cc[VMIN] = 1;
   modes.c_cc[VTIME] = 0;
   return modes;
+}
+
+void set_scratch(const char* file, const char* folder) {
+  SignalBlock block;
+  keep_path(g_scratch_file, file);
+  keep_path(g_scratch_folder, folder);
 }
 
 termios found_modes() {

@@ -3,7 +3,7 @@
 // puts it back, stops, and takes it over again on SIGCONT (so does a SIGCONT after a SIGSTOP,
 // which cannot be caught); SIGWINCH is noted for a redraw. A crash (SIGSEGV, SIGBUS, SIGABRT,
 // SIGFPE, SIGILL) puts the terminal back too, then takes its course. The handlers only write
-// prepared bytes and set the tty modes, both safe inside a signal handler.
+// prepared bytes, set the tty modes and remove prepared paths, all safe inside a signal handler.
 #pragma once
 
 #include <termios.h>
@@ -26,6 +26,10 @@ void remove_signal_handlers();
 // The bytes that give the terminal back (leave) and take it over again after a stop (enter),
 // for the current state. Set them whenever that state changes.
 void set_terminal_sequences(const std::string& leave, const std::string& enter);
+
+// A scratch file and the folder it is in ("" or nullptr for none), removed by the handlers when
+// a signal ends the program. A path too long to keep is not removed.
+void set_scratch(const char* file, const char* folder);
 
 // The program's own tty modes (raw input, the signal characters as keys) made from the modes
 // found.

@@ -171,6 +171,27 @@ case_exit_status() {
   tmx_expect_sane_tty
 }
 
+# SIGTERM while the calculator is up and has written paste.cal: tallix ends, the terminal is
+# sane, and the menu's private folder goes with it.
+case_signal_under_menu() {
+  mkdir -m 700 "$work/run"
+  tmx_type_line "env -u TMUX -u TMUX_PANE XDG_RUNTIME_DIR=$work/run $tallix --resident cat; echo STATUS=\$?"
+  tmx_send F12
+  tmx_wait_for "$PROMPT" 5 || fail "F12 did not bring the prompt"
+  tmx_send c
+  tmx_wait_for 'Dec' 5 || fail "c did not open the calculator"
+  tmx_send 7 p Enter
+  poll_until 5 '[[ -n "$(find "$work/run" -name paste.cal)" ]]' ||
+    fail "the calculator wrote no paste.cal in a private folder: $(find "$work/run")"
+  local pid
+  pid=$(tmx_foreground_pid)
+  [[ "$(cat "/proc/$pid/comm" 2>/dev/null)" == tallix ]] || fail "tallix is not in the foreground"
+  kill -TERM "$pid"
+  tmx_wait_for '^STATUS=143$' 5 || fail "SIGTERM did not end tallix"
+  [[ -z "$(ls -A "$work/run")" ]] || fail "left behind: $(ls -AR "$work/run" | tr "\n" " ")"
+  tmx_expect_sane_tty
+}
+
 # cat -v shows what reaches the program: the key, and a paste in its brackets.
 case_key_twice() {
   start_resident_shell
