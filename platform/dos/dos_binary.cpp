@@ -19,7 +19,11 @@ namespace {
 int refuse_unless_regular(int fd) {
   struct stat status;
   const bool known = fstat(fd, &status) == 0;
-  if (known && S_ISREG(status.st_mode)) return dos_make_blocking(fd);
+  if (known && S_ISREG(status.st_mode)) {
+    const int handle = dos_make_blocking(fd);
+    dos_read_ahead_start(handle);
+    return handle;
+  }
   const int why = !known ? errno : S_ISDIR(status.st_mode) ? EISDIR : ENXIO;
   close(fd);
   errno = why;
@@ -77,7 +81,7 @@ long dos_read(int handle, void* buf, size_t n) {
     errno = EINVAL;
     return -1;
   }
-  return static_cast<long>(dos_read_fd(handle, buf, n));
+  return static_cast<long>(dos_read_ahead(handle, buf, n));
 }
 
 // The size is the DOS file size, 32 bits: a larger file's size cannot be given.
@@ -97,5 +101,6 @@ int dos_file_size(int handle, uint32_t* size) {
 }
 
 int dos_close(int handle) {
+  dos_read_ahead_stop(handle);
   return close(handle) == 0 ? 0 : -1;
 }

@@ -33,6 +33,12 @@ struct dos_file {
   unsigned char out[BUFFER_SIZE];
 };
 
+// Reading ahead for a binary handle of a regular file (dos_read_ahead.cpp): started when it
+// opens, stopped before it closes; a read of a handle that has none goes straight to read(2).
+void dos_read_ahead_start(int fd);
+void dos_read_ahead_stop(int fd);
+ssize_t dos_read_ahead(int fd, void* buf, size_t n);
+
 // Descriptor I/O that retries interrupted calls and short writes.
 ssize_t dos_read_fd(int fd, void* buf, size_t n);
 bool dos_write_fd(int fd, const void* data, size_t n);

@@ -3,8 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -64,6 +66,80 @@ INSTANTIATE_TEST_SUITE_P(Sizes, BinaryRead,
                                            binary_case{8191, {8191, 0}},
                                            binary_case{16382, {8191, 8191, 0}},
                                            binary_case{16383, {8191, 8191, 1, 0}}));
+
+// Bytes that tell their places apart, so that a block from the wrong place shows.
+std::string numbered_bytes(size_t size, unsigned seed) {
+  std::string bytes(size, '\0');
+  for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 131 + i / 251 + seed) & 0xFF);
+  return bytes;
+}
+
+// Reads of every size, across the pieces the handle reads ahead (a quarter MiB): the bytes and
+// the counts are those of the file, read straight.
+TEST(BinaryReadAhead, GivesTheFileInReadsOfAnySize) {
+  temp_dir dir;
+  const std::string content = numbered_bytes(3 * 262144 + 12345, 7);
+  write_bytes(dir.path("f.exe"), content);
+  const int h = dos_open_read(dir.path("f.exe").c_str());
+  ASSERT_GE(h, 0);
+  const size_t sizes[] = {1, 8191, 262143, 2, 300000, 262144, 65536, 8191};
+  std::string bytes;
+  std::vector<char> buf(300000);
+  for (size_t turn = 0; bytes.size() < content.size(); ++turn) {
+    const size_t want = sizes[turn % std::size(sizes)];
+    const long n = dos_read(h, buf.data(), want);
+    ASSERT_EQ(n, static_cast<long>(std::min(want, content.size() - bytes.size())));
+    bytes.append(buf.data(), static_cast<size_t>(n));
+  }
+  EXPECT_TRUE(bytes == content);
+  EXPECT_EQ(dos_read(h, buf.data(), 10), 0);
+  EXPECT_EQ(dos_close(h), 0);
+}
+
+// Each handle reads ahead for itself, more handles than are read ahead among them; a handle's
+// number used again after a close starts afresh, whichever way it was closed.
+TEST(BinaryReadAhead, EachHandleHasItsOwnBytes) {
+  temp_dir dir;
+  std::vector<std::string> contents;
+  std::vector<int> handles;
+  for (unsigned i = 0; i < 6; ++i) {
+    contents.push_back(numbered_bytes(300000 + i, i));
+    const std::string name = dir.path("f" + std::to_string(i) + ".exe");
+    write_bytes(name, contents.back());
+    handles.push_back(dos_open_read(name.c_str()));
+    ASSERT_GE(handles.back(), 0);
+  }
+  std::vector<std::string> read(handles.size());
+  std::vector<char> buf(8191);
+  for (bool more = true; more;) {
+    more = false;
+    for (size_t i = 0; i < handles.size(); ++i) {
+      const long n = dos_read(handles[i], buf.data(), buf.size());
+      ASSERT_GE(n, 0);
+      read[i].append(buf.data(), static_cast<size_t>(n));
+      more = more || n > 0;
+    }
+  }
+  for (size_t i = 0; i < handles.size(); ++i) {
+    EXPECT_TRUE(read[i] == contents[i]) << i;
+    EXPECT_EQ(i == 0 ? close(handles[i]) : dos_close(handles[i]), 0);
+  }
+  // Closed behind dos_close's back with bytes still read ahead: the next file under the same
+  // number gives its own bytes, not those.
+  write_bytes(dir.path("first.exe"), numbered_bytes(5000, 1));
+  const int first = dos_open_read(dir.path("first.exe").c_str());
+  ASSERT_GE(first, 0);
+  ASSERT_EQ(dos_read(first, buf.data(), 100), 100);
+  ASSERT_EQ(close(first), 0);
+  const std::string second = numbered_bytes(3000, 2);
+  write_bytes(dir.path("second.exe"), second);
+  const int h = dos_open_read(dir.path("second.exe").c_str());
+  ASSERT_EQ(h, first) << "the number is used again";
+  std::string bytes;
+  EXPECT_EQ(block_counts(h, 8191, &bytes), (std::vector<long>{3000, 0}));
+  EXPECT_TRUE(bytes == second);
+  EXPECT_EQ(dos_close(h), 0);
+}
 
 TEST(BinaryFailure, KeepsErrnoAndReportsMinusOne) {
   temp_dir dir;
