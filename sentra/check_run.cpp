@@ -1,7 +1,10 @@
 #include "sentra/check_run.h"
 
+#include <time.h>
+
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/dos/dos_file.h"
 #include "sentra/file_words.h"
@@ -15,11 +18,54 @@ void file_error(const char* format, const char* name) {
   std::fflush(stdout);
 }
 
+// The percentage is written once a block. The blocks come far faster than a console can show
+// them (131072 a GiB), and a write each would cost more than the reading: so the text of the
+// blocks that follow one another gathers here. It goes out in one write when PROGRESS_INTERVAL_MS
+// have passed since the last one, when it fills the buffer, and when the file is done. The bytes
+// are the same, and the console shows the latest percentage as soon as the eye could tell.
+constexpr uint64_t PROGRESS_INTERVAL_MS = 50;
+char progress_text[4096];
+size_t progress_length = 0;
+uint64_t progress_sent_at = 0;
+bool progress_sent = false;  // nothing went out yet: the first percentage goes out at once
+
+uint64_t monotonic_ms() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
+}
+
+void send_progress(uint64_t now) {
+  if (progress_length > 0) std::fwrite(progress_text, 1, progress_length, stderr);
+  progress_length = 0;
+  progress_sent_at = now;
+  progress_sent = true;
+}
+
 void show_progress(uint64_t done, void* size) {
-  std::fprintf(stderr, "\b\b\b\b%%%3lu", progress_percent(done, *static_cast<uint32_t*>(size)));
+  char text[16];
+  const int length = std::snprintf(text, sizeof text, "\b\b\b\b%%%3lu",
+                                   progress_percent(done, *static_cast<uint32_t*>(size)));
+  if (length <= 0) return;
+  const size_t bytes =
+      static_cast<size_t>(length) < sizeof text ? static_cast<size_t>(length) : sizeof text - 1;
+  const uint64_t now = progress_clock();
+  if (progress_length + bytes > sizeof progress_text) send_progress(now);
+  std::memcpy(progress_text + progress_length, text, bytes);
+  progress_length += bytes;
+  if (!progress_sent || now - progress_sent_at >= PROGRESS_INTERVAL_MS) send_progress(now);
 }
 
 }  // namespace
+
+uint64_t (*progress_clock)() = monotonic_ms;
+
+void reset_progress() {
+  progress_length = 0;
+  progress_sent_at = 0;
+  progress_sent = false;
+  progress_clock = monotonic_ms;
+}
 
 unsigned long progress_percent(uint64_t done, uint32_t size) {
   if (done >= size) return done == 0 ? 0 : 100;
@@ -56,6 +102,7 @@ int check_file(check_record& record) {
   file_words words = {0, 0, 0};
   const int read_whole =
       read_file_words(handle, read_buffer, read_size, &words, show_progress, &size);
+  send_progress(progress_clock());
   std::fprintf(stderr, "\b\b\b\b%s", "%100");
   record.crc32 = words.crc32;
   record.crc16 = words.crc16;

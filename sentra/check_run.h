@@ -11,6 +11,11 @@
 // Never above 100 (a file that grows while it is read), and 0 for nothing done of nothing.
 unsigned long progress_percent(uint64_t done, uint32_t size);
 
+// The clock that paces the percentage's writes, in ms (tests set their own), and the reset of
+// the percentage's state with it.
+extern uint64_t (*progress_clock)();
+void reset_progress();
+
 // (crc16 * 65536 + ccitt) XOR crc32.
 uint32_t check_value(const check_record& record);
 // (w0 ^ w3) * 65536 + (w1 ^ w2).

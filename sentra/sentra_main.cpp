@@ -40,6 +40,7 @@ void reset_records() {
 
 void sentra_reset_state() {
   reset_records();
+  reset_progress();
   expected_table = nullptr;
   show_values = 0;
   std::free(read_buffer);

@@ -1,6 +1,8 @@
 // sentra beside cksum over four files of 256 MiB (in the page cache), and what the checker's own
-// reads cost: the same four files read in its 8191-byte blocks alone, and with its percentage
-// written once a block (to /dev/null, unbuffered as the standard error is), and the check words
+// reads cost: the same four files read in its 8191-byte blocks by read(2) itself and through the
+// DOS handles that sentra reads by (which read ahead), alone and with its percentage written once
+// a block in a write each (to /dev/null, unbuffered as the standard error is; sentra gathers the
+// writes of the blocks that come within 50 ms), and the check words
 // alone over one block that stays in the cache, for every way this processor can take them.
 // Prints the ratios; fails when a run fails. BENCH_SIZE=small: four files of 32 MiB.
 #include <cinttypes>
@@ -8,6 +10,7 @@
 #include <filesystem>
 
 #include "bench/ratio_bench.h"
+#include "platform/dos/dos_file.h"
 #include "sentra/checkwords.h"
 
 namespace {
@@ -32,19 +35,26 @@ void make_files(const std::string& dir, size_t bytes) {
   }
 }
 
-// The four files read in the checker's blocks; with a console, the percentage once a block.
-double read_in_blocks(const std::string& dir, std::FILE* console) {
+// The four files read in the checker's blocks, by read(2) itself or through the DOS handles
+// (which read ahead); with a console, the percentage once a block.
+double read_in_blocks(const std::string& dir, std::FILE* console, bool through_handles) {
   static uint8_t block[BLOCK];
   const double start = seconds_now();
   for (const char* name : FILES) {
-    const int fd = open((dir + "/" + name).c_str(), O_RDONLY);
+    const std::string path = dir + "/" + name;
+    const int fd = through_handles ? dos_open_read(path.c_str()) : open(path.c_str(), O_RDONLY);
     if (fd < 0) std::abort();
     uint64_t done = 0;
-    for (ssize_t n; (n = read(fd, block, BLOCK)) > 0; done += static_cast<uint64_t>(n)) {
+    for (long n; (n = through_handles ? dos_read(fd, block, BLOCK) : read(fd, block, BLOCK)) > 0;
+         done += static_cast<uint64_t>(n)) {
       if (console != nullptr)
         std::fprintf(console, "\b\b\b\b%%%3" PRIu64, done * 100 / (done + BLOCK));
     }
-    close(fd);
+    if (through_handles) {
+      dos_close(fd);
+    } else {
+      close(fd);
+    }
   }
   return seconds_now() - start;
 }
@@ -86,19 +96,22 @@ int main() {
   std::FILE* console = std::fopen("/dev/null", "w");
   if (console == nullptr) return 1;
   std::setvbuf(console, nullptr, _IONBF, 0);
-  std::vector<double> reads, reads_and_percentage;
+  std::vector<double> straight_reads, reads, reads_and_percentage;
   const int rounds = bench_small() ? 5 : 7;
   for (int round = 0; round < rounds; ++round) {
     if (!run_rounds(runs, 1)) return 1;
-    reads.push_back(read_in_blocks(dir, nullptr));
-    reads_and_percentage.push_back(read_in_blocks(dir, console));
+    straight_reads.push_back(read_in_blocks(dir, nullptr, false));
+    reads.push_back(read_in_blocks(dir, nullptr, true));
+    reads_and_percentage.push_back(read_in_blocks(dir, console, true));
   }
   std::fclose(console);
   const double s = median(runs[0].seconds), c = median(runs[1].seconds);
   report_ratio("sentra vs cksum", s, c, 1.0, true);
-  std::printf("%-44s %9.1f ms  (%.2fx cksum)\n", "its reads alone, 8191 bytes a block",
+  std::printf("%-44s %9.1f ms  (%.2fx cksum)\n", "8191-byte blocks by read(2) itself",
+              median(straight_reads) * 1e3, median(straight_reads) / c);
+  std::printf("%-44s %9.1f ms  (%.2fx cksum)\n", "its reads alone, through the DOS handles",
               median(reads) * 1e3, median(reads) / c);
-  std::printf("%-44s %9.1f ms  (%.2fx cksum)\n", "the reads and the percentage once a block",
+  std::printf("%-44s %9.1f ms  (%.2fx cksum)\n", "and the percentage once a block, a write each",
               median(reads_and_percentage) * 1e3, median(reads_and_percentage) / c);
   static const char* const names[] = {"tables", "PCLMULQDQ", "VPCLMULQDQ"};
   build_crc_tables();

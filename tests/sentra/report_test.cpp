@@ -207,6 +207,42 @@ TEST_F(Report, OnOneConsoleTheFileErrorEndsTheFileLine) {
   EXPECT_EQ(run.status, 1);
 }
 
+uint64_t clock_now = 0, clock_step = 0;
+uint64_t stepping_clock() {
+  return clock_now += clock_step;
+}
+
+// The percentage goes out in writes of many blocks while the clock says that little time has
+// passed, and at once when it says that much has: the bytes are the same either way, a
+// percentage for every block, also where the gathered text fills its buffer (600 blocks here),
+// and on one console with a file error of the next file after them.
+TEST_F(Report, ThePercentageOfEveryBlockWhateverTheClockSays) {
+  constexpr size_t BLOCKS = 600;
+  const auto data = sample_bytes(BLOCKS * 8191 - 5, 0);
+  write_file("brisk.exe", data);
+  const expected_entry table[CHECK_FILES] = {entry_for(reference_check_value(data)), {}, {}, {}};
+  std::string progress;
+  for (size_t block = 0; block < BLOCKS; ++block) {
+    char text[16];
+    std::snprintf(text, sizeof text, "\b\b\b\b%%%3lu",
+                  progress_percent(block * 8191, static_cast<uint32_t>(data.size())));
+    progress += text;
+  }
+  const std::string expected = BANNER + "brisk.exe ...     " + progress + P100 + OK +
+                               "lumen.exe ...     can't open file lumen.exe\n" + OK +
+                               "tallix.exe ...     can't open file tallix.exe\n" + OK +
+                               "pagino.exe ...     can't open file pagino.exe\n" + OK;
+  for (const uint64_t step : {uint64_t{0}, uint64_t{1}, uint64_t{1000}}) {
+    sentra_reset_state();
+    clock_now = 0;
+    clock_step = step;
+    progress_clock = stepping_clock;
+    const sentra_run run = run_sentra({}, table, true);
+    EXPECT_TRUE(run.err == expected) << "a clock of " << step << " ms a look";
+    EXPECT_EQ(run.status, 0);
+  }
+}
+
 // The files that can't speak for themselves are BAD even where the table expects 0; only the
 // absent tallix.exe matches its 0.
 TEST_F(Report, UncheckableFilesAreBadWhateverIsExpected) {
