@@ -29,9 +29,11 @@ size_t progress_length = 0;
 uint64_t progress_sent_at = 0;
 bool progress_sent = false;  // nothing went out yet: the first percentage goes out at once
 
+// The coarse clock is the cheaper to read, and its ticks of a few ms are far finer than the
+// interval.
 uint64_t monotonic_ms() {
   timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
   return static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
 }
 
@@ -42,13 +44,21 @@ void send_progress(uint64_t now) {
   progress_sent = true;
 }
 
+// "\b\b\b\b%" and the percentage in three places, as "%%%3lu" writes it, without a format to read
+// for every block.
+size_t percentage_text(unsigned long percent, char (&text)[8]) {
+  std::memcpy(text, "\b\b\b\b%   ", 8);
+  for (int place = 7; place >= 5; --place) {
+    text[place] = static_cast<char>('0' + percent % 10);
+    percent /= 10;
+    if (percent == 0) break;
+  }
+  return sizeof text;
+}
+
 void show_progress(uint64_t done, void* size) {
-  char text[16];
-  const int length = std::snprintf(text, sizeof text, "\b\b\b\b%%%3lu",
-                                   progress_percent(done, *static_cast<uint32_t*>(size)));
-  if (length <= 0) return;
-  const size_t bytes =
-      static_cast<size_t>(length) < sizeof text ? static_cast<size_t>(length) : sizeof text - 1;
+  char text[8];
+  const size_t bytes = percentage_text(progress_percent(done, *static_cast<uint32_t*>(size)), text);
   const uint64_t now = progress_clock();
   if (progress_length + bytes > sizeof progress_text) send_progress(now);
   std::memcpy(progress_text + progress_length, text, bytes);
