@@ -1,8 +1,6 @@
 // Pagination: margins, line range, form feeds, the pause at page breaks.
 #include "pagino/print.h"
 
-#include <time.h>
-
 #include <algorithm>
 #include <cstdarg>
 #include <cstdint>
@@ -26,12 +24,6 @@ constexpr size_t LINE_LIMIT = LINE_SIZE - 1;
 // cost more than the line. The first value goes out at once and the last when a file is done.
 constexpr uint64_t COUNTER_INTERVAL_MS = 50;
 constexpr int COUNTER_CHECK_LINES = 256;
-
-uint64_t monotonic_ms() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
-}
 
 long long counter_value = 0;    // the number due on the console; 0 for none yet
 long long counter_written = 0;  // the number the console shows
@@ -280,7 +272,7 @@ size_t print_stretch(const char* text, size_t size, page_place* at, dos_file* ou
 
 }  // namespace
 
-uint64_t (*counter_clock)() = monotonic_ms;
+uint64_t (*counter_clock)() = dos_console_ms;
 
 void reset_counter() {
   counter_value = 0;

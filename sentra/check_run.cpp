@@ -1,11 +1,10 @@
 #include "sentra/check_run.h"
 
-#include <time.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include "platform/dos/dos_console.h"
 #include "platform/dos/dos_file.h"
 #include "sentra/file_words.h"
 
@@ -29,14 +28,6 @@ size_t progress_length = 0;
 uint64_t progress_sent_at = 0;
 bool progress_sent = false;  // nothing went out yet: the first percentage goes out at once
 
-// The coarse clock is the cheaper to read, and its ticks of a few ms are far finer than the
-// interval.
-uint64_t monotonic_ms() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
-  return static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
-}
-
 void send_progress(uint64_t now) {
   if (progress_length > 0) std::fwrite(progress_text, 1, progress_length, stderr);
   progress_length = 0;
@@ -46,35 +37,34 @@ void send_progress(uint64_t now) {
 
 // "\b\b\b\b%" and the percentage in three places, as "%%%3lu" writes it, without a format to read
 // for every block.
-size_t percentage_text(unsigned long percent, char (&text)[8]) {
+void percentage_text(unsigned long percent, char (&text)[8]) {
   std::memcpy(text, "\b\b\b\b%   ", 8);
   for (int place = 7; place >= 5; --place) {
     text[place] = static_cast<char>('0' + percent % 10);
     percent /= 10;
     if (percent == 0) break;
   }
-  return sizeof text;
 }
 
 void show_progress(uint64_t done, void* size) {
   char text[8];
-  const size_t bytes = percentage_text(progress_percent(done, *static_cast<uint32_t*>(size)), text);
+  percentage_text(progress_percent(done, *static_cast<uint32_t*>(size)), text);
   const uint64_t now = progress_clock();
-  if (progress_length + bytes > sizeof progress_text) send_progress(now);
-  std::memcpy(progress_text + progress_length, text, bytes);
-  progress_length += bytes;
+  if (progress_length + sizeof text > sizeof progress_text) send_progress(now);
+  std::memcpy(progress_text + progress_length, text, sizeof text);
+  progress_length += sizeof text;
   if (!progress_sent || now - progress_sent_at >= PROGRESS_INTERVAL_MS) send_progress(now);
 }
 
 }  // namespace
 
-uint64_t (*progress_clock)() = monotonic_ms;
+uint64_t (*progress_clock)() = dos_console_ms;
 
 void reset_progress() {
   progress_length = 0;
   progress_sent_at = 0;
   progress_sent = false;
-  progress_clock = monotonic_ms;
+  progress_clock = dos_console_ms;
 }
 
 unsigned long progress_percent(uint64_t done, uint32_t size) {

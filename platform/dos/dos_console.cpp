@@ -3,6 +3,7 @@
 
 #include <signal.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -80,4 +81,10 @@ int dos_getch() {
 
 void dos_console_init() {
   setvbuf(stderr, nullptr, _IONBF, 0);
+}
+
+uint64_t dos_console_ms() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  return static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
 }

@@ -1,6 +1,8 @@
 // DOS console services: one key without echo, and the standard error stream unbuffered.
 #pragma once
 
+#include <cstdint>
+
 // The value of dos_getch when no key can be had: the end of standard input, or no input at all.
 constexpr int DOS_NO_KEY = -1;
 
@@ -10,3 +12,8 @@ int dos_getch();
 
 // Makes the standard error stream unbuffered, as the DOS console is; programs call it first.
 void dos_console_init();
+
+// A clock in ms for pacing what is shown on the console (a counter, a percentage): monotonic,
+// and coarse, since its ticks of a few ms are far finer than any pace a reader could see, and the
+// coarse clock is the cheaper to read.
+uint64_t dos_console_ms();
