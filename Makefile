@@ -36,21 +36,15 @@ run: configure
 test: deps
 	@bash scripts/leave-nothing.sh $(MAKE) --no-print-directory test-plain test-sanitized test-fuzz
 
-test-plain:
-	cmake --preset plain $(CMAKE_FLAGS)
-	cmake --build --preset plain -j $(JOBS)
-	ctest --preset plain -j $(JOBS)
-
-test-sanitized:
-	cmake --preset asan $(CMAKE_FLAGS)
-	cmake --build --preset asan -j $(JOBS)
-	ctest --preset asan -j $(JOBS)
-
-# The fuzz targets run for a bounded time under the sanitizers; they need clang's libFuzzer.
-test-fuzz:
-	cmake --preset fuzz $(CMAKE_FLAGS)
-	cmake --build --preset fuzz -j $(JOBS)
-	ctest --preset fuzz -j $(JOBS)
+# One leg a build tree: test-plain, test-sanitized (AddressSanitizer + UndefinedBehaviorSanitizer)
+# and test-fuzz (the fuzz targets for a bounded time under the sanitizers; clang's libFuzzer).
+preset_plain := plain
+preset_sanitized := asan
+preset_fuzz := fuzz
+test-plain test-sanitized test-fuzz: test-%:
+	cmake --preset $(preset_$*) $(CMAKE_FLAGS)
+	cmake --build --preset $(preset_$*) -j $(JOBS)
+	ctest --preset $(preset_$*) -j $(JOBS)
 
 # Every benchmark runs; the run fails, naming them, when any failed.
 bench: deps
