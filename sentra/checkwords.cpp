@@ -118,11 +118,11 @@ uint16_t ccitt_first(const uint8_t* block, uint16_t count) {
   return ccitt_next(0xFFFFu, block, count);
 }
 
-void update_check_words_with_tables(const uint8_t* block, int16_t count, check_words& words) {
+void update_check_words_with_tables(const uint8_t* block, size_t count, check_words& words) {
   uint16_t r16 = words.crc16;
   uint32_t r32 = words.crc32;
   uint16_t rc = words.ccitt;
-  int i = 0;
+  size_t i = 0;
   for (; i + CRC_SLICES <= count; i += CRC_SLICES) {
     const uint8_t* eight = block + i;
     r16 = sliced_16(crc16_slices, r16, eight);
@@ -142,7 +142,7 @@ void update_check_words_with_tables(const uint8_t* block, int16_t count, check_w
 
 namespace {
 
-using update_fn = void (*)(const uint8_t*, int16_t, check_words&);
+using update_fn = void (*)(const uint8_t*, size_t, check_words&);
 update_fn update_in_use = update_check_words_with_tables;
 crc_engine engine_in_use = CRC_ENGINE_TABLES;
 
@@ -183,5 +183,9 @@ crc_engine crc_engine_in_use() {
 }
 
 void update_check_words(const uint8_t* block, int16_t count, check_words& words) {
+  if (count > 0) update_in_use(block, static_cast<size_t>(count), words);
+}
+
+void update_check_words_over(const uint8_t* block, size_t count, check_words& words) {
   update_in_use(block, count, words);
 }

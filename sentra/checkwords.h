@@ -10,6 +10,7 @@
 // full eight go the byte-wise way. The words are the same, byte for byte, either way.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 extern uint16_t crc16_table[256];  // byte-wise remainders under the reflected polynomial 0xA001
@@ -50,6 +51,10 @@ struct check_words {
 // the three alone: the three chains of dependent steps are independent of each other, so the
 // processor runs them side by side. A count of 0 or less leaves the registers as they are.
 void update_check_words(const uint8_t* block, int16_t count, check_words& words);
+
+// The same over a piece of any length: the program's blocks, read several at a time, are folded
+// at once.
+void update_check_words_over(const uint8_t* block, size_t count, check_words& words);
 
 // How update_check_words goes over a block: the slice tables, or folding by carry-less
 // multiplication sixteen bytes to a lane (PCLMULQDQ) or thirty-two (VPCLMULQDQ). The words are

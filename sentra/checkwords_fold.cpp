@@ -89,12 +89,12 @@ uint64_t power_of_x(uint64_t e, int width, uint64_t reflected_poly) {
 struct word_shift {
   int width;
   uint64_t reflected_poly;
-  int cached_count;  // the block length whose zero-byte power is held; -1 for none
+  size_t cached_count;  // the block length whose zero-byte power is held; SIZE_MAX for none
   uint64_t cached_power;
 };
 
 // What a start value r becomes over count zero bytes: r times x^(8 count).
-uint64_t carry_over_zeros(word_shift& s, uint64_t r, int count) {
+uint64_t carry_over_zeros(word_shift& s, uint64_t r, size_t count) {
   if (s.cached_count != count) {
     s.cached_power = power_of_x(8ull * static_cast<uint64_t>(count), s.width, s.reflected_poly);
     s.cached_count = count;
@@ -120,11 +120,11 @@ fold_pair fold_multipliers(uint64_t reflected_common, int distance_bits) {
 
 // The block's words from a register of 0 over the sixteen folded bytes and the tail, then each
 // start value carried over the whole block.
-void finish_words(const uint8_t folded[16], const uint8_t* tail, int tail_count, int count,
+void finish_words(const uint8_t folded[16], const uint8_t* tail, size_t tail_count, size_t count,
                   check_words& words) {
   check_words from_zero = {0, 0, 0};
   update_check_words_with_tables(folded, 16, from_zero);
-  update_check_words_with_tables(tail, static_cast<int16_t>(tail_count), from_zero);
+  update_check_words_with_tables(tail, tail_count, from_zero);
   words.crc16 =
       static_cast<uint16_t>(from_zero.crc16 ^ carry_over_zeros(arc_shift, words.crc16, count));
   words.crc32 =
@@ -147,8 +147,8 @@ __attribute__((target("pclmul,sse4.1"))) inline __m128i load_lane(const uint8_t*
 
 // Four lanes to one, then the rest of the whole sixteen-byte lanes; the words from what is left.
 __attribute__((target("pclmul,sse4.1"))) void fold_down(const __m128i lanes[4],
-                                                        const uint8_t* block, int done, int count,
-                                                        check_words& words) {
+                                                        const uint8_t* block, size_t done,
+                                                        size_t count, check_words& words) {
   const __m128i by_16 = multipliers_128(fold_by_16);
   __m128i x = lanes[0];
   for (int i = 1; i < 4; ++i) x = _mm_xor_si128(fold_lane(x, by_16), lanes[i]);
@@ -172,11 +172,11 @@ void build_fold_constants() {
   for (auto [shift, poly] :
        {std::pair{&arc_shift, CRC16_ARC_POLY}, std::pair{&crc32_shift, CRC32_POLY},
         std::pair{&mcrf_shift, CRC16_MCRF4XX_POLY}})
-    *shift = {poly.degree, reflected_low_terms(poly.normal, poly.degree), -1, 0};
+    *shift = {poly.degree, reflected_low_terms(poly.normal, poly.degree), SIZE_MAX, 0};
 }
 
 __attribute__((target("pclmul,sse4.1"))) void update_check_words_with_pclmul(const uint8_t* block,
-                                                                             int16_t count,
+                                                                             size_t count,
                                                                              check_words& words) {
   if (count < FOLD_MINIMUM) {
     update_check_words_with_tables(block, count, words);
@@ -185,7 +185,7 @@ __attribute__((target("pclmul,sse4.1"))) void update_check_words_with_pclmul(con
   const __m128i by_64 = multipliers_128(fold_by_64);
   __m128i lanes[4];
   for (int i = 0; i < 4; ++i) lanes[i] = load_lane(block + 16 * i);
-  int done = 64;
+  size_t done = 64;
   for (; count - done >= 64; done += 64) {
     for (int i = 0; i < 4; ++i)
       lanes[i] = _mm_xor_si128(fold_lane(lanes[i], by_64), load_lane(block + done + 16 * i));
@@ -195,7 +195,7 @@ __attribute__((target("pclmul,sse4.1"))) void update_check_words_with_pclmul(con
 
 // Two lanes to a register: four registers fold 128 bytes at a step.
 __attribute__((target("vpclmulqdq,avx2,pclmul,sse4.1"))) void update_check_words_with_vpclmul(
-    const uint8_t* block, int16_t count, check_words& words) {
+    const uint8_t* block, size_t count, check_words& words) {
   if (count < 2 * FOLD_MINIMUM) {
     update_check_words_with_pclmul(block, count, words);
     return;
@@ -204,7 +204,7 @@ __attribute__((target("vpclmulqdq,avx2,pclmul,sse4.1"))) void update_check_words
   __m256i wide[4];
   for (int i = 0; i < 4; ++i)
     wide[i] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32 * i));
-  int done = 128;
+  size_t done = 128;
   for (; count - done >= 128; done += 128) {
     for (int i = 0; i < 4; ++i) {
       const __m256i folded = _mm256_xor_si256(_mm256_clmulepi64_epi128(wide[i], by_128, 0x00),
