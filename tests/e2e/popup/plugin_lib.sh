@@ -13,15 +13,18 @@ private_base="$runtime_dir/tallix-tmux-$UID"
 
 # The stand-in: each run adds its directory and TALLIX_KEYS to `started` (NUL-ended, as a
 # directory name may hold a newline), then writes the file `paste_content` as paste.cal when
-# there is one.
+# there is one. While it runs, the script `meanwhile` runs too when there is one: another process
+# of the user's at work during the popup.
 started="$work/started"
 paste_content="$work/paste-content"
+meanwhile="$work/meanwhile"
 : >"$started"
 write_stand_in() {
   mkdir -p "${1%/*}"
   cat >"$1" <<EOF
 #!/bin/bash
 printf '%s\\0%s\\0' "\$PWD" "\${TALLIX_KEYS-}" >>$(printf %q "$started")
+[[ -e $(printf %q "$meanwhile") ]] && bash $(printf %q "$meanwhile")
 [[ -e $(printf %q "$paste_content") ]] && cat $(printf %q "$paste_content") >paste.cal
 exit 0
 EOF
