@@ -137,10 +137,34 @@ private_base_ok() {
 
 rm_scratch() { rm -rf -- "$scratch" "$scratch".*; }
 
-run_in_popup() {
-  local base=$1 default=$2 pane=${!pane_variable-} client=${!client_variable-}
-  local paste=${!paste_variable-} where=${!paste_dir_variable-} named=${!command_variable-}
+# What the binding passed on, taken out of the environment so that tallix and the programs after
+# it do not inherit it.
+take_popup_variables() {
+  pane=${!pane_variable-} client=${!client_variable-} paste=${!paste_variable-}
+  where=${!paste_dir_variable-} named=${!command_variable-}
   unset $popup_variables
+}
+
+# After tallix, which ran in the folder: the calculator's paste.cal there comes back (and goes to
+# the pane's folder with @tallix-paste-dir pane), and the first line of what tallix said on its
+# way out (a terminal it cannot use, a bad setting), which would vanish with the popup, is shown.
+hand_back() {
+  local folder=$1 errors=$2 value=$3 pane_folder=$4 placed=
+  if [[ -f $folder/paste.cal && ! -L $folder/paste.cal ]]; then
+    [[ $where != pane ]] || place_in_pane_folder "$folder/paste.cal" "$pane_folder"
+    bring_back_paste "$folder/paste.cal" "$value" "$pane" "$paste" "$client" "$placed"
+  fi
+  if [[ -s $errors ]]; then
+    local first
+    IFS= read -r first <"$errors"
+    tmux display-message -c "$client" -d 4000 "${first//#/##}"
+  fi
+}
+
+# The popup of @tallix-command: the named program in a scratch folder made here.
+run_in_popup() {
+  local base=$1 default=$2 pane client paste where named
+  take_popup_variables
   local tallix
   if ! find_named_tallix "$named" "$default"; then
     tmux display-message -c "$client" -d 4000 "tallix: no tallix program found; set @tallix-command"
@@ -154,7 +178,7 @@ run_in_popup() {
   # for the trap that removes them at the end.
   scratch=$base/$$
   # The popup opened in the pane's folder.
-  local pane_folder=$PWD placed=
+  local pane_folder=$PWD
   trap rm_scratch EXIT
   trap 'exit 129' HUP
   trap 'exit 143' TERM
@@ -163,24 +187,35 @@ run_in_popup() {
   # works.
   mkdir -m 700 -- "$scratch" 2>/dev/null || { rm_scratch && mkdir -m 700 -- "$scratch"; } || return
   cd -- "$scratch" || return
-  # What tallix says on its way out (a terminal it cannot use, a bad setting) would vanish
-  # with the popup, so it is kept and shown.
   "$tallix" 2>"$scratch.errors"
-  if [[ -f $scratch/paste.cal && ! -L $scratch/paste.cal ]]; then
-    [[ $where != pane ]] || place_in_pane_folder "$scratch/paste.cal" "$pane_folder"
-    bring_back_paste "$scratch/paste.cal" "$scratch.value" "$pane" "$paste" "$client" "$placed"
-  fi
-  if [[ -s $scratch.errors ]]; then
-    local first
-    IFS= read -r first <"$scratch.errors"
-    tmux display-message -c "$client" -d 4000 "${first//#/##}"
-  fi
+  hand_back "$scratch" "$scratch.errors" "$scratch.value" "$pane_folder"
 }
 
-if [[ ${1-} == popup ]]; then
-  run_in_popup "${2:?private folder base}" "${3-}"
-  exit
-fi
+# The popup of the default tallix, which the binding runs straight (tallix --then): tallix made
+# its private folder, ran there, kept what it said in the folder's "errors" and came back to the
+# pane's folder before this ran. The folder is taken away here.
+after_tallix() {
+  local pane client paste where named
+  take_popup_variables
+  scratch=${TALLIX_FOLDER-}
+  unset TALLIX_FOLDER
+  [[ -n $scratch && -d $scratch && ! -L $scratch && -O $scratch ]] || return
+  trap 'rm -rf -- "$scratch"' EXIT
+  trap 'exit 129' HUP
+  trap 'exit 143' TERM
+  hand_back "$scratch" "$scratch/errors" "$scratch/value" "$PWD"
+}
+
+case ${1-} in
+  popup)
+    run_in_popup "${2:?private folder base}" "${3-}"
+    exit
+    ;;
+  after)
+    after_tallix
+    exit
+    ;;
+esac
 
 # ---- At the plugin's load.
 
@@ -257,7 +292,7 @@ readonly fits='#{&&:#{e|>=|:#{client_width},80},#{e|>=|:#{client_height},25}}'
 # inside another tmux hands that one's pane id on to its popups, and tallix would read that pane
 # instead of the one under the popup.
 bind_tool() {
-  local key=$1 tool=$2 shell_command=$3
+  local key=$1 tool=$2 shell_command=$3 straight_command=$4
   local -a table=()
   if [[ $key == "-n "* ]]; then
     table=(-n)
@@ -272,8 +307,16 @@ bind_tool() {
     popup+="set-environment -F $variable '${format[$variable]}' ; "
     unset+=" ; set-environment -u $variable"
   done
-  popup+="display-popup -B -E -w 80 -h 25 -x '$popup_x' -y '$popup_y'"
-  popup+=" -d '#{pane_current_path}' -e TALLIX_KEYS=$tool -e TMUX_PANE= $(tmux_quote "$shell_command")"
+  local open="display-popup -B -E -w 80 -h 25 -x '$popup_x' -y '$popup_y'"
+  open+=" -d '#{pane_current_path}' -e TALLIX_KEYS=$tool -e TMUX_PANE="
+  if [[ -n $straight_command ]]; then
+    # The default tallix starts straight from the key, one process start and no shell before
+    # it; a program that @tallix-command names goes through this file in the popup.
+    popup+="if-shell -F '#{@tallix-command}' $(tmux_quote "$open $(tmux_quote "$shell_command")")"
+    popup+=" $(tmux_quote "$open $(tmux_quote "$straight_command")")"
+  else
+    popup+="$open $(tmux_quote "$shell_command")"
+  fi
   popup+=$unset
   local small="display-message -d 4000 'tallix needs a window of 80x25; this one is #{client_width}x#{client_height}'"
   tmux bind-key "${table[@]}" "$key" if-shell -F "$fits" "$popup" "$small"
@@ -289,11 +332,15 @@ bind_tools() {
     tmux display-message "tallix.tmux: no private folder under \$XDG_RUNTIME_DIR, \$TMPDIR or /tmp"
     return 0
   fi
-  local shell_command
+  local shell_command default straight_command=
+  default=$(default_tallix)
   shell_command="exec $(sh_quote "$BASH") $(sh_quote "$self") popup $(sh_quote "$base")"
-  shell_command+=" $(sh_quote "$(default_tallix)")"
-  bind_tool "$(option @tallix-calculator-key Y)" c "$shell_command"
-  bind_tool "$(option @tallix-chart-key @)" a "$shell_command"
+  shell_command+=" $(sh_quote "$default")"
+  if [[ -n $default ]]; then
+    straight_command="exec $(sh_quote "$default") --then $(sh_quote "$BASH") $(sh_quote "$self") after"
+  fi
+  bind_tool "$(option @tallix-calculator-key Y)" c "$shell_command" "$straight_command"
+  bind_tool "$(option @tallix-chart-key @)" a "$shell_command" "$straight_command"
 }
 
 bind_tools

@@ -37,9 +37,11 @@ for mode in pane private; do
     buffers=$(inner list-buffers -F x | wc -l)
     press_and_wait C-b @
     ran_in=${runs[-1]}
-    # tallix runs in a private folder; with @tallix-paste-dir pane its paste.cal then stands in
-    # the pane's directory, where the popup opened.
-    [[ $ran_in =~ ^"$private_base"/[0-9]+$ ]] || fail "$mode: tallix ran in $(printf %q "$ran_in")"
+    # tallix, the default one next to the plugin, runs straight from the key in a private folder
+    # that it makes itself; with @tallix-paste-dir pane its paste.cal then stands in the pane's
+    # directory, where the popup opened.
+    [[ $ran_in =~ ^"$runtime_dir"/tallix-[A-Za-z0-9]{6}$ ]] ||
+      fail "$mode: tallix ran in $(printf %q "$ran_in")"
     if [[ $mode == pane ]]; then
       cmp -s "$name/paste.cal" <(printf '7\r\n') ||
         fail "$mode: paste.cal is not in the pane's $(printf %q "$name")"
