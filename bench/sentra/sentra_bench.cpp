@@ -14,11 +14,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "bench/failing_main.h"
+#include "bench/leave_nothing.h"
 #include "sentra/checkwords.h"
 #include "sentra/sentra.h"
 
@@ -145,7 +145,7 @@ BENCHMARK(BM_crc16_arc_alone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_crc32_alone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_crc16_mcrf4xx_alone)->Unit(benchmark::kMillisecond);
 
-// Four 16 MiB files under the names the checker looks for, made once and removed at exit. The
+// Four 16 MiB files under the names the checker looks for, made once and removed at the end. The
 // path lives in a plain array: a static std::string would already be destroyed when the exit
 // handler runs, and the folder would stay behind.
 char files_path[] = "/tmp/sentra-bench-XXXXXX";
@@ -153,10 +153,12 @@ char files_path[] = "/tmp/sentra-bench-XXXXXX";
 const char* files_dir() {
   static const bool made = [] {
     if (mkdtemp(files_path) == nullptr) std::abort();
-    std::atexit([] { std::filesystem::remove_all(files_path); });
+    // Removed at exit and on a signal too; the files before their folder.
+    leave_nothing::remove_at_end(files_path);
     std::vector<uint8_t> data(16u << 20);
     uint32_t x = 88172645u;
     for (const char* file : {"brisk.exe", "lumen.exe", "tallix.exe", "pagino.exe"}) {
+      leave_nothing::remove_at_end(std::string(files_path) + "/" + file);
       for (auto& b : data) {
         x ^= x << 13;
         x ^= x >> 17;

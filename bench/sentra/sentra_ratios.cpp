@@ -8,9 +8,9 @@
 // BENCH_SIZE=small: four files of 16 MiB.
 #include <cinttypes>
 #include <cstdint>
-#include <filesystem>
 #include <vector>
 
+#include "bench/leave_nothing.h"
 #include "bench/ratio_bench.h"
 #include "platform/dos/dos_file.h"
 #include "sentra/checkwords.h"
@@ -97,8 +97,9 @@ void print_figure(const char* what, double seconds, double cksum) {
 
 int main() {
   if (mkdtemp(dir_path) == nullptr) return 1;
-  std::atexit([] { std::filesystem::remove_all(dir_path); });
   const std::string dir = dir_path;
+  leave_nothing::remove_at_end(dir);
+  for (const char* name : FILES) leave_nothing::remove_at_end(dir + "/" + name);
   const size_t file_bytes = (bench_small() ? 16u : 64u) << 20;
   make_files(dir, file_bytes);
   const double total = 4.0 * static_cast<double>(file_bytes);
