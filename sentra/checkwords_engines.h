@@ -12,6 +12,7 @@ constexpr size_t FOLD_MINIMUM = 128;
 void update_check_words_with_tables(const uint8_t* block, size_t count, check_words& words);
 void update_check_words_with_pclmul(const uint8_t* block, size_t count, check_words& words);
 void update_check_words_with_vpclmul(const uint8_t* block, size_t count, check_words& words);
+void update_check_words_with_vpclmul512(const uint8_t* block, size_t count, check_words& words);
 
 // The fold's multipliers and the zero-byte powers; built with the tables.
 void build_fold_constants();

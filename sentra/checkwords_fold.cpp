@@ -109,7 +109,7 @@ word_shift arc_shift, crc32_shift, mcrf_shift;
 struct fold_pair {
   uint64_t low, high;
 };
-fold_pair fold_by_16, fold_by_64, fold_by_128;
+fold_pair fold_by_16, fold_by_64, fold_by_128, fold_by_256;
 
 fold_pair fold_multipliers(uint64_t reflected_common, int distance_bits) {
   const auto power = [&](int e) {
@@ -169,6 +169,7 @@ void build_fold_constants() {
   fold_by_16 = fold_multipliers(reflected_common, 128);
   fold_by_64 = fold_multipliers(reflected_common, 512);
   fold_by_128 = fold_multipliers(reflected_common, 1024);
+  fold_by_256 = fold_multipliers(reflected_common, 2048);
   for (auto [shift, poly] :
        {std::pair{&arc_shift, CRC16_ARC_POLY}, std::pair{&crc32_shift, CRC32_POLY},
         std::pair{&mcrf_shift, CRC16_MCRF4XX_POLY}})
@@ -224,4 +225,50 @@ __attribute__((target("vpclmulqdq,avx2,pclmul,sse4.1"))) void update_check_words
   __m128i first[4];
   for (int i = 0; i < 4; ++i) first[i] = _mm_xor_si128(fold_lane(lanes[i], by_64), lanes[i + 4]);
   fold_down(first, block, done, count, words);
+}
+
+namespace {
+
+__attribute__((target("avx512f,vpclmulqdq,avx2,pclmul,sse4.1"))) inline __m512i fold_512(
+    __m512i x, __m512i by) {
+  return _mm512_xor_si512(_mm512_clmulepi64_epi128(x, by, 0x00),
+                          _mm512_clmulepi64_epi128(x, by, 0x11));
+}
+
+__attribute__((target("avx512f,vpclmulqdq,avx2,pclmul,sse4.1"))) inline __m512i multipliers_512(
+    const fold_pair& k) {
+  const auto low = static_cast<long long>(k.low), high = static_cast<long long>(k.high);
+  return _mm512_set_epi64(high, low, high, low, high, low, high, low);
+}
+
+}  // namespace
+
+// Four lanes to a register: four registers fold 256 bytes at a step. Afterwards the first two
+// registers are folded 128 bytes forward onto the last two, the first of those 64 bytes onto the
+// last, and its four lanes go on as the narrower engines' do.
+__attribute__((target("avx512f,vpclmulqdq,avx2,pclmul,sse4.1"))) void
+update_check_words_with_vpclmul512(const uint8_t* block, size_t count, check_words& words) {
+  if (count < 4 * FOLD_MINIMUM) {
+    update_check_words_with_vpclmul(block, count, words);
+    return;
+  }
+  const __m512i by_256 = multipliers_512(fold_by_256);
+  __m512i wide[4];
+  for (int i = 0; i < 4; ++i) wide[i] = _mm512_loadu_si512(block + 64 * i);
+  size_t done = 256;
+  for (; count - done >= 256; done += 256) {
+    for (int i = 0; i < 4; ++i)
+      wide[i] =
+          _mm512_xor_si512(fold_512(wide[i], by_256), _mm512_loadu_si512(block + done + 64 * i));
+  }
+  const __m512i by_128 = multipliers_512(fold_by_128);
+  const __m512i third = _mm512_xor_si512(fold_512(wide[0], by_128), wide[2]);
+  const __m512i fourth = _mm512_xor_si512(fold_512(wide[1], by_128), wide[3]);
+  const __m512i last = _mm512_xor_si512(fold_512(third, multipliers_512(fold_by_64)), fourth);
+  alignas(64) uint8_t folded[64];
+  _mm512_store_si512(folded, last);
+  __m128i lanes[4];
+  for (int i = 0; i < 4; ++i)
+    lanes[i] = _mm_load_si128(reinterpret_cast<const __m128i*>(folded + 16 * i));
+  fold_down(lanes, block, done, count, words);
 }

@@ -148,16 +148,17 @@ int main() {
   print_figure("sentra's reads: 33 blocks at a time, straight in", median(pieces), c);
   print_figure("8191-byte blocks and the percentage, a write each", median(reads_and_percentage),
                c);
-  static const char* const names[] = {"tables", "PCLMULQDQ", "VPCLMULQDQ"};
+  static const char* const names[] = {"tables", "PCLMULQDQ", "VPCLMULQDQ", "AVX-512 VPCLMULQDQ"};
   build_crc_tables();
   const std::vector<uint8_t> one_block = sample(BLOCK), beyond_caches = sample(256u << 20);
-  for (crc_engine e : {CRC_ENGINE_TABLES, CRC_ENGINE_PCLMUL, CRC_ENGINE_VPCLMUL}) {
+  for (crc_engine e :
+       {CRC_ENGINE_TABLES, CRC_ENGINE_PCLMUL, CRC_ENGINE_VPCLMUL, CRC_ENGINE_VPCLMUL512}) {
     if (!crc_engine_usable(e)) continue;
     const double in_l1 = words_alone(e, one_block, BLOCK, static_cast<size_t>(total));
     const double from_memory = words_alone(e, beyond_caches, PIECE, static_cast<size_t>(total));
-    std::printf("the words by %-10s over one 8191-byte block in L1 cache %9.1f ms  (%.1f GB/s)\n",
+    std::printf("the words by %-18s over one 8191-byte block in L1 cache %9.1f ms  (%.1f GB/s)\n",
                 names[e], in_l1 * 1e3, total / in_l1 / 1e9);
-    std::printf("the words by %-10s from memory, in pieces of 33 blocks  %9.1f ms  (%.1f GB/s)\n",
+    std::printf("the words by %-18s from memory, in pieces of 33 blocks  %9.1f ms  (%.1f GB/s)\n",
                 names[e], from_memory * 1e3, total / from_memory / 1e9);
   }
   return 0;

@@ -325,13 +325,13 @@ TEST_P(CheckWordEngines, EqualTheReferenceOverPiecesOfAnyLength) {
 }
 
 std::string engine_name(const ::testing::TestParamInfo<crc_engine>& info) {
-  static const char* const names[] = {"tables", "pclmul", "vpclmul"};
+  static const char* const names[] = {"tables", "pclmul", "vpclmul", "vpclmul512"};
   return names[info.param];
 }
 
 INSTANTIATE_TEST_SUITE_P(Each, CheckWordEngines,
-                         ::testing::Values(CRC_ENGINE_TABLES, CRC_ENGINE_PCLMUL,
-                                           CRC_ENGINE_VPCLMUL),
+                         ::testing::Values(CRC_ENGINE_TABLES, CRC_ENGINE_PCLMUL, CRC_ENGINE_VPCLMUL,
+                                           CRC_ENGINE_VPCLMUL512),
                          engine_name);
 
 TEST_F(CheckWords, TheFastestEngineTheProcessorRunsIsTaken) {
