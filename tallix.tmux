@@ -199,7 +199,8 @@ after_tallix() {
   take_popup_variables
   scratch=${TALLIX_FOLDER-}
   unset TALLIX_FOLDER
-  [[ -n $scratch && -d $scratch && ! -L $scratch && -O $scratch ]] || return
+  # Only a folder of tallix --then's making is taken away: one named so, ours, no link.
+  [[ $scratch == /*/tallix-?????? && -d $scratch && ! -L $scratch && -O $scratch ]] || return
   trap 'rm -rf -- "$scratch"' EXIT
   trap 'exit 129' HUP
   trap 'exit 143' TERM
