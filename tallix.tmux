@@ -22,15 +22,19 @@
 # directory) or as the values of environment variables (set-environment -F), never inside a
 # command line. In the popup this file runs again, as:
 #   tallix.tmux popup <private folder base> <default tallix program>
-# and there uses bash builtins only, apart from tallix, one tmux call afterwards and the rm of
-# its scratch files.
+# and there uses bash builtins only, apart from tallix, one tmux call afterwards, the rm of its
+# scratch files and, with @tallix-paste-dir pane, the copy of paste.cal into the pane's folder.
 set -u
 
 # ---- In the popup.
 
-# The variables the binding sets for the popup: what the pane is and the options as they stand
-# at the key press.
-readonly from_variable=TALLIX_TMUX_FROM command_variable=TALLIX_TMUX_COMMAND
+# The variables the binding sets for the popup, one for each thing it passes on, so that no value
+# (an option holding a colon, say) can shift another: what the pane is and the options as they
+# stand at the key press.
+readonly pane_variable=TALLIX_TMUX_PANE client_variable=TALLIX_TMUX_CLIENT \
+  paste_variable=TALLIX_TMUX_PASTE paste_dir_variable=TALLIX_TMUX_PASTE_DIR \
+  command_variable=TALLIX_TMUX_COMMAND
+readonly popup_variables="$pane_variable $client_variable $paste_variable $paste_dir_variable $command_variable"
 
 # The first line of a value longer than this is no calculator's value; it gets a message.
 readonly longest_paste=4096
@@ -73,7 +77,7 @@ read_paste_value() {
 # for that), with clipboard it goes to the terminal's clipboard too. It reaches tmux from a file,
 # so that no value is too long for a command line nor read as a command's end.
 bring_back_paste() {
-  local file=$1 scratch=$2 pane=$3 paste=$4 client=$5 value
+  local file=$1 scratch=$2 pane=$3 paste=$4 client=$5 placed=$6 value
   if ! read_paste_value "$file"; then
     tmux display-message -c "$client" -d 4000 \
       "tallix: paste.cal's first line is longer than $longest_paste bytes; no paste buffer"
@@ -99,7 +103,28 @@ bring_back_paste() {
       ;;
     *) said="is in the paste buffer; @tallix-paste ${paste//#/##} is none of buffer, pane, clipboard" ;;
   esac
-  tmux "${load[@]}" "${then[@]}" \; display-message -c "$client" -d 4000 "tallix: $shown $said"
+  tmux "${load[@]}" "${then[@]}" \; display-message -c "$client" -d 4000 "tallix: $shown $said$placed"
+}
+
+# @tallix-paste-dir pane: the calculator's paste.cal, written in the popup's private folder, is
+# put in the pane's folder as the calculator puts it (a new file renamed over the old one, so that
+# a link named paste.cal is replaced and not written through; a read-only one is kept). Only the
+# private one is handed back: what another process writes in the pane's folder meanwhile is no
+# value of the calculator's. Sets `placed` to what the message adds when paste.cal could not go
+# there.
+place_in_pane_folder() {
+  local file=$1 target=$2/paste.cal temporary=
+  placed=
+  if [[ -d $target && ! -L $target ]]; then
+    placed="; paste.cal is a directory in the pane's folder: not written"
+  elif [[ -f $target && ! -L $target && ! -w $target ]]; then
+    placed="; paste.cal is read-only in the pane's folder: kept"
+  elif ! temporary=$(mktemp -- "$target.XXXXXX" 2>/dev/null) ||
+    ! chmod -- "$(printf %o $((8#666 & ~8#$(umask))))" "$temporary" ||
+    ! cat -- "$file" >"$temporary" || ! mv -fT -- "$temporary" "$target" 2>/dev/null; then
+    [[ -z $temporary ]] || rm -f -- "$temporary"
+    placed="; paste.cal could not be written in the pane's folder"
+  fi
 }
 
 # The folder that holds the popups' scratch folders, made at the plugin's load; made again when
@@ -112,11 +137,34 @@ private_base_ok() {
 
 rm_scratch() { rm -rf -- "$scratch" "$scratch".*; }
 
+# What the binding passed on, taken out of the environment so that tallix and the programs after
+# it do not inherit it.
+take_popup_variables() {
+  pane=${!pane_variable-} client=${!client_variable-} paste=${!paste_variable-}
+  where=${!paste_dir_variable-} named=${!command_variable-}
+  unset $popup_variables
+}
+
+# After tallix, which ran in the folder: the calculator's paste.cal there comes back (and goes to
+# the pane's folder with @tallix-paste-dir pane), and the first line of what tallix said on its
+# way out (a terminal it cannot use, a bad setting), which would vanish with the popup, is shown.
+hand_back() {
+  local folder=$1 errors=$2 value=$3 pane_folder=$4 placed=
+  if [[ -f $folder/paste.cal && ! -L $folder/paste.cal ]]; then
+    [[ $where != pane ]] || place_in_pane_folder "$folder/paste.cal" "$pane_folder"
+    bring_back_paste "$folder/paste.cal" "$value" "$pane" "$paste" "$client" "$placed"
+  fi
+  if [[ -s $errors ]]; then
+    local first
+    IFS= read -r first <"$errors"
+    tmux display-message -c "$client" -d 4000 "${first//#/##}"
+  fi
+}
+
+# The popup of @tallix-command: the named program in a scratch folder made here.
 run_in_popup() {
-  local base=$1 default=$2 from=${!from_variable-} named=${!command_variable-}
-  unset "$from_variable" "$command_variable"
-  local pane paste where client
-  IFS=: read -r pane paste where client <<<"$from"
+  local base=$1 default=$2 pane client paste where named
+  take_popup_variables
   local tallix
   if ! find_named_tallix "$named" "$default"; then
     tmux display-message -c "$client" -d 4000 "tallix: no tallix program found; set @tallix-command"
@@ -129,40 +177,46 @@ run_in_popup() {
   # $$ names the scratch files: no other popup running now has this shell's process id. Global,
   # for the trap that removes them at the end.
   scratch=$base/$$
-  local paste_file
+  # The popup opened in the pane's folder.
+  local pane_folder=$PWD
   trap rm_scratch EXIT
   trap 'exit 129' HUP
   trap 'exit 143' TERM
-  if [[ $where == pane ]]; then
-    # tallix in the pane's directory, where the popup opened; a paste.cal already there counts
-    # only when written since the mark. File times step by the kernel's tick, so a paste.cal
-    # written in the mark's own tick is as old as the mark, not older: it counts.
-    : >"$scratch.mark" || return
-    paste_file=$PWD/paste.cal
-  else
-    # A folder of its own: no paste.cal is left in the user's project, and a directory the user
-    # cannot write to works.
-    mkdir -m 700 -- "$scratch" 2>/dev/null || { rm_scratch && mkdir -m 700 -- "$scratch"; } || return
-    cd -- "$scratch" || return
-    paste_file=$scratch/paste.cal
-  fi
-  # What tallix says on its way out (a terminal it cannot use, a bad setting) would vanish
-  # with the popup, so it is kept and shown.
+  # tallix in a folder of its own: the paste.cal there is the calculator's and no one else's, no
+  # paste.cal is left in the user's project unasked, and a directory the user cannot write to
+  # works.
+  mkdir -m 700 -- "$scratch" 2>/dev/null || { rm_scratch && mkdir -m 700 -- "$scratch"; } || return
+  cd -- "$scratch" || return
   "$tallix" 2>"$scratch.errors"
-  if [[ -f $paste_file && (! -e $scratch.mark || ! $paste_file -ot $scratch.mark) ]]; then
-    bring_back_paste "$paste_file" "$scratch.value" "$pane" "$paste" "$client"
-  fi
-  if [[ -s $scratch.errors ]]; then
-    local first
-    IFS= read -r first <"$scratch.errors"
-    tmux display-message -c "$client" -d 4000 "${first//#/##}"
-  fi
+  hand_back "$scratch" "$scratch.errors" "$scratch.value" "$pane_folder"
 }
 
-if [[ ${1-} == popup ]]; then
-  run_in_popup "${2:?private folder base}" "${3-}"
-  exit
-fi
+# The popup of the default tallix, which the binding runs straight (tallix --then): tallix made
+# its private folder, ran there, kept what it said in the folder's "errors" and came back to the
+# pane's folder before this ran. The folder is taken away here.
+after_tallix() {
+  local pane client paste where named
+  take_popup_variables
+  scratch=${TALLIX_FOLDER-}
+  unset TALLIX_FOLDER
+  # Only a folder of tallix --then's making is taken away: one named so, ours, no link.
+  [[ $scratch == /*/tallix-?????? && -d $scratch && ! -L $scratch && -O $scratch ]] || return
+  trap 'rm -rf -- "$scratch"' EXIT
+  trap 'exit 129' HUP
+  trap 'exit 143' TERM
+  hand_back "$scratch" "$scratch/errors" "$scratch/value" "$PWD"
+}
+
+case ${1-} in
+  popup)
+    run_in_popup "${2:?private folder base}" "${3-}"
+    exit
+    ;;
+  after)
+    after_tallix
+    exit
+    ;;
+esac
 
 # ---- At the plugin's load.
 
@@ -239,19 +293,32 @@ readonly fits='#{&&:#{e|>=|:#{client_width},80},#{e|>=|:#{client_height},25}}'
 # inside another tmux hands that one's pane id on to its popups, and tallix would read that pane
 # instead of the one under the popup.
 bind_tool() {
-  local key=$1 tool=$2 shell_command=$3
+  local key=$1 tool=$2 shell_command=$3 straight_command=$4
   local -a table=()
   if [[ $key == "-n "* ]]; then
     table=(-n)
     key=${key#-n }
     key=${key#"${key%%[! ]*}"}
   fi
-  local from='#{pane_id}:#{@tallix-paste}:#{@tallix-paste-dir}:#{client_name}'
-  local popup="set-environment -F $from_variable '$from'"
-  popup+=" ; set-environment -F $command_variable '#{@tallix-command}'"
-  popup+=" ; display-popup -B -E -w 80 -h 25 -x '$popup_x' -y '$popup_y'"
-  popup+=" -d '#{pane_current_path}' -e TALLIX_KEYS=$tool -e TMUX_PANE= $(tmux_quote "$shell_command")"
-  popup+=" ; set-environment -u $from_variable ; set-environment -u $command_variable"
+  local popup= variable unset=
+  local -A format=([$pane_variable]='#{pane_id}' [$client_variable]='#{client_name}'
+    [$paste_variable]='#{@tallix-paste}' [$paste_dir_variable]='#{@tallix-paste-dir}'
+    [$command_variable]='#{@tallix-command}')
+  for variable in $popup_variables; do
+    popup+="set-environment -F $variable '${format[$variable]}' ; "
+    unset+=" ; set-environment -u $variable"
+  done
+  local open="display-popup -B -E -w 80 -h 25 -x '$popup_x' -y '$popup_y'"
+  open+=" -d '#{pane_current_path}' -e TALLIX_KEYS=$tool -e TMUX_PANE="
+  if [[ -n $straight_command ]]; then
+    # The default tallix starts straight from the key, one process start and no shell before
+    # it; a program that @tallix-command names goes through this file in the popup.
+    popup+="if-shell -F '#{@tallix-command}' $(tmux_quote "$open $(tmux_quote "$shell_command")")"
+    popup+=" $(tmux_quote "$open $(tmux_quote "$straight_command")")"
+  else
+    popup+="$open $(tmux_quote "$shell_command")"
+  fi
+  popup+=$unset
   local small="display-message -d 4000 'tallix needs a window of 80x25; this one is #{client_width}x#{client_height}'"
   tmux bind-key "${table[@]}" "$key" if-shell -F "$fits" "$popup" "$small"
 }
@@ -266,11 +333,15 @@ bind_tools() {
     tmux display-message "tallix.tmux: no private folder under \$XDG_RUNTIME_DIR, \$TMPDIR or /tmp"
     return 0
   fi
-  local shell_command
+  local shell_command default straight_command=
+  default=$(default_tallix)
   shell_command="exec $(sh_quote "$BASH") $(sh_quote "$self") popup $(sh_quote "$base")"
-  shell_command+=" $(sh_quote "$(default_tallix)")"
-  bind_tool "$(option @tallix-calculator-key Y)" c "$shell_command"
-  bind_tool "$(option @tallix-chart-key @)" a "$shell_command"
+  shell_command+=" $(sh_quote "$default")"
+  if [[ -n $default ]]; then
+    straight_command="exec $(sh_quote "$default") --then $(sh_quote "$BASH") $(sh_quote "$self") after"
+  fi
+  bind_tool "$(option @tallix-calculator-key Y)" c "$shell_command" "$straight_command"
+  bind_tool "$(option @tallix-chart-key @)" a "$shell_command" "$straight_command"
 }
 
 bind_tools

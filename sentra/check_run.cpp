@@ -17,6 +17,15 @@ void file_error(const char* format, const char* name) {
   std::fflush(stdout);
 }
 
+// Only the bytes of the size were read; what the file gives beyond them (a /proc file, whose size
+// is 0, never ends) is not the file the size spoke of.
+void file_longer_than_size(const char* name, uint32_t size) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%%s reads longer than its size of %lu bytes\n",
+                static_cast<unsigned long>(size));
+  file_error(text, name);
+}
+
 // The percentage is written once a block. The blocks come far faster than a console can show
 // them (131072 a GiB), and a write each would cost more than the reading: so the text of the
 // blocks that follow one another gathers here. It goes out in one write when PROGRESS_INTERVAL_MS
@@ -95,21 +104,25 @@ int check_file(check_record& record) {
   }
   uint32_t size = 0;
   if (dos_file_size(handle, &size) != 0) {
-    file_error("can't get status on %s\n", record.name);
+    // A DOS file's size is 32 bits: one of 4 GiB or more is no file of the release.
+    file_error(
+        errno == EOVERFLOW ? "can't check file %s: 4 GiB or more\n" : "can't get status on %s\n",
+        record.name);
     dos_close(handle);
     return -1;
   }
   file_words words = {0, 0, 0};
-  const int read_whole =
-      read_file_words(handle, read_buffer, read_size, &words, show_progress, &size);
+  const file_read how = {read_buffer, read_size, BLOCKS_PER_PIECE, size};
+  const int read = read_file_words(handle, how, &words, show_progress, &size);
   send_progress(progress_clock());
   std::fprintf(stderr, "\b\b\b\b%s", "%100");
+  if (read == FILE_READ_LONGER) file_longer_than_size(record.name, size);
   record.crc32 = words.crc32;
   record.crc16 = words.crc16;
   record.ccitt = words.ccitt;
-  record.checked = read_whole == 0 ? 1 : 0;
+  record.checked = read == FILE_READ_WHOLE ? 1 : 0;
   dos_close(handle);
-  return read_whole;
+  return read == FILE_READ_WHOLE ? 0 : -1;
 }
 
 int compare_file(const check_record& record, int index) {

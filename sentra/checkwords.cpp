@@ -118,11 +118,11 @@ uint16_t ccitt_first(const uint8_t* block, uint16_t count) {
   return ccitt_next(0xFFFFu, block, count);
 }
 
-void update_check_words_with_tables(const uint8_t* block, int16_t count, check_words& words) {
+void update_check_words_with_tables(const uint8_t* block, size_t count, check_words& words) {
   uint16_t r16 = words.crc16;
   uint32_t r32 = words.crc32;
   uint16_t rc = words.ccitt;
-  int i = 0;
+  size_t i = 0;
   for (; i + CRC_SLICES <= count; i += CRC_SLICES) {
     const uint8_t* eight = block + i;
     r16 = sliced_16(crc16_slices, r16, eight);
@@ -142,8 +142,12 @@ void update_check_words_with_tables(const uint8_t* block, int16_t count, check_w
 
 namespace {
 
-using update_fn = void (*)(const uint8_t*, int16_t, check_words&);
+using update_fn = void (*)(const uint8_t*, size_t, check_words&);
 update_fn update_in_use = update_check_words_with_tables;
+// Each engine's update, in the order of crc_engine.
+const update_fn engine_updates[] = {update_check_words_with_tables, update_check_words_with_pclmul,
+                                    update_check_words_with_vpclmul,
+                                    update_check_words_with_vpclmul512};
 crc_engine engine_in_use = CRC_ENGINE_TABLES;
 
 }  // namespace
@@ -157,23 +161,42 @@ int crc_engine_usable(crc_engine engine) {
     case CRC_ENGINE_VPCLMUL:
       return crc_engine_usable(CRC_ENGINE_PCLMUL) && __builtin_cpu_supports("avx2") &&
              __builtin_cpu_supports("vpclmulqdq");
+    case CRC_ENGINE_VPCLMUL512:
+      return crc_engine_usable(CRC_ENGINE_VPCLMUL) && __builtin_cpu_supports("avx512f");
   }
   return 0;
 }
 
+namespace {
+
+// The engine's words against the tables' over a sample long enough for its widest step, cut
+// where each engine's steps end differently, from start values that are not the usual ones.
+bool agrees_with_tables(update_fn update) {
+  static uint8_t sample[3 * 1024 + 77];
+  for (size_t i = 0; i < sizeof sample; ++i) sample[i] = static_cast<uint8_t>(i * 167u + 13u);
+  for (size_t count : {sizeof sample, size_t{1024}, size_t{511}, size_t{300}, size_t{64}}) {
+    check_words by_tables = {0x1234u, 0x89ABCDEFu, 0x5A5Au}, by_engine = by_tables;
+    update_check_words_with_tables(sample, count, by_tables);
+    update(sample, count, by_engine);
+    if (by_engine.crc16 != by_tables.crc16 || by_engine.crc32 != by_tables.crc32 ||
+        by_engine.ccitt != by_tables.ccitt)
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 crc_engine crc_best_engine() {
-  for (crc_engine engine : {CRC_ENGINE_VPCLMUL, CRC_ENGINE_PCLMUL}) {
-    if (crc_engine_usable(engine)) return engine;
+  for (crc_engine engine : {CRC_ENGINE_VPCLMUL512, CRC_ENGINE_VPCLMUL, CRC_ENGINE_PCLMUL}) {
+    if (crc_engine_usable(engine) && agrees_with_tables(engine_updates[engine])) return engine;
   }
   return CRC_ENGINE_TABLES;
 }
 
 int crc_use_engine(crc_engine engine) {
   if (!crc_engine_usable(engine)) return -1;
-  static const update_fn updates[] = {update_check_words_with_tables,
-                                      update_check_words_with_pclmul,
-                                      update_check_words_with_vpclmul};
-  update_in_use = updates[engine];
+  update_in_use = engine_updates[engine];
   engine_in_use = engine;
   return 0;
 }
@@ -183,5 +206,9 @@ crc_engine crc_engine_in_use() {
 }
 
 void update_check_words(const uint8_t* block, int16_t count, check_words& words) {
+  if (count > 0) update_in_use(block, static_cast<size_t>(count), words);
+}
+
+void update_check_words_over(const uint8_t* block, size_t count, check_words& words) {
   update_in_use(block, count, words);
 }

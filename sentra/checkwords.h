@@ -10,6 +10,7 @@
 // full eight go the byte-wise way. The words are the same, byte for byte, either way.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 extern uint16_t crc16_table[256];  // byte-wise remainders under the reflected polynomial 0xA001
@@ -51,10 +52,16 @@ struct check_words {
 // processor runs them side by side. A count of 0 or less leaves the registers as they are.
 void update_check_words(const uint8_t* block, int16_t count, check_words& words);
 
+// The same over a piece of any length: the program's blocks, read several at a time, are folded
+// at once.
+void update_check_words_over(const uint8_t* block, size_t count, check_words& words);
+
 // How update_check_words goes over a block: the slice tables, or folding by carry-less
-// multiplication sixteen bytes to a lane (PCLMULQDQ) or thirty-two (VPCLMULQDQ). The words are
-// the same every way. build_crc_tables takes the fastest that the processor runs.
-enum crc_engine { CRC_ENGINE_TABLES, CRC_ENGINE_PCLMUL, CRC_ENGINE_VPCLMUL };
+// multiplication sixteen bytes to a lane (PCLMULQDQ), thirty-two (VPCLMULQDQ on AVX2 registers)
+// or sixty-four (VPCLMULQDQ on AVX-512 registers). The words are the same every way.
+// build_crc_tables takes the fastest that the processor runs and that gives the tables' words
+// over a sample, so that an engine the processor runs wrongly is never taken.
+enum crc_engine { CRC_ENGINE_TABLES, CRC_ENGINE_PCLMUL, CRC_ENGINE_VPCLMUL, CRC_ENGINE_VPCLMUL512 };
 int crc_engine_usable(crc_engine engine);  // 1 when this processor runs it, else 0
 crc_engine crc_best_engine();
 int crc_use_engine(crc_engine engine);  // 0, or -1 (nothing changed) when it can't run here

@@ -89,12 +89,12 @@ uint64_t power_of_x(uint64_t e, int width, uint64_t reflected_poly) {
 struct word_shift {
   int width;
   uint64_t reflected_poly;
-  int cached_count;  // the block length whose zero-byte power is held; -1 for none
+  size_t cached_count;  // the block length whose zero-byte power is held; SIZE_MAX for none
   uint64_t cached_power;
 };
 
 // What a start value r becomes over count zero bytes: r times x^(8 count).
-uint64_t carry_over_zeros(word_shift& s, uint64_t r, int count) {
+uint64_t carry_over_zeros(word_shift& s, uint64_t r, size_t count) {
   if (s.cached_count != count) {
     s.cached_power = power_of_x(8ull * static_cast<uint64_t>(count), s.width, s.reflected_poly);
     s.cached_count = count;
@@ -109,7 +109,7 @@ word_shift arc_shift, crc32_shift, mcrf_shift;
 struct fold_pair {
   uint64_t low, high;
 };
-fold_pair fold_by_16, fold_by_64, fold_by_128;
+fold_pair fold_by_16, fold_by_64, fold_by_128, fold_by_256;
 
 fold_pair fold_multipliers(uint64_t reflected_common, int distance_bits) {
   const auto power = [&](int e) {
@@ -120,11 +120,11 @@ fold_pair fold_multipliers(uint64_t reflected_common, int distance_bits) {
 
 // The block's words from a register of 0 over the sixteen folded bytes and the tail, then each
 // start value carried over the whole block.
-void finish_words(const uint8_t folded[16], const uint8_t* tail, int tail_count, int count,
+void finish_words(const uint8_t folded[16], const uint8_t* tail, size_t tail_count, size_t count,
                   check_words& words) {
   check_words from_zero = {0, 0, 0};
   update_check_words_with_tables(folded, 16, from_zero);
-  update_check_words_with_tables(tail, static_cast<int16_t>(tail_count), from_zero);
+  update_check_words_with_tables(tail, tail_count, from_zero);
   words.crc16 =
       static_cast<uint16_t>(from_zero.crc16 ^ carry_over_zeros(arc_shift, words.crc16, count));
   words.crc32 =
@@ -147,8 +147,8 @@ __attribute__((target("pclmul,sse4.1"))) inline __m128i load_lane(const uint8_t*
 
 // Four lanes to one, then the rest of the whole sixteen-byte lanes; the words from what is left.
 __attribute__((target("pclmul,sse4.1"))) void fold_down(const __m128i lanes[4],
-                                                        const uint8_t* block, int done, int count,
-                                                        check_words& words) {
+                                                        const uint8_t* block, size_t done,
+                                                        size_t count, check_words& words) {
   const __m128i by_16 = multipliers_128(fold_by_16);
   __m128i x = lanes[0];
   for (int i = 1; i < 4; ++i) x = _mm_xor_si128(fold_lane(x, by_16), lanes[i]);
@@ -169,14 +169,15 @@ void build_fold_constants() {
   fold_by_16 = fold_multipliers(reflected_common, 128);
   fold_by_64 = fold_multipliers(reflected_common, 512);
   fold_by_128 = fold_multipliers(reflected_common, 1024);
+  fold_by_256 = fold_multipliers(reflected_common, 2048);
   for (auto [shift, poly] :
        {std::pair{&arc_shift, CRC16_ARC_POLY}, std::pair{&crc32_shift, CRC32_POLY},
         std::pair{&mcrf_shift, CRC16_MCRF4XX_POLY}})
-    *shift = {poly.degree, reflected_low_terms(poly.normal, poly.degree), -1, 0};
+    *shift = {poly.degree, reflected_low_terms(poly.normal, poly.degree), SIZE_MAX, 0};
 }
 
 __attribute__((target("pclmul,sse4.1"))) void update_check_words_with_pclmul(const uint8_t* block,
-                                                                             int16_t count,
+                                                                             size_t count,
                                                                              check_words& words) {
   if (count < FOLD_MINIMUM) {
     update_check_words_with_tables(block, count, words);
@@ -185,7 +186,7 @@ __attribute__((target("pclmul,sse4.1"))) void update_check_words_with_pclmul(con
   const __m128i by_64 = multipliers_128(fold_by_64);
   __m128i lanes[4];
   for (int i = 0; i < 4; ++i) lanes[i] = load_lane(block + 16 * i);
-  int done = 64;
+  size_t done = 64;
   for (; count - done >= 64; done += 64) {
     for (int i = 0; i < 4; ++i)
       lanes[i] = _mm_xor_si128(fold_lane(lanes[i], by_64), load_lane(block + done + 16 * i));
@@ -195,7 +196,7 @@ __attribute__((target("pclmul,sse4.1"))) void update_check_words_with_pclmul(con
 
 // Two lanes to a register: four registers fold 128 bytes at a step.
 __attribute__((target("vpclmulqdq,avx2,pclmul,sse4.1"))) void update_check_words_with_vpclmul(
-    const uint8_t* block, int16_t count, check_words& words) {
+    const uint8_t* block, size_t count, check_words& words) {
   if (count < 2 * FOLD_MINIMUM) {
     update_check_words_with_pclmul(block, count, words);
     return;
@@ -204,7 +205,7 @@ __attribute__((target("vpclmulqdq,avx2,pclmul,sse4.1"))) void update_check_words
   __m256i wide[4];
   for (int i = 0; i < 4; ++i)
     wide[i] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32 * i));
-  int done = 128;
+  size_t done = 128;
   for (; count - done >= 128; done += 128) {
     for (int i = 0; i < 4; ++i) {
       const __m256i folded = _mm256_xor_si256(_mm256_clmulepi64_epi128(wide[i], by_128, 0x00),
@@ -224,4 +225,50 @@ __attribute__((target("vpclmulqdq,avx2,pclmul,sse4.1"))) void update_check_words
   __m128i first[4];
   for (int i = 0; i < 4; ++i) first[i] = _mm_xor_si128(fold_lane(lanes[i], by_64), lanes[i + 4]);
   fold_down(first, block, done, count, words);
+}
+
+namespace {
+
+__attribute__((target("avx512f,vpclmulqdq,avx2,pclmul,sse4.1"))) inline __m512i fold_512(
+    __m512i x, __m512i by) {
+  return _mm512_xor_si512(_mm512_clmulepi64_epi128(x, by, 0x00),
+                          _mm512_clmulepi64_epi128(x, by, 0x11));
+}
+
+__attribute__((target("avx512f,vpclmulqdq,avx2,pclmul,sse4.1"))) inline __m512i multipliers_512(
+    const fold_pair& k) {
+  const auto low = static_cast<long long>(k.low), high = static_cast<long long>(k.high);
+  return _mm512_set_epi64(high, low, high, low, high, low, high, low);
+}
+
+}  // namespace
+
+// Four lanes to a register: four registers fold 256 bytes at a step. Afterwards the first two
+// registers are folded 128 bytes forward onto the last two, the first of those 64 bytes onto the
+// last, and its four lanes go on as the narrower engines' do.
+__attribute__((target("avx512f,vpclmulqdq,avx2,pclmul,sse4.1"))) void
+update_check_words_with_vpclmul512(const uint8_t* block, size_t count, check_words& words) {
+  if (count < 4 * FOLD_MINIMUM) {
+    update_check_words_with_vpclmul(block, count, words);
+    return;
+  }
+  const __m512i by_256 = multipliers_512(fold_by_256);
+  __m512i wide[4];
+  for (int i = 0; i < 4; ++i) wide[i] = _mm512_loadu_si512(block + 64 * i);
+  size_t done = 256;
+  for (; count - done >= 256; done += 256) {
+    for (int i = 0; i < 4; ++i)
+      wide[i] =
+          _mm512_xor_si512(fold_512(wide[i], by_256), _mm512_loadu_si512(block + done + 64 * i));
+  }
+  const __m512i by_128 = multipliers_512(fold_by_128);
+  const __m512i third = _mm512_xor_si512(fold_512(wide[0], by_128), wide[2]);
+  const __m512i fourth = _mm512_xor_si512(fold_512(wide[1], by_128), wide[3]);
+  const __m512i last = _mm512_xor_si512(fold_512(third, multipliers_512(fold_by_64)), fourth);
+  alignas(64) uint8_t folded[64];
+  _mm512_store_si512(folded, last);
+  __m128i lanes[4];
+  for (int i = 0; i < 4; ++i)
+    lanes[i] = _mm_load_si128(reinterpret_cast<const __m128i*>(folded + 16 * i));
+  fold_down(lanes, block, done, count, words);
 }

@@ -34,8 +34,8 @@ constexpr int CHECK_FILES = 4;
 extern check_record check_list[CHECK_FILES];  // brisk.exe, lumen.exe, tallix.exe, pagino.exe
 extern const expected_entry* expected_table;  // the run's CHECK_FILES entries, in check_list order
 extern uint16_t show_values;                  // set by "-d": the values join each file line
-extern const uint16_t read_size;              // 8191, the byte count asked for by every read
-extern uint8_t* read_buffer;                  // read_size bytes, held for the whole run
+extern const uint16_t read_size;              // 8191, the bytes of every block of the progress
+extern uint8_t* read_buffer;  // read_size * BLOCKS_PER_PIECE bytes, held for the whole run
 
 // Where the run takes its read buffer: the heap. Whatever it gives must go back with std::free;
 // nullptr stands for a heap that has no room (tests make it so).

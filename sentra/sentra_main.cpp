@@ -5,6 +5,7 @@
 #include "platform/dos/dos_console.h"
 #include "sentra/check_run.h"
 #include "sentra/checkwords.h"
+#include "sentra/file_words.h"
 #include "sentra/sentra.h"
 
 check_record check_list[CHECK_FILES] = {
@@ -55,7 +56,7 @@ int sentra_main(int argc, char** argv, const expected_entry* table) {
   expected_table = table;
   reset_records();
   build_crc_tables();
-  read_buffer = static_cast<uint8_t*>(read_buffer_source(read_size));
+  read_buffer = static_cast<uint8_t*>(read_buffer_source(size_t{read_size} * BLOCKS_PER_PIECE));
   if (read_buffer == nullptr) {
     std::fputs("sentra: no memory for the read buffer\n", stderr);
     return 2;

@@ -81,17 +81,20 @@ expected_entry candidate_entry(const char* name, uint32_t value, uint32_t attemp
 int file_check_value(const char* path, uint32_t* value) {
   const int handle = dos_open_read(path);
   if (handle < 0) return -1;
-  uint8_t* block = static_cast<uint8_t*>(std::malloc(read_size));
-  if (block == nullptr) {
+  uint32_t size = 0;
+  uint8_t* block = static_cast<uint8_t*>(std::malloc(size_t{read_size} * BLOCKS_PER_PIECE));
+  if (block == nullptr || dos_file_size(handle, &size) != 0) {
+    std::free(block);
     dos_close(handle);
     return -1;
   }
   build_crc_tables();
   file_words words = {0, 0, 0};
-  const int read_whole = read_file_words(handle, block, read_size, &words, nullptr, nullptr);
+  const file_read how = {block, read_size, BLOCKS_PER_PIECE, size};
+  const int read = read_file_words(handle, how, &words, nullptr, nullptr);
   std::free(block);
   dos_close(handle);
-  if (read_whole != 0) return -1;
+  if (read != FILE_READ_WHOLE) return -1;
   const check_record record = {path, words.crc16, words.ccitt, words.crc32, 1, 0};
   *value = check_value(record);
   return 0;

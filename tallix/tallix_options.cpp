@@ -39,6 +39,17 @@ int take_resident(int argc, char**, int* at, tallix_options* options) {
   return 0;
 }
 
+// Everything after --then is the command run after the pop-up; there must be one.
+int take_then(int argc, char**, int* at, tallix_options* options) {
+  if (*at + 1 >= argc) {
+    print_message("--then needs a command to run afterwards; tallix --help lists the options");
+    return -1;
+  }
+  if (options->action == ACTION_RUN) options->then_at = *at + 1;
+  *at = argc;
+  return 0;
+}
+
 const option_row* find_option(const char* word) {
   for (int i = 0; i < OPTION_COUNT; ++i) {
     if (std::strcmp(option_table[i].name, word) == 0) return &option_table[i];
@@ -53,12 +64,14 @@ const option_row option_table[] = {
     {"--version", "", "print the version and end", take_version},
     {"--resident", "[--key K] [--no-paste] [CMD...]", "CMD under tallix, the menu on K",
      take_resident},
+    {"--then", "CMD...", "pop up in a private folder, then run CMD", take_then},
 };
 const int OPTION_COUNT = sizeof option_table / sizeof option_table[0];
 
 int parse_options(int argc, char** argv, tallix_options* options) {
   options->action = ACTION_RUN;
   options->resident_at = argc;
+  options->then_at = argc;
   int at = 1;
   while (at < argc) {
     const option_row* row = find_option(argv[at]);

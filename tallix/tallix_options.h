@@ -8,6 +8,7 @@ enum : int { ACTION_RUN = 0, ACTION_HELP = 1, ACTION_VERSION = 2, ACTION_RESIDEN
 struct tallix_options {
   int action;
   int resident_at;  // ACTION_RESIDENT: the first argument after --resident, all of them its own
+  int then_at;      // --then: the command run afterwards, all the arguments from here; else argc
 };
 
 // Takes the option at argv[*at] and moves *at past what it took (an option with arguments of its

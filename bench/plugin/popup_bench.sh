@@ -24,14 +24,22 @@ finish() {
   rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$UID/$socket-inner" "${TMUX_TMPDIR:-/tmp}/tmux-$UID/$socket-outer"
 }
 trap finish EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
 fail() {
   echo "popup_bench: $*" >&2
   [[ -n ${POPUP_BENCH_DEBUG-} ]] && outer capture-pane -p -t bench >&2
   exit 1
 }
 
+# The plugin as it is installed or cloned, with its default tallix built next to it: the one
+# that a key starts straight, without @tallix-command.
+mkdir -p "$work/plugin/build/bin"
+cp "$plugin" "$work/plugin/tallix.tmux"
+ln -s "$tallix" "$work/plugin/build/bin/tallix"
 printf '%s\n' 'set -g default-terminal tmux-256color' 'set -g status off' 'set -g escape-time 0' \
-  "set -g @tallix-command '$tallix'" "run-shell '$plugin'" >"$work/inner.conf"
+  "run-shell '$work/plugin/tallix.tmux'" >"$work/inner.conf"
 printf '%s\n' 'set -g default-terminal tmux-256color' 'set -g status off' 'set -g escape-time 0' \
   >"$work/outer.conf"
 mkdir -m 700 "$work/run"
@@ -98,25 +106,50 @@ before=$screen
 
 tenths() { printf '%d.%d' $(($1 / 10)) $(($1 % 10)); }
 
-# Presses the key `runs` times; prints the median time from the key to the face, in ms.
-measure() {
-  local key=$1 what=$2 face='█Dec█' run started
-  local -a times=() sorted
-  for ((run = 0; run < runs; run++)); do
-    started=${EPOCHREALTIME/./}
-    ask "send-keys -t bench $key"
-    wait_for_face "$face"
-    times+=($(((${EPOCHREALTIME/./} - started) / 100)))
-    ask 'send-keys -t bench Escape'
-    wait_for_screen "$before"
-  done
+# One press of the key: its time from the key to the face, in tenths of a ms, in `took`.
+press_once() {
+  local started
+  started=${EPOCHREALTIME/./}
+  ask "send-keys -t bench $1"
+  wait_for_face '█Dec█'
+  took=$(((${EPOCHREALTIME/./} - started) / 100))
+  ask 'send-keys -t bench Escape'
+  wait_for_screen "$before"
+}
+
+# The median of the times in the named array, with the fastest and the slowest.
+report() {
+  local what=$1 goal=${3-} line
+  local -n times=$2
+  local -a sorted
   mapfile -t sorted < <(printf '%s\n' "${times[@]}" | sort -n)
-  echo "$what, median of $runs runs: $(tenths "${sorted[runs / 2]}") ms" \
-    "(fastest $(tenths "${sorted[0]}"), slowest $(tenths "${sorted[runs - 1]}"))"
+  line="$what, median of $runs: $(tenths "${sorted[runs / 2]}") ms"
+  line+=" (fastest $(tenths "${sorted[0]}"), slowest $(tenths "${sorted[runs - 1]}"))"
+  if [[ -n $goal ]]; then
+    local met=missed
+    ((sorted[runs / 2] <= goal * 10)) && met=met
+    line+="; goal at most $goal ms: $met"
+  fi
+  echo "$line"
 }
 
 # The floor: the same popup bound straight to tallix, with no plugin between.
 inner bind-key B display-popup -B -E -w 80 -h 25 -x '#{popup_pane_left}' -y '#{popup_pane_top}' \
   -e TALLIX_KEYS=c -e TMUX_PANE= "exec '$tallix'"
-measure 'C-b Y' "${plugin##*/}: prefix key to the calculator's face"
-measure 'C-b B' "a popup bound straight to tallix: key to the face"
+# The three in turn, run after run, so that a passing load falls on each alike: the plugin's
+# default tallix (started straight from the key), the floor, and the plugin with @tallix-command
+# naming the program (which goes through the plugin's bash in the popup).
+straight=() floor=() named=()
+for ((run = 0; run < runs; run++)); do
+  press_once 'C-b Y'
+  straight+=("$took")
+  press_once 'C-b B'
+  floor+=("$took")
+  inner set -g @tallix-command "$tallix"
+  press_once 'C-b Y'
+  named+=("$took")
+  inner set -gu @tallix-command
+done
+report "${plugin##*/}: prefix key to the calculator's face" straight 25
+report "a popup bound straight to tallix: key to the face" floor
+report "${plugin##*/} with @tallix-command set: key to the face" named

@@ -1,7 +1,9 @@
 // Measures tallix --resident against the same command run straight on the same terminal: a
 // pseudo-terminal whose master this program reads as fast as it can, standing for a terminal
-// that costs nothing (so all of tallix's cost shows). Figures: cat of a 100 MB text file, the
-// round trip of a key typed to cat (the tty echoes it), and tallix's CPU time while idle.
+// that costs nothing (so all of tallix's cost shows), and a tmux pane that a client shows.
+// Figures, each in interleaved pairs compared by their medians: cat of a 100 MB text file, the
+// round trip of a key typed to cat (the tty echoes it); and tallix's CPU time while idle. The
+// tmux server and the scratch files go on every way out.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -18,10 +20,14 @@
 #include <string>
 #include <vector>
 
+#include "bench/leave_nothing.h"
+
 namespace {
 
 constexpr size_t kFileBytes = 100u << 20;
-constexpr int kKeys = 500;
+constexpr int kRounds = 5;      // pairs of the fast figures
+constexpr int kTmuxRounds = 3;  // pairs in the tmux pane, where tmux draws every byte
+constexpr int kKeys = 200;
 constexpr int kIdleSeconds = 3;
 
 double now_ms() {
@@ -159,45 +165,103 @@ double idle_cpu_ms() {
   return static_cast<double>(after - before) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-// The same cat in a real terminal, a private tmux server's 80x25 pane (tmux draws every byte,
-// as a terminal emulator does): bash's `time -p` of each, -1 when tmux is not there.
-bool read_seconds(const std::string& path, double* seconds) {
+// The same cat in a real terminal: a private tmux server's 80x25 pane with a client attached, on a
+// pseudo-terminal that this program reads as fast as it can, so that tmux draws every byte for
+// the client as it does for a user (a detached session parses but draws for no one). The pane
+// runs the pairs itself, one cat straight and one through tallix, round after round; bash's
+// `time -p` of each.
+std::vector<double> real_seconds(const std::string& path) {
+  std::vector<double> seconds;
   std::ifstream file(path);
   std::string word;
+  double value = 0;
   while (file >> word) {
-    if (word == "real" && file >> *seconds) return true;
+    if (word == "real" && file >> value) seconds.push_back(value * 1000);
   }
-  return false;
+  return seconds;
 }
 
-void cat_in_tmux(const std::string& file, double* straight_ms, double* through_ms) {
-  *straight_ms = *through_ms = -1;
-  char folder[] = "/tmp/resident-bench-tmux-XXXXXX";
-  if (mkdtemp(folder) == nullptr) return;
-  const std::string dir = folder, socket = "resident-bench-" + std::to_string(getpid());
-  const std::string script = "{ time -p cat " + file + "; } 2> " + dir + "/straight; " +
-                             TALLIX_EXE + " --resident -- bash -c '{ time -p cat " + file +
-                             "; } 2> " + dir + "/through'; touch " + dir + "/done";
-  const std::string start = "tmux -L " + socket +
-                            " -f /dev/null new-session -d -x 80 -y 25 \"env -u TMUX -u TMUX_PANE "
-                            "TERM=tmux-256color bash -c \\\"" +
-                            script + "\\\"\" 2>/dev/null";
-  if (std::system(start.c_str()) == 0) {
-    const std::string done = dir + "/done";
-    for (int i = 0; i < 600 && access(done.c_str(), F_OK) != 0; ++i) usleep(500000);
-    double seconds = 0;
-    if (read_seconds(dir + "/straight", &seconds)) *straight_ms = seconds * 1000;
-    if (read_seconds(dir + "/through", &seconds)) *through_ms = seconds * 1000;
+std::string single_quoted(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// The pane's script: it waits for the word on the FIFO "go", which comes once the client is there.
+void write_pane_script(const std::string& dir, const std::string& file, int rounds) {
+  const std::string cat = "{ time -p cat " + single_quoted(file) + "; }";
+  std::ofstream script(dir + "/run.sh");
+  script << "read -r _ < go\n"
+         << "for ((i = 0; i < " << rounds << "; i++)); do\n"
+         << "  " << cat << " 2>> straight\n"
+         << "  " << single_quoted(TALLIX_EXE) << " --resident -- bash -c "
+         << single_quoted(cat + " 2>> through") << "\n"
+         << "done\n"
+         << "touch done\n";
+}
+
+// Reads what the client is sent, and throws it away, until the file exists or the time is up.
+bool drain_until(int master, const std::string& file, double deadline_ms) {
+  static char buffer[1 << 16];
+  while (access(file.c_str(), F_OK) != 0) {
+    if (now_ms() > deadline_ms) return false;
+    pollfd fd{master, POLLIN, 0};
+    if (poll(&fd, 1, 100) > 0 && read(master, buffer, sizeof buffer) <= 0) return false;
   }
-  [[maybe_unused]] const int stopped =
-      std::system(("tmux -L " + socket + " kill-server 2>/dev/null").c_str());
-  [[maybe_unused]] const int removed = std::system(("rm -rf " + dir).c_str());
+  return true;
+}
+
+// Opens the FIFO for writing once its reader is there, reading the client meanwhile.
+bool say_go(int master, const std::string& fifo) {
+  const double deadline = now_ms() + 10000;
+  static char buffer[1 << 16];
+  for (;;) {
+    const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+      const bool said = write(fd, "go\n", 3) == 3;
+      close(fd);
+      return said;
+    }
+    if (errno != ENXIO || now_ms() > deadline) return false;
+    pollfd out{master, POLLIN, 0};
+    if (poll(&out, 1, 20) > 0 && read(master, buffer, sizeof buffer) <= 0) return false;
+  }
+}
+
+void cat_in_tmux(const std::string& file, int rounds, std::vector<double>* straight,
+                 std::vector<double>* through) {
+  const char* base = std::getenv("TMPDIR");
+  std::string dir = std::string(base && *base ? base : "/tmp") + "/resident-bench-tmux-XXXXXX";
+  if (mkdtemp(dir.data()) == nullptr) return;
+  leave_nothing::remove_at_end(dir);
+  for (const char* name : {"run.sh", "go", "straight", "through", "done"})
+    leave_nothing::remove_at_end(dir + "/" + name);
+  write_pane_script(dir, file, rounds);
+  const std::string socket = "resident-bench-" + std::to_string(getpid());
+  const std::string launch =
+      "cd " + single_quoted(dir) + " && mkfifo go && tmux -L " + socket +
+      " -f /dev/null new-session -d -s bench -x 80 -y 25 " +
+      single_quoted("env -u TMUX -u TMUX_PANE TERM=tmux-256color bash run.sh") + " 2>/dev/null";
+  if (std::system(launch.c_str()) != 0 || !leave_nothing::keep_tmux(socket)) {
+    leave_nothing::clean_up();
+    return;
+  }
+  const Running client = start({"/usr/bin/env", "tmux", "-L", socket, "attach", "-t", "bench"});
+  if (say_go(client.master, dir + "/go") &&
+      drain_until(client.master, dir + "/done", now_ms() + 600000)) {
+    *straight = real_seconds(dir + "/straight");
+    *through = real_seconds(dir + "/through");
+  }
+  kill(client.pid, SIGTERM);
+  finish(client);
+  leave_nothing::clean_up();
 }
 
 std::string make_file() {
   const char* base = std::getenv("TMPDIR");
   std::string path = std::string(base && *base ? base : "/tmp") + "/resident-bench-XXXXXX";
   const int fd = mkstemp(path.data());
+  leave_nothing::remove_at_end(path);
   std::string text;
   for (int line = 0; text.size() < (1u << 20); ++line) {
     text += "\x1b[3" + std::to_string(line % 8) + "mline " + std::to_string(line) +
@@ -210,34 +274,55 @@ std::string make_file() {
   return path;
 }
 
+double median(std::vector<double> values) {
+  if (values.empty()) return -1;
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
 }  // namespace
 
 int main() {
   signal(SIGPIPE, SIG_IGN);
   const std::string file = make_file();
+  // Each figure in pairs, straight then through tallix, round after round, so that a passing
+  // load falls on both alike; the medians are compared.
+  std::vector<double> straight, through;
   size_t straight_bytes = 0, through_bytes = 0;
-  const double straight = cat_ms(file, false, &straight_bytes);
-  const double through = cat_ms(file, true, &through_bytes);
-  double tmux_straight = 0, tmux_through = 0;
-  cat_in_tmux(file, &tmux_straight, &tmux_through);
-  unlink(file.c_str());
-  std::printf("tallix --resident, on a terminal that reads as fast as it can:\n");
+  for (int round = 0; round < kRounds; ++round) {
+    straight.push_back(cat_ms(file, false, &straight_bytes));
+    through.push_back(cat_ms(file, true, &through_bytes));
+  }
+  std::vector<double> tmux_straight, tmux_through;
+  cat_in_tmux(file, kTmuxRounds, &tmux_straight, &tmux_through);
+  leave_nothing::clean_up();  // the file too
+  std::printf(
+      "tallix --resident, on a terminal that reads as fast as it can (medians of %d pairs):\n",
+      kRounds);
   std::printf(
       "  cat of a 100 MB file: straight %8.0f ms (%zu bytes), through tallix %8.0f ms "
       "(%zu bytes): %.2fx\n",
-      straight, straight_bytes, through, through_bytes, through / straight);
-  if (tmux_straight > 0 && tmux_through > 0) {
-    std::printf("  the same in a tmux pane:  straight %8.0f ms, through tallix %8.0f ms: %.2fx\n",
-                tmux_straight, tmux_through, tmux_through / tmux_straight);
+      median(straight), straight_bytes, median(through), through_bytes,
+      median(through) / median(straight));
+  if (!tmux_straight.empty() && tmux_straight.size() == tmux_through.size()) {
+    std::printf(
+        "  the same in a tmux pane with a client attached (medians of %zu pairs): straight "
+        "%8.0f ms, through tallix %8.0f ms: %.2fx\n",
+        tmux_straight.size(), median(tmux_straight), median(tmux_through),
+        median(tmux_through) / median(tmux_straight));
   } else {
-    std::printf("  the same in a tmux pane: not measured (no tmux)\n");
+    std::printf("  the same in a tmux pane: not measured (no tmux, or it did not finish)\n");
   }
-  const double key_straight = key_round_trip_us(false);
-  const double key_through = key_round_trip_us(true);
+  std::vector<double> key_straight, key_through;
+  for (int round = 0; round < kRounds; ++round) {
+    key_straight.push_back(key_round_trip_us(false));
+    key_through.push_back(key_round_trip_us(true));
+  }
   std::printf(
-      "  key to an echoing cat and back (median of %d): straight %6.1f us, through tallix "
-      "%6.1f us: +%.1f us\n",
-      kKeys, key_straight, key_through, key_through - key_straight);
+      "  key to an echoing cat and back (medians of %d keys, %d pairs): straight %6.1f us, "
+      "through tallix %6.1f us: +%.1f us\n",
+      kKeys, kRounds, median(key_straight), median(key_through),
+      median(key_through) - median(key_straight));
   std::printf("  CPU of tallix over %d idle seconds: %.0f ms\n", kIdleSeconds, idle_cpu_ms());
   return 0;
 }

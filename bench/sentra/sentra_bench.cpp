@@ -1,11 +1,12 @@
 // The check-word pass (folded by carry-less multiplication where the processor can, else eight
-// bytes a step by the slice tables) against the same three words byte by byte, as two calls, and
-// each word alone (the two table words byte by byte, the CRC-16/MCRF4XX as ccitt_next takes it),
-// over a 64 MiB buffer fed in 8191-byte blocks as the checker feeds a file; and whole runs of the
-// built sentra over four 16 MiB files beside cksum over the same four (the files in the page cache:
-// both measure the computing). Run: `make bench`, or build-bench/bin-bench/sentra_bench; pinned to
-// one core for steadier figures: taskset -c 3 build-bench/bin-bench/sentra_bench
-// --benchmark_repetitions=5
+// bytes a step by the slice tables), block by block and in the checker's pieces of 33 blocks,
+// against the same three words byte by byte, as two calls, and each word alone (the two table
+// words byte by byte, the CRC-16/MCRF4XX as ccitt_next takes it), over a 64 MiB buffer (from
+// memory, larger than the caches) fed in 8191-byte blocks as the checker feeds a file; and whole
+// runs of the built sentra over four 16 MiB files beside cksum over the same four (the files in
+// the page cache: both measure the computing). Run: `make bench`, or
+// build-bench/bin-bench/sentra_bench; pinned to one core for steadier figures:
+// taskset -c 3 build-bench/bin-bench/sentra_bench --benchmark_repetitions=5
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,11 +14,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "bench/failing_main.h"
+#include "bench/leave_nothing.h"
 #include "sentra/checkwords.h"
 #include "sentra/sentra.h"
 
@@ -61,6 +62,22 @@ void BM_pass(benchmark::State& state) {
   over_buffer(state, [&](const uint8_t* p, uint16_t n) {
     update_check_words(p, static_cast<int16_t>(n), words);
   });
+  benchmark::DoNotOptimize(words);
+}
+
+// The pass as the checker takes it now: 33 blocks read at once are folded as one piece, so the
+// fold's finish (the table work over its last bytes and the start values carried over the
+// piece) comes once a piece instead of once a block.
+void BM_pass_in_pieces(benchmark::State& state) {
+  const std::vector<uint8_t>& data = buffer();
+  constexpr size_t PIECE = 33 * BLOCK;
+  check_words words = {0, 0xFFFFFFFF, 0xFFFF};
+  for (auto _ : state) {
+    for (size_t at = 0; at < data.size(); at += PIECE)
+      update_check_words_over(data.data() + at, std::min(PIECE, data.size() - at), words);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(data.size()));
   benchmark::DoNotOptimize(words);
 }
 
@@ -121,13 +138,14 @@ void BM_crc16_mcrf4xx_alone(benchmark::State& state) {
 }
 
 BENCHMARK(BM_pass)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_pass_in_pieces)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_pass_as_two_calls)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_pass_byte_by_byte)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_crc16_arc_alone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_crc32_alone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_crc16_mcrf4xx_alone)->Unit(benchmark::kMillisecond);
 
-// Four 16 MiB files under the names the checker looks for, made once and removed at exit. The
+// Four 16 MiB files under the names the checker looks for, made once and removed at the end. The
 // path lives in a plain array: a static std::string would already be destroyed when the exit
 // handler runs, and the folder would stay behind.
 char files_path[] = "/tmp/sentra-bench-XXXXXX";
@@ -135,10 +153,12 @@ char files_path[] = "/tmp/sentra-bench-XXXXXX";
 const char* files_dir() {
   static const bool made = [] {
     if (mkdtemp(files_path) == nullptr) std::abort();
-    std::atexit([] { std::filesystem::remove_all(files_path); });
+    // Removed at exit and on a signal too; the files before their folder.
+    leave_nothing::remove_at_end(files_path);
     std::vector<uint8_t> data(16u << 20);
     uint32_t x = 88172645u;
     for (const char* file : {"brisk.exe", "lumen.exe", "tallix.exe", "pagino.exe"}) {
+      leave_nothing::remove_at_end(std::string(files_path) + "/" + file);
       for (auto& b : data) {
         x ^= x << 13;
         x ^= x >> 17;

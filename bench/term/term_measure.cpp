@@ -17,6 +17,7 @@
 #include <random>
 #include <string>
 
+#include "bench/leave_nothing.h"
 #include "platform/pc/text_page.h"
 #include "platform/term/renderer.h"
 #include "platform/term/system_io.h"
@@ -126,6 +127,7 @@ std::string start_pane(const std::string& socket, int width, int height) {
                             std::to_string(width) + " -y " + std::to_string(height) + " '" + fill +
                             "' 2>/dev/null";
   if (std::system(start.c_str()) != 0) return {};
+  leave_nothing::keep_tmux(socket);  // gone at the end, at exit and on a signal, socket and all
   usleep(300000);
   // What tmux itself writes for the pane's cells, to set the first drawing against.
   const std::string capture =
@@ -198,10 +200,7 @@ void measure_program(int width, int height, bool in_pane) {
   int status = 0;
   waitpid(child, &status, 0);
   close(master);
-  if (in_pane) {
-    const std::string stop = "tmux -L " + socket + " kill-server 2>/dev/null";
-    [[maybe_unused]] const int stopped = std::system(stop.c_str());
-  }
+  if (in_pane) leave_nothing::stop_tmux(socket);
   std::printf("tallix in a %dx%d %s:\n", width, height,
               in_pane ? "pseudo-terminal seeded from a tmux pane of coloured text"
                       : "pseudo-terminal (xterm-256color, no tmux)");

@@ -18,12 +18,6 @@
 
 namespace resident {
 
-namespace {
-
-const char kPasteFile[] = "paste.cal";
-
-// A folder of the user's own for the menu's files, so that paste.cal is the one the calculator
-// wrote in this pop-up; "" when none can be made.
 std::string private_folder() {
   const char* base = std::getenv("XDG_RUNTIME_DIR");
   if (base == nullptr || *base == '\0') base = std::getenv("TMPDIR");
@@ -32,6 +26,10 @@ std::string private_folder() {
   if (mkdtemp(path.data()) == nullptr) return {};
   return path;
 }
+
+namespace {
+
+const char kPasteFile[] = "paste.cal";
 
 bool read_file(const char* path, std::string* text) {
   const int fd = open(path, O_RDONLY | O_CLOEXEC);

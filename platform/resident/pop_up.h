@@ -32,6 +32,11 @@ void pop_up(const PopUpContext& context, const Menu& menu);
 winsize terminal_size(int fd);
 void resize_program(int master, const winsize& size, Model* model);
 
+// A folder of the user's own for the menu's files (under $XDG_RUNTIME_DIR, else $TMPDIR, else
+// /tmp), so that paste.cal is the one the calculator wrote in this pop-up; "" when none can be
+// made. tallix --then runs in one too.
+std::string private_folder();
+
 // The calculator's paste file as the program gets it: the value without the line end, as a
 // paste when the program asked for bracketed pastes.
 std::string paste_bytes(const std::string& file_text, bool bracketed);

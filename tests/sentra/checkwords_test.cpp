@@ -297,14 +297,41 @@ TEST_P(CheckWordEngines, EqualTheTablesOverRandomBlocks) {
   }
 }
 
+// Pieces of many blocks, beyond what a 16-bit count holds, as the checker folds them: after each
+// the words of the table code over the same piece, and at the end the words of the plain
+// bit-by-bit reference over the whole stream.
+TEST_P(CheckWordEngines, EqualTheReferenceOverPiecesOfAnyLength) {
+  if (!crc_engine_usable(GetParam())) GTEST_SKIP() << "this processor can't run it";
+  std::mt19937 random(270303);
+  const size_t pieces[] = {0, 1, 127, 128, 255, 256, 32767, 32768, 65536 + 17, 270303, 1 << 20};
+  check_words by_engine = {0, 0xFFFFFFFFu, 0xFFFFu}, by_tables = by_engine;
+  std::vector<uint8_t> stream, data;
+  for (size_t n : pieces) {
+    const size_t align = random() % 64;
+    data.resize(align + n);
+    for (auto& b : data) b = static_cast<uint8_t>(random());
+    ASSERT_EQ(crc_use_engine(GetParam()), 0);
+    update_check_words_over(data.data() + align, n, by_engine);
+    ASSERT_EQ(crc_use_engine(CRC_ENGINE_TABLES), 0);
+    update_check_words_over(data.data() + align, n, by_tables);
+    ASSERT_TRUE(by_engine.crc16 == by_tables.crc16 && by_engine.crc32 == by_tables.crc32 &&
+                by_engine.ccitt == by_tables.ccitt)
+        << "a piece of " << n << " at alignment " << align;
+    stream.insert(stream.end(), data.begin() + static_cast<long>(align), data.end());
+  }
+  EXPECT_EQ(by_engine.crc16, reference_crc(CRC16_ARC, stream));
+  EXPECT_EQ(static_cast<uint32_t>(~by_engine.crc32), reference_crc(CRC32, stream));
+  EXPECT_EQ(by_engine.ccitt, reference_crc(CRC16_MCRF4XX, stream));
+}
+
 std::string engine_name(const ::testing::TestParamInfo<crc_engine>& info) {
-  static const char* const names[] = {"tables", "pclmul", "vpclmul"};
+  static const char* const names[] = {"tables", "pclmul", "vpclmul", "vpclmul512"};
   return names[info.param];
 }
 
 INSTANTIATE_TEST_SUITE_P(Each, CheckWordEngines,
-                         ::testing::Values(CRC_ENGINE_TABLES, CRC_ENGINE_PCLMUL,
-                                           CRC_ENGINE_VPCLMUL),
+                         ::testing::Values(CRC_ENGINE_TABLES, CRC_ENGINE_PCLMUL, CRC_ENGINE_VPCLMUL,
+                                           CRC_ENGINE_VPCLMUL512),
                          engine_name);
 
 TEST_F(CheckWords, TheFastestEngineTheProcessorRunsIsTaken) {

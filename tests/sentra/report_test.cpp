@@ -243,27 +243,46 @@ TEST_F(Report, ThePercentageOfEveryBlockWhateverTheClockSays) {
   }
 }
 
+// A file of that length that takes no room on the disk.
+void make_sparse(const char* name, long long length) {
+  const int fd = open(name, O_WRONLY | O_CREAT, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(ftruncate(fd, length), 0);
+  close(fd);
+}
+
+std::string too_large(const std::string& name) {
+  return "can't check file " + name + ": 4 GiB or more\n";
+}
+
 // The files that can't speak for themselves are BAD even where the table expects 0; only the
 // absent tallix.exe matches its 0.
 TEST_F(Report, UncheckableFilesAreBadWhateverIsExpected) {
   const expected_entry table[CHECK_FILES] = {};
   write_file("brisk.exe", {});             // its words are 0, but 0 marks an unsigned entry
   ASSERT_EQ(mkdir("lumen.exe", 0755), 0);  // a directory is no file to read
-  {
-    // Over 4 GiB: no DOS size; sparse, so it costs no room.
-    const int fd = open("pagino.exe", O_WRONLY | O_CREAT, 0644);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(ftruncate(fd, 5ll << 30), 0);
-    close(fd);
-  }
+  make_sparse("pagino.exe", 5ll << 30);
   const sentra_run run = run_sentra({"-d"}, table);
   const std::string zeros = " 00000000 (00000000)";
   EXPECT_EQ(run.err, BANNER + "brisk.exe ...     " + P100 + zeros + BAD + "lumen.exe ...     " +
                          zeros + BAD + "tallix.exe ...     " + zeros + OK + "pagino.exe ...     " +
                          zeros + BAD + WARNING);
   EXPECT_EQ(run.out,
-            "can't open file lumen.exe\ncan't open file tallix.exe\n"
-            "can't get status on pagino.exe\n");
+            "can't open file lumen.exe\ncan't open file tallix.exe\n" + too_large("pagino.exe"));
+  EXPECT_EQ(run.status, 1);
+}
+
+// A DOS file holds at most 4 GiB - 1 bytes, the largest size its 32-bit status can give: a
+// larger one is said to be so, not taken for a status that could not be had.
+TEST_F(Report, AFileOf4GiBOrMoreIsSaidToBeTooLarge) {
+  const expected_entry table[CHECK_FILES] = {};
+  make_sparse("tallix.exe", 4ll << 30);
+  make_sparse("pagino.exe", 1ll << 40);
+  const sentra_run run = run_sentra({}, table);
+  EXPECT_EQ(run.err, BANNER + "brisk.exe ...     " + OK + "lumen.exe ...     " + OK +
+                         "tallix.exe ...     " + BAD + "pagino.exe ...     " + BAD + WARNING);
+  EXPECT_EQ(run.out, "can't open file brisk.exe\ncan't open file lumen.exe\n" +
+                         too_large("tallix.exe") + too_large("pagino.exe"));
   EXPECT_EQ(run.status, 1);
 }
 
@@ -303,6 +322,14 @@ const entry_state_case ENTRY_STATES[] = {
      BAD, CANT_OPEN},
     {"a link to /dev/zero", [](const char* name) { ASSERT_EQ(symlink("/dev/zero", name), 0); },
      false, "", BAD, CANT_OPEN},
+    // A regular file by its status, of size 0, that reads on and on: only the bytes its size
+    // gave are read, and the rest is said to be there.
+    {"a link to /proc/self/pagemap",
+     [](const char* name) { ASSERT_EQ(symlink("/proc/self/pagemap", name), 0); }, true, P100, BAD,
+     "tallix.exe reads longer than its size of 0 bytes\n"},
+    {"a link to /proc/self/pagemap against the unsigned entry",
+     [](const char* name) { ASSERT_EQ(symlink("/proc/self/pagemap", name), 0); }, false, P100, BAD,
+     "tallix.exe reads longer than its size of 0 bytes\n"},
     {"a dangling link", [](const char* name) { ASSERT_EQ(symlink("nowhere.exe", name), 0); }, false,
      "", BAD, CANT_OPEN},
     {"a socket",

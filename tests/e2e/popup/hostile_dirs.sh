@@ -1,9 +1,9 @@
 #!/bin/bash
 # The plugin in directories whose names are shell or tmux code: a newline, a tab, $(), backquotes,
 # quotes, #{} and #(). Each name would create a file of its own if it ran anywhere; none may
-# appear, and the popup opens in that directory (@tallix-paste-dir pane) or in a private folder
-# (the default), and what tallix pasted comes back. The plugin itself lies in a folder with such
-# a name, and finds the stand-in tallix built next to it.
+# appear, tallix runs in a private folder, its paste.cal lands in that directory with
+# @tallix-paste-dir pane, and what tallix pasted comes back. The plugin itself lies in a folder
+# with such a name, and finds the stand-in tallix built next to it.
 #   usage: hostile_dirs.sh path/to/tallix.tmux
 source "$(dirname "$0")/../tmux_lib.sh"
 source "$(dirname "$0")/plugin_lib.sh"
@@ -37,10 +37,15 @@ for mode in pane private; do
     buffers=$(inner list-buffers -F x | wc -l)
     press_and_wait C-b @
     ran_in=${runs[-1]}
+    # tallix, the default one next to the plugin, runs straight from the key in a private folder
+    # that it makes itself; with @tallix-paste-dir pane its paste.cal then stands in the pane's
+    # directory, where the popup opened.
+    [[ $ran_in =~ ^"$runtime_dir"/tallix-[A-Za-z0-9]{6}$ ]] ||
+      fail "$mode: tallix ran in $(printf %q "$ran_in")"
     if [[ $mode == pane ]]; then
-      [[ $ran_in == "$name" ]] || fail "$mode: tallix ran in $(printf %q "$ran_in"), not in the pane's $(printf %q "$name")"
+      cmp -s "$name/paste.cal" <(printf '7\r\n') ||
+        fail "$mode: paste.cal is not in the pane's $(printf %q "$name")"
     else
-      [[ $ran_in =~ ^"$private_base"/[0-9]+$ ]] || fail "$mode: tallix ran in $(printf %q "$ran_in")"
       [[ ! -e $name/paste.cal ]] || fail "$mode: paste.cal was left in $(printf %q "$name")"
     fi
     [[ ${keys[-1]} == a ]] || fail "$mode: TALLIX_KEYS was '${keys[-1]}'"

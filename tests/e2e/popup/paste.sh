@@ -87,8 +87,8 @@ calculator_with $'78\r\n'
 wait_said 'tallix: 78 is in the paste buffer; @tallix-paste bogus is none of buffer, pane, clipboard'
 inner set -gu @tallix-paste
 
-# @tallix-paste-dir pane: tallix in the pane's directory; a paste.cal there from before that it
-# did not write again is not brought back, one it wrote is, and stays.
+# @tallix-paste-dir pane: the paste.cal that the calculator writes stays in the pane's directory;
+# one there from before that it did not write again is not brought back.
 inner set -g @tallix-paste-dir pane
 mkdir "$work/project"
 inner_cd "$work/project"
@@ -98,11 +98,55 @@ rm -f "$paste_content"
 count=$(buffer_count)
 press_and_wait C-b Y
 (($(buffer_count) == count)) || fail "paste-dir pane: the old paste.cal came back: $(inner show-buffer)"
-[[ ${runs[-1]} == "$work/project" ]] || fail "paste-dir pane: tallix ran in ${runs[-1]}"
 calculator_with $'12\r\n'
 [[ $buffer == 12 ]] || fail "paste-dir pane: the paste buffer holds '$buffer'"
 cmp -s "$work/project/paste.cal" <(printf '12\r\n') || fail "paste-dir pane: paste.cal did not stay"
+
+# Only what the calculator wrote comes back: a paste.cal that another process writes in the pane's
+# directory during the popup, in place or through a link, is no value of the calculator's, and is
+# neither a paste buffer nor pasted into the pane.
+inner set -g @tallix-paste pane
+for target in "$work/project/paste.cal" "$work/elsewhere.cal"; do
+  rm -f "$work/project/paste.cal" "$paste_content"
+  [[ $target == "$work/project/paste.cal" ]] || ln -s "$work/elsewhere.cal" "$work/project/paste.cal"
+  printf 'printf %%s %q >%q\n' $'rm -rf ~/important\r\n' "$target" >"$meanwhile"
+  count=$(buffer_count)
+  press_and_wait C-b Y
+  (($(buffer_count) == count)) ||
+    fail "paste-dir pane: a paste.cal written meanwhile at $target came back: $(inner show-buffer)"
+  ! said 'rm -rf' || fail "paste-dir pane: the value written meanwhile was said to be pasted"
+  screen=$(inner capture-pane -p -t e2e)
+  [[ $screen != *important* ]] || fail "paste-dir pane: the value written meanwhile reached the pane"
+done
+rm -f "$meanwhile" "$work/project/paste.cal"
+inner set -gu @tallix-paste
+
+# A directory named paste.cal in the pane's directory: the value still comes back, and the
+# message says that paste.cal could not be written there.
+mkdir "$work/project/paste.cal"
+calculator_with $'14\r\n'
+[[ $buffer == 14 ]] || fail "paste-dir pane, paste.cal a directory: the paste buffer holds '$buffer'"
+wait_said 'tallix: 14 is in the paste buffer .*; paste\.cal is a directory in the pane.s folder: not written'
+rmdir "$work/project/paste.cal"
+# A read-only paste.cal is kept, as the calculator keeps it.
+printf '9\r\n' >"$work/project/paste.cal"
+chmod a-w "$work/project/paste.cal"
+if [[ ! -w $work/project/paste.cal ]]; then
+  calculator_with $'15\r\n'
+  [[ $buffer == 15 ]] || fail "paste-dir pane, read-only paste.cal: the paste buffer holds '$buffer'"
+  cmp -s "$work/project/paste.cal" <(printf '9\r\n') || fail "the read-only paste.cal was replaced"
+  wait_said 'tallix: 15 is in the paste buffer .*; paste\.cal is read-only in the pane.s folder: kept'
+fi
+chmod u+w "$work/project/paste.cal"
 inner set -gu @tallix-paste-dir
+
+# The options' values reach the popup each on its own: one with colons shifts no other.
+inner set -g @tallix-paste 'a:pane:b'
+calculator_with $'16\r\n'
+[[ ${runs[-1]} =~ ^"$private_base"/[0-9]+$ ]] || fail "@tallix-paste a:pane:b: tallix ran in ${runs[-1]}"
+[[ $buffer == 16 ]] || fail "@tallix-paste a:pane:b: the paste buffer holds '$buffer'"
+wait_said 'tallix: 16 is in the paste buffer; @tallix-paste a:pane:b is none of buffer, pane, clipboard'
+inner set -gu @tallix-paste
 
 # @tallix-command read at the key press: a name looked up on the popup's PATH, or none there.
 inner set-environment -g PATH "$work/bin dir:$PATH"

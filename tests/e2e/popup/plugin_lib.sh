@@ -13,16 +13,31 @@ private_base="$runtime_dir/tallix-tmux-$UID"
 
 # The stand-in: each run adds its directory and TALLIX_KEYS to `started` (NUL-ended, as a
 # directory name may hold a newline), then writes the file `paste_content` as paste.cal when
-# there is one.
+# there is one. While it runs, the script `meanwhile` runs too when there is one: another process
+# of the user's at work during the popup. As the plugin's default tallix it is started as
+# `tallix --then COMMAND...`, and does what tallix does then: it runs in a private folder of its
+# own and then runs the command where it started, with TALLIX_FOLDER naming the folder.
 started="$work/started"
 paste_content="$work/paste-content"
+meanwhile="$work/meanwhile"
 : >"$started"
 write_stand_in() {
   mkdir -p "${1%/*}"
   cat >"$1" <<EOF
 #!/bin/bash
+if [[ \${1-} == --then ]]; then
+  folder=\$(mktemp -d "\${XDG_RUNTIME_DIR:-\${TMPDIR:-/tmp}}/tallix-XXXXXX") || exit 1
+  started_in=\$PWD
+  cd "\$folder" || exit 1
+fi
 printf '%s\\0%s\\0' "\$PWD" "\${TALLIX_KEYS-}" >>$(printf %q "$started")
+[[ -e $(printf %q "$meanwhile") ]] && bash $(printf %q "$meanwhile")
 [[ -e $(printf %q "$paste_content") ]] && cat $(printf %q "$paste_content") >paste.cal
+if [[ \${1-} == --then ]]; then
+  cd "\$started_in" || exit 1
+  shift
+  TALLIX_FOLDER=\$folder exec "\$@"
+fi
 exit 0
 EOF
   chmod +x "$1"
@@ -84,8 +99,16 @@ press_and_wait() {
   tmx_send "$@"
   poll_until 5 'read_runs; ((${#runs[@]} > before))' ||
     fail "$* did not start tallix (runs: ${#runs[@]}, pane: $(inner display-message -p -t e2e "#{pane_current_path}" | od -c | head -3))"
-  poll_until 5 '[[ -z $(ls -A "$private_base") ]]' ||
-    fail "the popup's scratch files stay: $(ls -A "$private_base")"
+  poll_until 5 'no_scratch_left' ||
+    fail "the popup's scratch files stay: $(ls -A "$private_base" "$runtime_dir")"
+}
+# Neither the plugin's scratch files nor a folder of tallix --then are left.
+no_scratch_left() {
+  local folder
+  for folder in "$runtime_dir"/tallix-*; do
+    [[ $folder == "$private_base" || ! -e $folder ]] || return 1
+  done
+  [[ -z $(ls -A "$private_base") ]]
 }
 
 # Whether the client's message log holds a line that matches the extended regular expression.

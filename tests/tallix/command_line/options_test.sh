@@ -86,6 +86,33 @@ for keys in "" "c"; do
     fail "TALLIX_KEYS='$keys': status $status, '$err'"
 done
 
+# --then: tallix in a private folder of its own, what it said kept there, then the command in the
+# directory it started in, with TALLIX_FOLDER naming the folder. Without a terminal tallix can't
+# pop up; the command still runs and finds the message.
+run --then
+[[ $status == 2 && $err == "tallix: --then needs a command to run afterwards; tallix --help"* ]] ||
+  fail "--then without a command: status $status, '$err'"
+mkdir -m 700 "$scratch/run"
+(cd "$scratch" && TMPDIR=$scratch/run XDG_RUNTIME_DIR= "$TALLIX" --then sh -c \
+  'printf "%s|%s|" "$PWD" "$TALLIX_FOLDER"; cat "$TALLIX_FOLDER/errors"; ls -A "$TALLIX_FOLDER"; rm -rf "$TALLIX_FOLDER"; exit 3' \
+  </dev/null >"$scratch/out" 2>"$scratch/err")
+status=$?
+IFS='|' read -r then_dir then_folder then_said <"$scratch/out"
+[[ $status == 3 && -z $(cat "$scratch/err") ]] || fail "--then: status $status, '$(cat "$scratch/err")'"
+[[ $then_dir == "$scratch" ]] || fail "--then: the command ran in '$then_dir'"
+[[ $then_folder =~ ^"$scratch/run/tallix-"[A-Za-z0-9]{6}$ ]] || fail "--then: TALLIX_FOLDER '$then_folder'"
+[[ $then_said == "tallix: standard input and output must be a terminal" ]] ||
+  fail "--then: the folder's errors hold '$then_said'"
+[[ $(tail -n 1 "$scratch/out") == errors ]] || fail "--then: the folder holds $(tail -n +2 "$scratch/out")"
+[[ -z $(ls -A "$scratch/run") ]] || fail "--then: left $(ls -A "$scratch/run")"
+# A command that can't be run: said, and the folder goes.
+(cd "$scratch" && TMPDIR=$scratch/run XDG_RUNTIME_DIR= "$TALLIX" --then "$scratch/no such command" \
+  </dev/null >"$scratch/out" 2>"$scratch/err")
+status=$?
+[[ $status == 1 && $(cat "$scratch/err") == "tallix: --then: $scratch/no such command: No such file or directory" ]] ||
+  fail "--then of no command: status $status, '$(cat "$scratch/err")'"
+[[ -z $(ls -A "$scratch/run") ]] || fail "--then of no command: left $(ls -A "$scratch/run")"
+
 # A listing that cannot be written is no success.
 for args in --help --version; do
   "$TALLIX" "$args" </dev/null >/dev/full 2>/dev/null
