@@ -8,8 +8,11 @@
 #include "tests/support/arg_list.h"
 #include "tests/support/temp_dir.h"
 
-program_run run_program(const std::vector<std::string>& args, const std::string& keys,
-                        const std::string& out_path, const std::vector<std::string>& environment) {
+namespace {
+
+program_run spawn(const std::vector<std::string>& args, const std::string& keys,
+                  const std::string& out_path, const std::vector<std::string>& environment,
+                  int closed_fd) {
   temp_dir streams;
   std::string in = streams.write("in", keys);
   std::string out = out_path.empty() ? streams.path("out") : out_path;
@@ -20,6 +23,7 @@ program_run run_program(const std::vector<std::string>& args, const std::string&
   posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (closed_fd >= 0) posix_spawn_file_actions_addclose(&actions, closed_fd);
   arg_list command_line(PAGINO_EXE, args);
   arg_list settings(environment);
 
@@ -29,9 +33,22 @@ program_run run_program(const std::vector<std::string>& args, const std::string&
     int wait_status = 0;
     waitpid(pid, &wait_status, 0);
     if (WIFEXITED(wait_status)) run.status = WEXITSTATUS(wait_status);
+    if (WIFSIGNALED(wait_status)) run.status = 128 + WTERMSIG(wait_status);
   }
   posix_spawn_file_actions_destroy(&actions);
-  if (out_path.empty()) run.out = read_bytes(out);
-  run.err = read_bytes(err);
+  if (out_path.empty() && closed_fd != 1) run.out = read_bytes(out);
+  if (closed_fd != 2) run.err = read_bytes(err);
   return run;
+}
+
+}  // namespace
+
+program_run run_program(const std::vector<std::string>& args, const std::string& keys,
+                        const std::string& out_path, const std::vector<std::string>& environment) {
+  return spawn(args, keys, out_path, environment, -1);
+}
+
+program_run run_program_closed(int closed_fd, const std::vector<std::string>& args,
+                               const std::string& keys) {
+  return spawn(args, keys, "", {}, closed_fd);
 }

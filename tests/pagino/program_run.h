@@ -5,7 +5,7 @@
 #include <vector>
 
 struct program_run {
-  int status = -1;
+  int status = -1;  // the exit status; 128 + the signal when a signal ended it
   std::string out;
   std::string err;
 };
@@ -16,3 +16,7 @@ struct program_run {
 program_run run_program(const std::vector<std::string>& args, const std::string& keys = "",
                         const std::string& out_path = "",
                         const std::vector<std::string>& environment = {});
+// The same run with one of the standard descriptors (0, 1 or 2) closed, as `<&-` leaves it; its
+// text is then empty.
+program_run run_program_closed(int closed_fd, const std::vector<std::string>& args,
+                               const std::string& keys = "");
