@@ -37,6 +37,17 @@ bool output_is_an_input() {
   return false;
 }
 
+// Standard output that is a regular file and one of the inputs (`pagino doc >> doc`) would read
+// back its own pages, growing without end: refused like an -f output that is an input.
+bool standard_output_is_an_input() {
+  for (int i = 0; i < named_count(); ++i) {
+    if (!dos_is_standard_output(gx_names[i])) continue;
+    print_message("pagino: standard output is also an input\n");
+    return true;
+  }
+  return false;
+}
+
 // The question is due whenever the name exists, also when it can't be read: an unreadable but
 // writable file would otherwise be emptied unasked. Only "no such file" spares the question.
 // The probe opens nothing: an open for reading would wait for good on a FIFO with no writer.
@@ -56,7 +67,8 @@ bool overwrite_confirmed(const char* name) {
 
 // Standard output, a device or a file; nullptr when the run must end with status 1.
 dos_file* open_output() {
-  if (out_name[0] == '\0' || !was_given('f')) return dos_stdout();
+  if (out_name[0] == '\0' || !was_given('f'))
+    return standard_output_is_an_input() ? nullptr : dos_stdout();
   show_count = 1;
   if (output_is_an_input()) return nullptr;
   if (!is_device_name(out_name) && output_exists(out_name) && !overwrite_confirmed(out_name))

@@ -102,3 +102,7 @@ int dos_probe_name(const char* name);
 // such a file, nor is a printer port that prints through a queue (one set to a device file is
 // that file). 0 otherwise, also when either name leads nowhere. Opens nothing.
 int dos_same_file(const char* a, const char* b);
+// 1 when the standard output is a regular file and the name leads to it (links followed, DOS
+// device names taken as their devices), so that writing the one grows or empties the other.
+// 0 otherwise, also when the standard output is a terminal or a pipe. Opens nothing.
+int dos_is_standard_output(const char* name);
