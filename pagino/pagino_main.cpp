@@ -1,4 +1,6 @@
 // The program entry: the parse, the choice of the output, the files in command-line order.
+#include <signal.h>
+
 #include <cerrno>
 #include <cstdio>
 
@@ -80,6 +82,25 @@ dos_file* open_output() {
   return out;
 }
 
+// A named output whose reader quits (a FIFO's) must end the print as any failed write does,
+// with "error writing" and status 1, not kill pagino without a word: while it is written, a
+// broken pipe fails the write (EPIPE) instead of sending the signal. Standard output keeps the
+// signal, so that `pagino doc | head` ends quietly, as a filter does.
+struct sigaction broken_pipe_before;
+bool broken_pipe_ignored = false;
+
+void fail_writes_on_a_broken_pipe() {
+  struct sigaction ignore = {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  broken_pipe_ignored = sigaction(SIGPIPE, &ignore, &broken_pipe_before) == 0;
+}
+
+void restore_broken_pipe() {
+  if (broken_pipe_ignored) sigaction(SIGPIPE, &broken_pipe_before, nullptr);
+  broken_pipe_ignored = false;
+}
+
 // Prints every collected name; 1 when a file could not be read whole. A failing output stops
 // the run, since every further byte would be lost as well.
 int print_all(dos_file* out) {
@@ -149,8 +170,10 @@ int pagino_main(int argc, char** argv) {
   prepare_printer();
   dos_file* out = open_output();
   if (out == nullptr) return 1;
+  if (out != dos_stdout()) fail_writes_on_a_broken_pipe();
   int status = print_all(out);
   status |= close_output(out);
+  restore_broken_pipe();
   status |= report_ignored(argc);
   end_console_line();
   return status;

@@ -18,6 +18,7 @@
 #include "pagino/pagino.h"
 #include "platform/dos/dos_file.h"
 #include "tests/pagino/pagino_harness.h"
+#include "tests/pagino/program_run.h"
 #include "tests/support/hang_guard.h"
 
 namespace {
@@ -368,7 +369,7 @@ TEST(OwnInputTwin, IsAnotherFile) {
 class fifo_reader {
  public:
   fifo_reader(const std::string& path, size_t wanted) : wanted_(wanted) {
-    fd_ = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    fd_ = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd_ >= 0) fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
     thread_ = std::thread([this] { take(); });
   }
@@ -434,6 +435,24 @@ TEST_F(FifoOutput, AReaderThatQuitsEndsTheRun) {
   fifo_reader reader(fifo, 4096);
   ASSERT_TRUE(reader.opened());
   const captured_run run = run_pagino({"-f" + fifo, input}, "y");
+  EXPECT_EQ(reader.finish().size(), 4096u);
+  EXPECT_EQ(run.status, 1);
+  const std::string message = "pagino: error writing " + fifo + "\n";
+  ASSERT_GE(run.err.size(), message.size()) << run.err;
+  EXPECT_EQ(run.err.substr(run.err.size() - message.size()), message);
+}
+
+// The built program, as a shell starts it (a broken pipe ends a program by default): a reader
+// that quits ends the run with the write error and status 1, not with the signal and no word.
+TEST(FifoOutputOfTheProgram, AReaderThatQuitsIsAWriteError) {
+  temp_dir dir;
+  const std::string input = dir.write("long.txt", long_text());
+  const std::string fifo = dir.path("printer");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const hang_guard bound;
+  fifo_reader reader(fifo, 4096);
+  ASSERT_TRUE(reader.opened());
+  const program_run run = run_program({"-f" + fifo, input}, "y");
   EXPECT_EQ(reader.finish().size(), 4096u);
   EXPECT_EQ(run.status, 1);
   const std::string message = "pagino: error writing " + fifo + "\n";

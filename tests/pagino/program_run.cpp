@@ -2,6 +2,7 @@
 #include "tests/pagino/program_run.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -26,16 +27,26 @@ program_run spawn(const std::vector<std::string>& args, const std::string& keys,
   if (closed_fd >= 0) posix_spawn_file_actions_addclose(&actions, closed_fd);
   arg_list command_line(PAGINO_EXE, args);
   arg_list settings(environment);
+  // A broken pipe as a shell leaves it, whatever the test program does with it.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
 
   program_run run;
   pid_t pid = 0;
-  if (posix_spawn(&pid, PAGINO_EXE, &actions, nullptr, command_line.argv(), settings.argv()) == 0) {
+  if (posix_spawn(&pid, PAGINO_EXE, &actions, &attributes, command_line.argv(), settings.argv()) ==
+      0) {
     int wait_status = 0;
     waitpid(pid, &wait_status, 0);
     if (WIFEXITED(wait_status)) run.status = WEXITSTATUS(wait_status);
     if (WIFSIGNALED(wait_status)) run.status = 128 + WTERMSIG(wait_status);
   }
   posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
   if (out_path.empty() && closed_fd != 1) run.out = read_bytes(out);
   if (closed_fd != 2) run.err = read_bytes(err);
   return run;
