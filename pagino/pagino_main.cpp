@@ -8,6 +8,7 @@
 #include "pagino/print.h"
 #include "pagino/printer_output.h"
 #include "platform/dos/dos_console.h"
+#include "platform/dos/dos_message.h"
 #include "platform/printer/printer.h"
 
 namespace {
@@ -33,7 +34,7 @@ bool is_device_name(const char* name) {
 bool output_is_an_input() {
   for (int i = 0; i < named_count(); ++i) {
     if (!dos_same_file(out_name, gx_names[i])) continue;
-    print_message("pagino: %s is also an input\n", out_name);
+    print_message("pagino: %s is also an input\n", dos_shown_safely(out_name).c_str());
     return true;
   }
   return false;
@@ -59,7 +60,7 @@ bool output_exists(const char* name) {
 
 bool overwrite_confirmed(const char* name) {
   dos_file* console = dos_stdout();
-  dos_fprintf(console, "File '%s' exists. Overwrite ? (y/n)", name);
+  dos_fprintf(console, "File '%s' exists. Overwrite ? (y/n)", dos_shown_safely(name).c_str());
   dos_fflush(console);
   int key = dos_getch();  // no key at all (end of input) declines
   dos_fprintf(console, "\n");
@@ -121,7 +122,8 @@ int close_output(dos_file* out) {
     report_cant_open();
     return 1;
   }
-  print_message("pagino: error writing %s\n", to_stdout ? "standard output" : out_name);
+  print_message("pagino: error writing %s\n",
+                to_stdout ? "standard output" : dos_shown_safely(out_name).c_str());
   return 1;
 }
 

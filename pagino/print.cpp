@@ -12,6 +12,7 @@
 
 #include "platform/dos/dos_console.h"
 #include "platform/dos/dos_line_feeds.h"
+#include "platform/dos/dos_message.h"
 
 namespace {
 
@@ -362,7 +363,7 @@ int print_file(const char* name, dos_file* out) {
   bool read_any = false;
   print_lines(in, out, body, &read_any);
   const bool read_failed = dos_ferror(in) != 0;
-  if (read_failed) print_message("pagino: error reading %s\n", name);
+  if (read_failed) print_message("pagino: error reading %s\n", dos_shown_safely(name).c_str());
   // A file that opened but gave nothing at all (/proc/self/mem) gets nothing either: no closing
   // form feed, no pause; last_char stays, so the next file prints as if it had not been named.
   const bool unreadable = read_failed && !read_any;

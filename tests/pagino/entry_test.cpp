@@ -243,4 +243,93 @@ TEST_F(Entry, MoreFilesThanAreLookedAtPrintsSixtyThreeThenSaysSo) {
   EXPECT_EQ(run.err, "pagino: too many arguments: the last 7 were ignored\n");
 }
 
+// Names and arguments in the messages are outside texts: their control bytes are shown as
+// escapes, never sent to the terminal (a name holding ESC ] 0 ; ... BEL would set the window's
+// title). Each case names the stream that carries the message and the message as shown; the
+// scratch directory holds "old\x1b" (a file), "mem\x1b" (a link to memory that can't be read),
+// "full\x1b" (a link to the full device) and "in".
+struct escape_case {
+  const char* what;
+  std::vector<std::string> args;
+  const char* keys;
+  bool on_stdout;
+  std::string shown;
+  const char* printer = nullptr;  // PAGINO_LPT1, when set
+};
+void PrintTo(const escape_case& c, std::ostream* os) {
+  *os << c.what;
+}
+
+class EntryEscapes : public Entry, public ::testing::WithParamInterface<escape_case> {
+ protected:
+  void SetUp() override {
+    dir.write("old\x1b", "old");
+    dir.write("in", "x\n");
+    symlink("/proc/self/mem", dir.path("mem\x1b").c_str());
+    symlink("/dev/full", dir.path("full\x1b").c_str());
+  }
+  void TearDown() override {
+    unsetenv("PAGINO_LPT1");
+    Entry::TearDown();
+  }
+};
+
+bool holds_a_control(const std::string& text) {
+  return text.find_first_of("\x01\x07\x1b") != std::string::npos;
+}
+
+TEST_P(EntryEscapes, ShowControlBytesAsEscapes) {
+  const working_dir inside(dir.path());
+  if (GetParam().printer != nullptr) setenv("PAGINO_LPT1", GetParam().printer, 1);
+  const captured_run run = run_pagino(GetParam().args, GetParam().keys);
+  const std::string& stream = GetParam().on_stdout ? run.out : run.err;
+  EXPECT_NE(stream.find(GetParam().shown), std::string::npos) << stream;
+  EXPECT_FALSE(holds_a_control(run.out)) << run.out;
+  EXPECT_FALSE(holds_a_control(run.err)) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EntryEscapes,
+    ::testing::Values(
+        escape_case{"can't open",
+                    {"-fx/\x1b]0;PWNED\x07", "in"},
+                    "",
+                    true,
+                    dos_text("Can't open x/\\x1b]0;PWNED\\x07\n")},
+        escape_case{"the overwrite question",
+                    {"-fold\x1b", "in"},
+                    "n",
+                    true,
+                    dos_text("File 'old\\x1b' exists. Overwrite ? (y/n)\n")},
+        escape_case{"also an input",
+                    {"-fold\x1b", "old\x1b"},
+                    "",
+                    false,
+                    "pagino: old\\x1b is also an input\n"},
+        escape_case{"error reading", {"mem\x1b"}, "", false, "pagino: error reading mem\\x1b\n"},
+        escape_case{"error writing",
+                    {"-ffull\x1b", "in"},
+                    "y",
+                    false,
+                    "\npagino: error writing full\\x1b\n"},
+        escape_case{
+            "unknown switch", {"-\x01", "in"}, "", false, "pagino: unknown switch: -\\x01\n"},
+        escape_case{"value out of range",
+                    {"-l99999\x1b", "in"},
+                    "",
+                    false,
+                    "pagino: value out of range (-32768 to 32767): -l99999\\x1b\n"},
+        escape_case{"value too long",
+                    {"-f" + std::string(63, 'o') + "\x1b", "in"},
+                    "",
+                    false,
+                    ": -f" + std::string(63, 'o') + "\\x1b\n"},
+        escape_case{"a printer's reason",
+                    {"-fprn", "in"},
+                    "",
+                    false,
+                    "pagino: prn: /no/lp\\x1b]0;PWNED\\x07: No such file or directory\n",
+                    "/no/lp\x1b]0;PWNED\x07"}),
+    named_by_what());
+
 }  // namespace
