@@ -11,13 +11,20 @@
 
 namespace {
 
-program_run spawn(const std::vector<std::string>& args, const std::string& keys,
-                  const std::string& out_path, const std::vector<std::string>& environment,
-                  int closed_fd) {
+// The files of the standard streams; an empty path is a file of the run's own (the keys for
+// standard input).
+struct stream_paths {
+  std::string in;
+  std::string out;
+  std::string err;
+};
+
+program_run spawn(const std::vector<std::string>& args, const std::string& keys, stream_paths paths,
+                  const std::vector<std::string>& environment, int closed_fd) {
   temp_dir streams;
-  std::string in = streams.write("in", keys);
-  std::string out = out_path.empty() ? streams.path("out") : out_path;
-  std::string err = streams.path("err");
+  const std::string in = paths.in.empty() ? streams.write("in", keys) : paths.in;
+  const std::string out = paths.out.empty() ? streams.path("out") : paths.out;
+  const std::string err = paths.err.empty() ? streams.path("err") : paths.err;
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -47,8 +54,8 @@ program_run spawn(const std::vector<std::string>& args, const std::string& keys,
   }
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
-  if (out_path.empty() && closed_fd != 1) run.out = read_bytes(out);
-  if (closed_fd != 2) run.err = read_bytes(err);
+  if (paths.out.empty() && closed_fd != 1) run.out = read_bytes(out);
+  if (paths.err.empty() && closed_fd != 2) run.err = read_bytes(err);
   return run;
 }
 
@@ -56,10 +63,16 @@ program_run spawn(const std::vector<std::string>& args, const std::string& keys,
 
 program_run run_program(const std::vector<std::string>& args, const std::string& keys,
                         const std::string& out_path, const std::vector<std::string>& environment) {
-  return spawn(args, keys, out_path, environment, -1);
+  return spawn(args, keys, {"", out_path, ""}, environment, -1);
 }
 
 program_run run_program_closed(int closed_fd, const std::vector<std::string>& args,
                                const std::string& keys) {
-  return spawn(args, keys, "", {}, closed_fd);
+  return spawn(args, keys, {}, {}, closed_fd);
+}
+
+program_run run_program_on_console(const std::string& keys_path, const std::string& err_path,
+                                   const std::vector<std::string>& args,
+                                   const std::vector<std::string>& environment) {
+  return spawn(args, "", {keys_path, "", err_path}, environment, -1);
 }

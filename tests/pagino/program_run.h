@@ -20,3 +20,8 @@ program_run run_program(const std::vector<std::string>& args, const std::string&
 // text is then empty.
 program_run run_program_closed(int closed_fd, const std::vector<std::string>& args,
                                const std::string& keys = "");
+// The same run with its keys read from keys_path and its error stream written to err_path (FIFOs
+// of the test, which answers the pause as it sees the question); run.err is then empty.
+program_run run_program_on_console(const std::string& keys_path, const std::string& err_path,
+                                   const std::vector<std::string>& args,
+                                   const std::vector<std::string>& environment);
