@@ -177,6 +177,6 @@ int pagino_main(int argc, char** argv) {
   status |= close_output(out);
   restore_broken_pipe();
   status |= report_ignored(argc);
-  end_console_line();
+  send_counter_text();
   return status;
 }

@@ -20,38 +20,81 @@ namespace {
 constexpr int LINE_SIZE = 256;
 constexpr size_t LINE_LIMIT = LINE_SIZE - 1;
 
-// The counter is written when a reader could see it change: at most every COUNTER_INTERVAL_MS,
-// the clock being asked only every COUNTER_CHECK_LINES lines, since a clock read per line would
-// cost more than the line. The first value goes out at once and the last when a file is done.
+// Every printed line's number is written, as "\r%5u" writes it. Lines come far faster than a
+// console can show them, and a write each would cost more than the line: so the counter's text
+// gathers here and goes out in one write when COUNTER_INTERVAL_MS have passed since the last timed
+// write, when it fills the buffer, before anything else goes to the error stream (the pause
+// question, a message) and when a file is done. The first number goes out at once. The clock is
+// asked only every COUNTER_CHECK_LINES lines, since a clock read per line would cost more than
+// the line.
 constexpr uint64_t COUNTER_INTERVAL_MS = 50;
 constexpr int COUNTER_CHECK_LINES = 256;
+constexpr size_t COUNTER_TEXT_MAX = 24;  // "\r" and the digits of any long long
 
-long long counter_value = 0;    // the number due on the console; 0 for none yet
-long long counter_written = 0;  // the number the console shows
-uint64_t counter_written_at = 0;
+char counter_text[64 * 1024];
+size_t counter_length = 0;
+bool counter_sent = false;  // nothing went out yet: the first number goes out at once
+uint64_t counter_sent_at = 0;
 int counter_lines_to_check = 0;
 
-void write_counter(uint64_t now) {
-  std::fprintf(stderr, "\r%5lld", counter_value);
+// The text of the last number added, kept so that the next one, most often one more, is made by
+// counting its digits up instead of by a format.
+char number_text[COUNTER_TEXT_MAX];
+size_t number_length = 0;
+long long number_value = -1;
+
+void send_counter() {
+  if (counter_length == 0) return;
+  std::fwrite(counter_text, 1, counter_length, stderr);
+  counter_length = 0;
+  counter_sent = true;
   counter_shown = 1;
-  counter_written = counter_value;
-  counter_written_at = now;
+}
+
+// One more than the text's number: the last digit up, a 9 carried. A number that gains a digit
+// ("\r99999" to "\r100000") is made anew.
+bool count_up(long long value) {
+  if (value != number_value + 1 || number_value < 0) return false;
+  for (size_t i = number_length - 1; i >= 1; --i) {
+    char& digit = number_text[i];
+    if (digit == ' ') return false;  // 9 to 10 within the five columns: a space turns a digit
+    if (digit != '9') {
+      ++digit;
+      number_value = value;
+      return true;
+    }
+    digit = '0';
+  }
+  return false;
+}
+
+void make_number_text(long long value) {
+  const int written = std::snprintf(number_text, sizeof number_text, "\r%5llu",
+                                    static_cast<unsigned long long>(value));
+  number_length = written > 0 ? static_cast<size_t>(written) : 0;
+  number_value = value;
+}
+
+void add_number(long long value) {
+  if (value != number_value && !count_up(value)) make_number_text(value);
+  if (counter_length + number_length > sizeof counter_text) send_counter();
+  std::memcpy(counter_text + counter_length, number_text, number_length);
+  counter_length += number_length;
 }
 
 // The first number, or a look at the clock: once in many lines.
 __attribute__((noinline)) void check_counter() {
   counter_lines_to_check = COUNTER_CHECK_LINES;
   const uint64_t now = counter_clock();
-  if (counter_written == 0 || now - counter_written_at >= COUNTER_INTERVAL_MS) write_counter(now);
+  if (!counter_sent || now - counter_sent_at >= COUNTER_INTERVAL_MS) {
+    send_counter();
+    counter_sent_at = now;
+  }
 }
 
 inline void note_counter(long long value) {
-  counter_value = value;
-  if (--counter_lines_to_check <= 0 || counter_written == 0) check_counter();
-}
-
-void show_counter_now() {
-  if (counter_value != 0 && counter_value != counter_written) write_counter(counter_clock());
+  add_number(value);
+  if (--counter_lines_to_check <= 0 || !counter_sent) check_counter();
 }
 
 void emit_repeated(char c, long times, dos_file* out) {
@@ -201,7 +244,7 @@ long long plain_lines_due(const page_place& at) {
   long long due = at.body_lines - at.page_line - 1;  // the page's last line ends it
   if (end_line != -1) due = std::min(due, end_line - at.line_no + 1);
   if (show_count) {
-    if (counter_written == 0) return 0;
+    if (!counter_sent) return 0;
     due = std::min<long long>(due, counter_lines_to_check - 1);
   }
   return due;
@@ -212,7 +255,7 @@ void place_plain_lines(long long count, page_place* at) {
   at->line_no += count;
   at->page_line += static_cast<long>(count);
   if (show_count) {
-    counter_value = at->line_no;
+    for (long long n = at->line_no - count + 1; n <= at->line_no; ++n) add_number(n);
     counter_lines_to_check -= static_cast<int>(count);
   }
 }
@@ -276,14 +319,20 @@ size_t print_stretch(const char* text, size_t size, page_place* at, dos_file* ou
 uint64_t (*counter_clock)() = dos_console_ms;
 
 void reset_counter() {
-  counter_value = 0;
-  counter_written = 0;
-  counter_written_at = 0;
+  counter_length = 0;
+  counter_sent = false;
+  counter_sent_at = 0;
   counter_lines_to_check = 0;
+  number_length = 0;
+  number_value = -1;
 }
 
-void end_console_line() {
-  show_counter_now();
+void send_counter_text() {
+  send_counter();
+}
+
+void start_message_line() {
+  send_counter();
   if (counter_shown) std::fputc('\n', stderr);
   counter_shown = 0;
 }
@@ -293,7 +342,7 @@ long page_body() {
 }
 
 void print_message(const char* format, ...) {
-  end_console_line();
+  start_message_line();
   va_list args;
   va_start(args, format);
   std::vfprintf(stderr, format, args);
@@ -305,7 +354,7 @@ int emit_char(char c, dos_file* out) {
     // The finished page is out before the question; a page that could not go out ends the
     // print, and there is nothing left to ask about.
     if (dos_fflush(out) != 0) return 1;
-    show_counter_now();  // the question stands after the number of the page's last line
+    send_counter();  // the question stands after the number of the page's last line
     std::fputs("Q)uit C)ontinue: ", stderr);
     int key = dos_getch();  // no key at all (end of input) means continue
     if (key == 'Q' || key == 'q') return 1;
@@ -351,7 +400,7 @@ void print_lines(dos_file* in, dos_file* out, long body, bool* read_any) {
     dos_fwrite(line, static_cast<size_t>(length), out);  // whole, NUL bytes included
     quit = end_page_if_full(at, out);
   }
-  if (show_count) show_counter_now();
+  send_counter();
 }
 
 int print_file(const char* name, dos_file* out) {

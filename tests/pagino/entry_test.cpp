@@ -119,7 +119,7 @@ TEST_F(Entry, NewFileIsWrittenWithoutAQuestion) {
   captured_run run = run_pagino({"-f" + out, dir.write("in", "x\n")});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "\r    1\n");
+  EXPECT_EQ(run.err, "\r    1");
   EXPECT_EQ(read_bytes(out), dos_text("\n\nx\n\f"));
 }
 
@@ -159,7 +159,7 @@ TEST_F(Entry, DevicesGoStraightOutWithoutAQuestion) {
     captured_run run = run_pagino({name, dir.write("in", "x\n")});
     EXPECT_EQ(run.status, 0) << name;
     EXPECT_EQ(run.out, "") << name;
-    EXPECT_EQ(run.err, "\r    1\n") << name;
+    EXPECT_EQ(run.err, "\r    1") << name;
   }
   EXPECT_EQ(read_bytes(printer), dos_text("\n\nx\n\f"));
   EXPECT_EQ(read_bytes(serial), dos_text("\n\nx\n\f"));
@@ -176,27 +176,39 @@ TEST_F(Entry, NamesThatOnlyBeginLikeADeviceAreFilesAndAreAskedAbout) {
   }
 }
 
-// Every DOS device name, with the colon DOS allows after it too, goes to its device without a
-// question: nul prints nowhere, and no file of that name is made in the working directory.
-TEST_F(Entry, DeviceNamesWithTheirColonAndNulAreNotAskedAbout) {
+// The listed DOS devices, with the colon DOS allows after them too, go to their device without a
+// question, and no file of that name is made in the working directory.
+TEST_F(Entry, DeviceNamesWithTheirColonAreNotAskedAbout) {
   std::string printer = dir.write("printer", "");
   const dos_device devices[] = {{"lpt1", printer.c_str()}, {"prn", printer.c_str()}};
   const std::string input = dir.write("in", "x\n");
   working_dir inside(dir.path());
-  for (const bool substituted : {false, true}) {
-    if (substituted) dos_set_device_table(devices, 2);
-    const std::vector<std::string> names =
-        substituted ? std::vector<std::string>{"LPT1:", "prn:", "Prn"}
-                    : std::vector<std::string>{"nul", "NUL", "nul:", "NUL:", "Nul:"};
-    for (const std::string& name : names) {
-      captured_run run = run_pagino({"-f" + name, input}, "n");
-      EXPECT_EQ(run.status, 0) << name;
-      EXPECT_EQ(run.out, "") << name;
-      EXPECT_EQ(run.err, "\r    1\n") << name;
+  dos_set_device_table(devices, 2);
+  for (const std::string name : {"LPT1:", "prn:", "Prn", "PRN:"}) {
+    captured_run run = run_pagino({"-f" + name, input}, "n");
+    EXPECT_EQ(run.status, 0) << name;
+    EXPECT_EQ(run.out, "") << name;
+    EXPECT_EQ(run.err, "\r    1") << name;
+    EXPECT_FALSE(std::filesystem::exists(dir.path(name))) << name;
+  }
+  EXPECT_EQ(read_bytes(printer), dos_text("\n\nx\n\f")) << "each run a fresh print";
+}
+
+// nul is not among the listed devices: it can be opened for reading, so it is asked about, with
+// its colon too; "y" prints to the null device, and no file of that name is made.
+TEST_F(Entry, NulIsAskedAbout) {
+  const std::string input = dir.write("in", "x\n");
+  working_dir inside(dir.path());
+  for (const std::string name : {"nul", "NUL:", "Nul", "nul:"}) {
+    for (const char* key : {"n", "y"}) {
+      captured_run run = run_pagino({"-f" + name, input}, key);
+      const bool yes = key[0] == 'y';
+      EXPECT_EQ(run.status, yes ? 0 : 1) << name;
+      EXPECT_EQ(run.out, question(name)) << name;
+      EXPECT_EQ(run.err, yes ? "\r    1" : "") << name;
       EXPECT_FALSE(std::filesystem::exists(dir.path(name))) << name;
     }
   }
-  EXPECT_EQ(read_bytes(printer), dos_text("\n\nx\n\f")) << "each run a fresh print";
 }
 
 TEST_F(Entry, EmptyOutputNameMeansStandardOutputWithoutCounter) {
