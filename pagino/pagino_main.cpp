@@ -23,10 +23,11 @@ int named_count() {
   return gx_count < GX_MAX_ARGS ? gx_count : GX_MAX_ARGS;
 }
 
-// The devices go straight out, nul among them (it prints nowhere, and asking whether to
-// overwrite it would be a riddle), with or without the colon: "LPT1:" is the printer.
+// The nine listed devices go straight out, with or without the colon: "LPT1:" is the printer.
+// nul is not among them: it opens for reading like any existing file, so it is asked about.
 bool is_device_name(const char* name) {
-  return dos_find_device(name) != nullptr;
+  const dos_device* device = dos_find_device(name);
+  return device != nullptr && !dos_same_name(device->name, "nul");
 }
 
 // An -f output that is one of the inputs would be emptied before it is read: refused before

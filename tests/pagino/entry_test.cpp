@@ -180,11 +180,14 @@ TEST_F(Entry, NamesThatOnlyBeginLikeADeviceAreFilesAndAreAskedAbout) {
 // question, and no file of that name is made in the working directory.
 TEST_F(Entry, DeviceNamesWithTheirColonAreNotAskedAbout) {
   std::string printer = dir.write("printer", "");
-  const dos_device devices[] = {{"lpt1", printer.c_str()}, {"prn", printer.c_str()}};
+  std::string serial = dir.write("serial", "");
+  const dos_device devices[] = {{"lpt1", printer.c_str()}, {"prn", printer.c_str()},
+                                {"com1", serial.c_str()},  {"aux", serial.c_str()},
+                                {"con", serial.c_str()},   {"nul", "/dev/null"}};
   const std::string input = dir.write("in", "x\n");
   working_dir inside(dir.path());
-  dos_set_device_table(devices, 2);
-  for (const std::string name : {"LPT1:", "prn:", "Prn", "PRN:"}) {
+  dos_set_device_table(devices, 6);
+  for (const std::string name : {"LPT1:", "prn:", "Prn", "PRN:", "COM1:", "aux:", "CON:"}) {
     captured_run run = run_pagino({"-f" + name, input}, "n");
     EXPECT_EQ(run.status, 0) << name;
     EXPECT_EQ(run.out, "") << name;
