@@ -61,11 +61,35 @@ std::string no_server_reason(const cups_calls& cups) {
   return "no print server answers at " + where;
 }
 
+// The setting that names the default printer, as lp reads them: LPDEST, else PRINTER unless it
+// is "lp" (the name of no printer, only of the command); nullptr for none.
+const char* default_setting(const char** value) {
+  for (const char* name : {"LPDEST", "PRINTER"}) {
+    const char* set = std::getenv(name);
+    if (set == nullptr || *set == '\0' ||
+        (std::strcmp(name, "PRINTER") == 0 && std::strcmp(set, "lp") == 0))
+      continue;
+    *value = set;
+    return name;
+  }
+  return nullptr;
+}
+
+// A default printer named by a setting that does not exist is that printer's absence, not the
+// want of a default: the user has a name to mend.
+std::string no_default_reason() {
+  const char* value = nullptr;
+  const char* setting = default_setting(&value);
+  if (setting == nullptr) return "no default printer";
+  return std::string("the printer or class ") + value + " (named by " + setting +
+         ") does not exist";
+}
+
 // The lookup says "not found" also when the server could not be asked at all; a connection of
 // our own tells the two apart, so that a stopped server is not taken for a missing printer.
 int refuse_missing(const cups_calls& cups, const char* queue) {
   if (!server_answers(cups)) return fail(no_server_reason(cups));
-  if (queue == nullptr) return fail("no default printer");
+  if (queue == nullptr) return fail(no_default_reason());
   return fail(std::string("no print queue named ") + queue);
 }
 

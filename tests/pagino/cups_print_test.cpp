@@ -164,6 +164,16 @@ INSTANTIATE_TEST_SUITE_P(
     Table, PrinterRefusal,
     ::testing::Values(
         refusal_case{"no default printer", "prn", {}, false, "no default printer"},
+        refusal_case{"PRINTER names no printer",
+                     "prn",
+                     {"PRINTER=nosuch"},
+                     true,
+                     "the printer or class nosuch (named by PRINTER) does not exist"},
+        refusal_case{"LPDEST names no printer, before PRINTER",
+                     "lpt1",
+                     {"LPDEST=gone", "PRINTER=desk"},
+                     true,
+                     "the printer or class gone (named by LPDEST) does not exist"},
         refusal_case{"the server is not running", "LPT1", {"CUPS_SERVER=dead"}, true, "DEAD"},
         refusal_case{
             "no such queue", "lpt2", {"PAGINO_LPT2=nosuch"}, true, "no print queue named nosuch"},
