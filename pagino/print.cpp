@@ -31,14 +31,18 @@ constexpr uint64_t COUNTER_INTERVAL_MS = 50;
 constexpr int COUNTER_CHECK_LINES = 256;
 constexpr size_t COUNTER_TEXT_MAX = 24;  // "\r" and the digits of any long long
 
-char counter_text[64 * 1024];
+constexpr size_t COUNTER_CAPACITY = 64 * 1024;
+// The capacity and room for one number's whole text beyond it, so that a short text is copied
+// as one block of COPY_SIZE bytes whatever its length.
+constexpr size_t COPY_SIZE = 8;
+char counter_text[COUNTER_CAPACITY + COUNTER_TEXT_MAX];
 size_t counter_length = 0;
 bool counter_sent = false;  // nothing went out yet: the first number goes out at once
 uint64_t counter_sent_at = 0;
 int counter_lines_to_check = 0;
 
 // The text of the last number added, kept so that the next one, most often one more, is made by
-// counting its digits up instead of by a format.
+// counting its last digit up instead of by a format.
 char number_text[COUNTER_TEXT_MAX];
 size_t number_length = 0;
 long long number_value = -1;
@@ -51,23 +55,6 @@ void send_counter() {
   counter_shown = 1;
 }
 
-// One more than the text's number: the last digit up, a 9 carried. A number that gains a digit
-// ("\r99999" to "\r100000") is made anew.
-bool count_up(long long value) {
-  if (value != number_value + 1 || number_value < 0) return false;
-  for (size_t i = number_length - 1; i >= 1; --i) {
-    char& digit = number_text[i];
-    if (digit == ' ') return false;  // 9 to 10 within the five columns: a space turns a digit
-    if (digit != '9') {
-      ++digit;
-      number_value = value;
-      return true;
-    }
-    digit = '0';
-  }
-  return false;
-}
-
 void make_number_text(long long value) {
   const int written = std::snprintf(number_text, sizeof number_text, "\r%5llu",
                                     static_cast<unsigned long long>(value));
@@ -75,11 +62,92 @@ void make_number_text(long long value) {
   number_value = value;
 }
 
-void add_number(long long value) {
-  if (value != number_value && !count_up(value)) make_number_text(value);
-  if (counter_length + number_length > sizeof counter_text) send_counter();
-  std::memcpy(counter_text + counter_length, number_text, number_length);
+// One more, carried through the 9s; a 9 before a space, or a number that gains a digit
+// ("\r99999" to "\r100000"), is made anew.
+__attribute__((noinline)) void carry_number() {
+  for (size_t i = number_length - 1; i >= 1; --i) {
+    char& digit = number_text[i];
+    if (digit == ' ') break;
+    if (digit != '9') {
+      ++digit;
+      ++number_value;
+      return;
+    }
+    digit = '0';
+  }
+  make_number_text(number_value + 1);
+}
+
+inline void next_number() {
+  char& last = number_text[number_length - 1];
+  if (last == '9') {
+    carry_number();
+    return;
+  }
+  ++last;
+  ++number_value;
+}
+
+inline void append_number_text() {
+  if (counter_length > COUNTER_CAPACITY) send_counter();
+  char* to = counter_text + counter_length;
+  if (number_length <= COPY_SIZE) {
+    std::memcpy(to, number_text, COPY_SIZE);
+  } else {
+    std::memcpy(to, number_text, number_length);
+  }
   counter_length += number_length;
+}
+
+// The text of a number of at most COPY_SIZE bytes is kept in a word while a run of numbers that
+// differ only in their last digit is written: a digit stored as a byte and the text read back as
+// a word would stall each number on the store.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the text's last byte is the word's top");
+
+// Writes numbers while the last digit can count up without a carry; the count left.
+long long add_short_numbers(long long count) {
+  uint64_t word = 0;
+  std::memcpy(&word, number_text, COPY_SIZE);
+  const unsigned shift = 8 * static_cast<unsigned>(number_length - 1);
+  const uint64_t one = uint64_t{1} << shift;
+  size_t length = counter_length;
+  long long value = number_value;
+  for (;;) {
+    if (length > COUNTER_CAPACITY) {
+      counter_length = length;
+      send_counter();
+      length = 0;
+    }
+    std::memcpy(counter_text + length, &word, COPY_SIZE);
+    length += number_length;
+    if (--count == 0 || ((word >> shift) & 0xFF) == '9') break;
+    word += one;
+    ++value;
+  }
+  counter_length = length;
+  number_value = value;
+  std::memcpy(number_text, &word, COPY_SIZE);
+  return count;
+}
+
+// The counter's text of count numbers from first on, one after another.
+void add_numbers(long long first, long long count) {
+  if (count <= 0) return;
+  if (first == number_value + 1 && number_value >= 0) {
+    next_number();
+  } else if (first != number_value) {
+    make_number_text(first);
+  }
+  for (;;) {
+    if (number_length <= COPY_SIZE) {
+      count = add_short_numbers(count);
+    } else {
+      append_number_text();
+      --count;
+    }
+    if (count == 0) return;
+    next_number();
+  }
 }
 
 // The first number, or a look at the clock: once in many lines.
@@ -93,7 +161,7 @@ __attribute__((noinline)) void check_counter() {
 }
 
 inline void note_counter(long long value) {
-  add_number(value);
+  add_numbers(value, 1);
   if (--counter_lines_to_check <= 0 || !counter_sent) check_counter();
 }
 
@@ -255,7 +323,7 @@ void place_plain_lines(long long count, page_place* at) {
   at->line_no += count;
   at->page_line += static_cast<long>(count);
   if (show_count) {
-    for (long long n = at->line_no - count + 1; n <= at->line_no; ++n) add_number(n);
+    add_numbers(at->line_no - count + 1, count);
     counter_lines_to_check -= static_cast<int>(count);
   }
 }
