@@ -1,8 +1,8 @@
 // pagino's figures side by side over a text file of 3 million lines (about 124 MB, in the page
 // cache): -f (its counter writing every line's number to the error stream) beside the standard
-// output led to a file, the standard output beside cat, and
-// beside pr -l66 -t. Prints each ratio with its goal; fails when a run fails or -f writes other
-// bytes than the standard output. BENCH_SIZE=small: 300 000 lines.
+// output led to a file, the standard output beside cat, and beside pr -l66 -t. Prints each ratio
+// with its goal; fails when a run fails or -f writes other bytes than the standard output.
+// BENCH_SIZE=small: 300 000 lines.
 #include <sys/stat.h>
 
 #include <cstdint>
