@@ -6,9 +6,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 #include "platform/dos/dos_console.h"
 #include "platform/dos/dos_line_feeds.h"
@@ -104,7 +101,7 @@ inline void append_number_text() {
 // a word would stall each number on the store.
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the text's last byte is the word's top");
 
-// Writes numbers while the last digit can count up without a carry; the count left.
+// Writes numbers while the last two digits can count up; the count left.
 long long add_short_numbers(long long count) {
   uint64_t word = 0;
   std::memcpy(&word, number_text, COPY_SIZE);
@@ -120,9 +117,19 @@ long long add_short_numbers(long long count) {
     }
     std::memcpy(counter_text + length, &word, COPY_SIZE);
     length += number_length;
-    if (--count == 0 || ((word >> shift) & 0xFF) == '9') break;
-    word += one;
+    if (--count == 0) break;
     ++value;
+    if (((word >> shift) & 0xFF) != '9') {
+      word += one;
+      continue;
+    }
+    // A 9 carried into the tens' digit when it is a digit below 9: the last digit back to 0.
+    const unsigned tens = static_cast<unsigned>(word >> (shift - 8)) & 0xFF;
+    if (tens < '0' || tens > '8') {
+      --value;
+      break;
+    }
+    word = word - 9 * one + (one >> 8);
   }
   counter_length = length;
   number_value = value;
@@ -210,53 +217,6 @@ const char* next_line_feed(line_feeds& s, const char* from) {
   if (tail < from) tail = from;
   const void* lf = memchr(tail, '\n', static_cast<size_t>(s.end - tail));
   return static_cast<const char*>(lf);
-}
-
-// The line feeds of 64 bytes as a mask, and whether a form feed is among them.
-uint64_t line_feeds_of_block(const char* block, bool* form_feed) {
-#ifdef __SSE2__
-  const __m128i lf = _mm_set1_epi8('\n');
-  const __m128i ff = _mm_set1_epi8('\f');
-  uint64_t feeds = 0;
-  __m128i forms = _mm_setzero_si128();
-  for (int i = 0; i < 4; ++i) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * i));
-    feeds |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf))))
-             << (16 * i);
-    forms = _mm_or_si128(forms, _mm_cmpeq_epi8(v, ff));
-  }
-  *form_feed = _mm_movemask_epi8(forms) != 0;
-  return feeds;
-#else
-  *form_feed = memchr(block, '\f', 64) != nullptr;
-  return dos_line_feed_mask(block);
-#endif
-}
-
-// Passes at most `most` whole lines of plain text from *p, a 64-byte block at a time: their line
-// feeds are counted, not walked one by one. Stops before a block with a form feed in it (one
-// may start a line), with more line feeds than are left, or where a line grows too long to be
-// one line. Returns the lines passed; *p moves past them.
-long long pass_plain_lines(const char** p, const char* end, long long most) {
-  const char* line = *p;  // the start of the first line not passed
-  long long passed = 0;
-  for (const char* block = *p; end - block >= 64; block += 64) {
-    bool form_feed = false;
-    const uint64_t feeds = line_feeds_of_block(block, &form_feed);
-    if (form_feed) break;
-    if (feeds == 0) {
-      if (block + 64 - line >= static_cast<long>(LINE_LIMIT)) break;
-      continue;
-    }
-    int count = 0;  // a block holds a line feed or two: counted bit by bit, with no call
-    for (uint64_t left = feeds; left != 0; left &= left - 1) ++count;
-    if (passed + count > most) break;
-    if (block + __builtin_ctzll(feeds) - line >= static_cast<long>(LINE_LIMIT)) break;
-    passed += count;
-    line = block + (64 - __builtin_clzll(feeds));
-  }
-  *p = line;
-  return passed;
 }
 
 // Line numbers are counted wide, so a file of any length prints whole; the range switches
@@ -351,10 +311,15 @@ size_t print_stretch(const char* text, size_t size, page_place* at, dos_file* ou
   line_feeds feeds = scan_line_feeds(text, end);
   while (p < end && !*quit && !failed) {
     const long long due = plain_lines_due(*at);
-    if (due > 0) {
-      const long long passed = pass_plain_lines(&p, end, due);
+    if (due > 0) {  // the lines go out in one pass, straight into the output's buffer
+      write_run(p);
+      size_t passed = 0;
+      p += dos_put_lines(out, p, static_cast<size_t>(end - p), static_cast<size_t>(due), LINE_LIMIT,
+                         &passed);
+      run = p;
+      failed = dos_ferror(out) != 0;
       if (passed > 0) {
-        place_plain_lines(passed, at);
+        place_plain_lines(static_cast<long long>(passed), at);
         feeds = scan_line_feeds(p, end);
         continue;
       }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos/dos_file.h"
 #include "tests/pagino/pagino_harness.h"
 #include "tests/pagino/print_model.h"
 
@@ -254,6 +255,7 @@ TEST_F(Pagination, CounterPastFiveDigits) {
   ASSERT_GE(run.err.size(), last.size());
   EXPECT_EQ(run.err.substr(run.err.size() - last.size()), last);
   EXPECT_EQ(run.err.size(), 99999 * 6 + 2 * 7u);
+  EXPECT_TRUE(run.err == counted(from_to(1, 100001))) << "every number, every carry";
 }
 
 // A second pause right after a first gets the number of its line before the question: a line
@@ -409,8 +411,13 @@ TEST_P(AsThePlainReading, OfTheRulesPrints) {
       switches.push_back("-a");
       s = {24, 0, 0, s.start, s.end, true};  // what -a makes of the page
     }
-    captured_run run = print(switches, files);
-    ASSERT_EQ(run.out, model_pages(files, s)) << "trial " << trial;
+    const std::string expected = model_pages(files, s);
+    for (const bool avx2 : {true, false}) {  // both ways of writing whole lines
+      dos_lines_use_avx2(avx2);
+      captured_run run = print(switches, files);
+      dos_lines_use_avx2(true);
+      ASSERT_TRUE(run.out == expected) << "trial " << trial << (avx2 ? " AVX2" : " plain");
+    }
   }
 }
 
