@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -426,25 +427,11 @@ TEST_F(FifoOutput, ItsReaderGetsEveryPage) {
 }
 
 // A reader that quits is seen at the next write: the run ends with the write error instead of
-// waiting for good on a pipe that nobody empties.
-TEST_F(FifoOutput, AReaderThatQuitsEndsTheRun) {
-  const std::string input = dir.write("long.txt", long_text());
-  const std::string fifo = dir.path("printer");
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  const hang_guard bound;
-  fifo_reader reader(fifo, 4096);
-  ASSERT_TRUE(reader.opened());
-  const captured_run run = run_pagino({"-f" + fifo, input}, "y");
-  EXPECT_EQ(reader.finish().size(), 4096u);
-  EXPECT_EQ(run.status, 1);
-  const std::string message = "pagino: error writing " + fifo + "\n";
-  ASSERT_GE(run.err.size(), message.size()) << run.err;
-  EXPECT_EQ(run.err.substr(run.err.size() - message.size()), message);
-}
-
-// The built program, as a shell starts it (a broken pipe ends a program by default): a reader
-// that quits ends the run with the write error and status 1, not with the signal and no word.
-TEST(FifoOutputOfTheProgram, AReaderThatQuitsIsAWriteError) {
+// waiting for good on a pipe that nobody empties, or ending by the broken-pipe signal without a
+// word. In-process (the test ignores the signal) and as the built program, which a shell starts
+// with the signal's default action.
+void expect_a_quitting_reader_to_end_the_run(
+    const std::function<program_run(const std::vector<std::string>&)>& run_pagino_on) {
   temp_dir dir;
   const std::string input = dir.write("long.txt", long_text());
   const std::string fifo = dir.path("printer");
@@ -452,12 +439,24 @@ TEST(FifoOutputOfTheProgram, AReaderThatQuitsIsAWriteError) {
   const hang_guard bound;
   fifo_reader reader(fifo, 4096);
   ASSERT_TRUE(reader.opened());
-  const program_run run = run_program({"-f" + fifo, input}, "y");
+  const program_run run = run_pagino_on({"-f" + fifo, input});
   EXPECT_EQ(reader.finish().size(), 4096u);
   EXPECT_EQ(run.status, 1);
   const std::string message = "pagino: error writing " + fifo + "\n";
   ASSERT_GE(run.err.size(), message.size()) << run.err;
   EXPECT_EQ(run.err.substr(run.err.size() - message.size()), message);
+}
+
+TEST_F(FifoOutput, AReaderThatQuitsEndsTheRun) {
+  expect_a_quitting_reader_to_end_the_run([](const std::vector<std::string>& args) {
+    const captured_run run = run_pagino(args, "y");
+    return program_run{run.status, run.out, run.err};
+  });
+}
+
+TEST(FifoOutputOfTheProgram, AReaderThatQuitsIsAWriteError) {
+  expect_a_quitting_reader_to_end_the_run(
+      [](const std::vector<std::string>& args) { return run_program(args, "y"); });
 }
 
 // A FIFO named as an input opens without waiting for a writer: with none it reads as an empty

@@ -12,13 +12,17 @@
 
 namespace {
 
-std::string dos_text(const std::string& text) {
-  std::string result;
-  for (char c : text) {
-    if (c == '\n') result += '\r';
-    result += c;
-  }
-  return result;
+// What dos_fwrite makes of the text between the same two lines: the reference.
+std::string written_by_fwrite(const std::string& text) {
+  temp_dir dir;
+  const std::string path = dir.path("reference.txt");
+  dos_file* f = dos_fopen(path.c_str(), "w");
+  if (f == nullptr) return "<cannot open>";
+  dos_fwrite("head\n", 5, f);
+  dos_fwrite(text.data(), text.size(), f);
+  dos_fwrite("tail\n", 5, f);
+  dos_fclose(f);
+  return read_bytes(path);
 }
 
 struct put_result {
@@ -76,7 +80,7 @@ TEST(DosPutLines, TakesWholeLinesWrittenAsDosText) {
       EXPECT_LT(lf - start, limit) << "trial " << trial;
       start = lf + 1;
     }
-    ASSERT_TRUE(plain.file == "head\r\n" + dos_text(taken) + "tail\r\n") << "trial " << trial;
+    ASSERT_TRUE(plain.file == written_by_fwrite(taken)) << "trial " << trial;
     const put_result avx2 = put(true, text, most, limit);
     EXPECT_EQ(avx2.taken, plain.taken) << "trial " << trial;
     EXPECT_EQ(avx2.lines, plain.lines) << "trial " << trial;
@@ -91,7 +95,7 @@ TEST(DosPutLines, TakesAllButTheLastBlocks) {
   for (const bool avx2 : {false, true}) {
     const put_result result = put(avx2, text, SIZE_MAX, 255);
     EXPECT_GE(result.taken, text.size() - 256) << avx2;
-    EXPECT_TRUE(result.file == "head\r\n" + dos_text(text.substr(0, result.taken)) + "tail\r\n");
+    EXPECT_TRUE(result.file == written_by_fwrite(text.substr(0, result.taken)));
   }
 }
 
