@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "pagino/gx_value.h"
+#include "platform/dos/dos_message.h"
 
 uint16_t gx_flags = 0;
 int16_t gx_errors = 0;
@@ -26,7 +27,8 @@ void take_name(const char* program, char* arg) {
   if (gx_flags & GX_NAMES) {
     if (gx_count >= 0 && gx_count < GX_MAX_ARGS) gx_names[gx_count] = arg;
   } else {
-    std::fprintf(stderr, "%s: unrecognized argument: %s\n", program, arg);
+    std::fprintf(stderr, "%s: unrecognized argument: %s\n", gx_shown(program).c_str(),
+                 gx_shown(arg).c_str());
   }
   count_one(&gx_count);
 }
@@ -59,8 +61,8 @@ letter_outcome act_on_letter(parse_call* call, args_entry* entry, char letter, c
       if (gx_store_value(program, letter, rest, entry)) count_one(&gx_errors);
       break;
     default:
-      std::fprintf(stderr, "%s: getxargs: ARGS table: unknown argtype: %d (-%c)\n", program, type,
-                   letter);
+      std::fprintf(stderr, "%s: getxargs: ARGS table: unknown argtype: %d (-%s)\n",
+                   gx_shown(program).c_str(), type, gx_shown_letter(letter).c_str());
       return LETTER_BAD_TYPE;
   }
   entry->seen = 1;
@@ -73,7 +75,8 @@ bool parse_switches(parse_call* call, const char* arg) {
   for (const char* p = arg + 1; *p != '\0'; ++p) {
     args_entry* entry = gx_find(*p, call->table, call->count);
     if (entry == nullptr) {
-      std::fprintf(stderr, "%s: unknown switch: -%c\n", gx_program_name(call->args), *p);
+      std::fprintf(stderr, "%s: unknown switch: -%s\n",
+                   gx_shown(gx_program_name(call->args)).c_str(), gx_shown_letter(*p).c_str());
       count_one(&gx_errors);
       continue;
     }
@@ -155,4 +158,13 @@ void gx_list_append(char* list, const char* letters) {
   for (const char* p = letters; p != nullptr && *p != '\0' && length < GX_LIST_SIZE - 1; ++p)
     list[length++] = *p;
   list[length] = '\0';
+}
+
+std::string gx_shown(const char* text) {
+  return dos_shown_safely(text != nullptr ? text : "");
+}
+
+std::string gx_shown_letter(char letter) {
+  const char text[2] = {letter, '\0'};
+  return dos_shown_safely(text);
 }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // Argument types: the low four bits of args_entry::argtype.
 constexpr uint8_t ARG_BOOL = 0;    // a flag that every occurrence toggles; takes no value
@@ -94,6 +95,11 @@ void gx_clear_state();
 
 // Appends letters to a GX_LIST_SIZE list, stopping at its 31st letter.
 void gx_list_append(char* list, const char* letters);
+
+// An outside text (an argument, the program name) or one letter of it as a message shows it:
+// control bytes as escapes, so that it cannot drive the terminal.
+std::string gx_shown(const char* text);
+std::string gx_shown_letter(char letter);
 
 // The program name for messages: the first argument, or the empty text when there is none.
 inline const char* gx_program_name(char** argv) {

@@ -65,7 +65,8 @@ char* gx_star(int mode, const args_entry* self, char* list, const args_entry* ta
 
 int16_t gx_check(int argc, char** argv, args_entry* table, uint16_t count) {
   (void)argc;
-  const char* program = gx_program_name(argv);
+  const std::string shown = gx_shown(gx_program_name(argv));
+  const char* program = shown.c_str();
   for (uint16_t i = 0; i < count; ++i) {
     if (table[i].seen == 1) check_needs_and_exclusions(program, &table[i], table, count);
   }

@@ -75,7 +75,7 @@ void print_rule(const char* label, const char* rule, const args_entry* entry,
 
 void gx_usage(int argc, char** argv, args_entry* table, uint16_t count) {
   (void)argc;
-  print_summary(gx_program_name(argv), table, count);
+  print_summary(gx_shown(gx_program_name(argv)).c_str(), table, count);
   for (uint16_t i = 0; i < count; ++i) {
     print_description(&table[i]);
     print_rule("needs", table[i].needs, &table[i], table, count);

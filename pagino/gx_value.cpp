@@ -67,13 +67,15 @@ int gx_store_value(const char* program, char letter, const char* rest, args_entr
   switch (entry->argtype & ARG_TYPE_MASK) {
     case ARG_INT:
       if (gx_parse_int(rest, entry->target.number) != GX_VALUE_REFUSED) return 0;
-      std::fprintf(stderr, "%s: value out of range (-32768 to 32767): -%c%s\n", program, letter,
-                   rest);
+      std::fprintf(stderr, "%s: value out of range (-32768 to 32767): -%s%s\n",
+                   gx_shown(program).c_str(), gx_shown_letter(letter).c_str(),
+                   gx_shown(rest).c_str());
       return 1;
     case ARG_STRING:
       if (gx_store_text(rest, entry->target.text, entry->target_size) == GX_VALUE_STORED) return 0;
-      std::fprintf(stderr, "%s: value too long (at most %zu characters): -%c%s\n", program,
-                   entry->target_size > 0 ? entry->target_size - 1 : 0, letter, rest);
+      std::fprintf(stderr, "%s: value too long (at most %zu characters): -%s%s\n",
+                   gx_shown(program).c_str(), entry->target_size > 0 ? entry->target_size - 1 : 0,
+                   gx_shown_letter(letter).c_str(), gx_shown(rest).c_str());
       return 1;
     case ARG_CHAR:
       *entry->target.character = rest[0];

@@ -1,4 +1,6 @@
 // The program entry: the parse, the choice of the output, the files in command-line order.
+#include <signal.h>
+
 #include <cerrno>
 #include <cstdio>
 
@@ -6,6 +8,7 @@
 #include "pagino/print.h"
 #include "pagino/printer_output.h"
 #include "platform/dos/dos_console.h"
+#include "platform/dos/dos_message.h"
 #include "platform/printer/printer.h"
 
 namespace {
@@ -20,10 +23,11 @@ int named_count() {
   return gx_count < GX_MAX_ARGS ? gx_count : GX_MAX_ARGS;
 }
 
-// The devices go straight out, nul among them (it prints nowhere, and asking whether to
-// overwrite it would be a riddle), with or without the colon: "LPT1:" is the printer.
+// The nine listed devices go straight out, with or without the colon: "LPT1:" is the printer.
+// nul is not among them: it opens for reading like any existing file, so it is asked about.
 bool is_device_name(const char* name) {
-  return dos_find_device(name) != nullptr;
+  const dos_device* device = dos_find_device(name);
+  return device != nullptr && !dos_same_name(device->name, "nul");
 }
 
 // An -f output that is one of the inputs would be emptied before it is read: refused before
@@ -31,7 +35,18 @@ bool is_device_name(const char* name) {
 bool output_is_an_input() {
   for (int i = 0; i < named_count(); ++i) {
     if (!dos_same_file(out_name, gx_names[i])) continue;
-    print_message("pagino: %s is also an input\n", out_name);
+    print_message("pagino: %s is also an input\n", dos_shown_safely(out_name).c_str());
+    return true;
+  }
+  return false;
+}
+
+// Standard output that is a regular file and one of the inputs (`pagino doc >> doc`) would read
+// back its own pages, growing without end: refused like an -f output that is an input.
+bool standard_output_is_an_input() {
+  for (int i = 0; i < named_count(); ++i) {
+    if (!dos_is_standard_output(gx_names[i])) continue;
+    print_message("pagino: standard output is also an input\n");
     return true;
   }
   return false;
@@ -46,7 +61,7 @@ bool output_exists(const char* name) {
 
 bool overwrite_confirmed(const char* name) {
   dos_file* console = dos_stdout();
-  dos_fprintf(console, "File '%s' exists. Overwrite ? (y/n)", name);
+  dos_fprintf(console, "File '%s' exists. Overwrite ? (y/n)", dos_shown_safely(name).c_str());
   dos_fflush(console);
   int key = dos_getch();  // no key at all (end of input) declines
   dos_fprintf(console, "\n");
@@ -56,7 +71,8 @@ bool overwrite_confirmed(const char* name) {
 
 // Standard output, a device or a file; nullptr when the run must end with status 1.
 dos_file* open_output() {
-  if (out_name[0] == '\0' || !was_given('f')) return dos_stdout();
+  if (out_name[0] == '\0' || !was_given('f'))
+    return standard_output_is_an_input() ? nullptr : dos_stdout();
   show_count = 1;
   if (output_is_an_input()) return nullptr;
   if (!is_device_name(out_name) && output_exists(out_name) && !overwrite_confirmed(out_name))
@@ -66,6 +82,25 @@ dos_file* open_output() {
   dos_file* out = dos_fopen(out_name, "w");
   if (out == nullptr) report_cant_open();
   return out;
+}
+
+// A named output whose reader quits (a FIFO's) must end the print as any failed write does,
+// with "error writing" and status 1, not kill pagino without a word: while it is written, a
+// broken pipe fails the write (EPIPE) instead of sending the signal. Standard output keeps the
+// signal, so that `pagino doc | head` ends quietly, as a filter does.
+struct sigaction broken_pipe_before;
+bool broken_pipe_ignored = false;
+
+void fail_writes_on_a_broken_pipe() {
+  struct sigaction ignore = {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  broken_pipe_ignored = sigaction(SIGPIPE, &ignore, &broken_pipe_before) == 0;
+}
+
+void restore_broken_pipe() {
+  if (broken_pipe_ignored) sigaction(SIGPIPE, &broken_pipe_before, nullptr);
+  broken_pipe_ignored = false;
 }
 
 // Prints every collected name; 1 when a file could not be read whole. A failing output stops
@@ -88,7 +123,8 @@ int close_output(dos_file* out) {
     report_cant_open();
     return 1;
   }
-  print_message("pagino: error writing %s\n", to_stdout ? "standard output" : out_name);
+  print_message("pagino: error writing %s\n",
+                to_stdout ? "standard output" : dos_shown_safely(out_name).c_str());
   return 1;
 }
 
@@ -137,9 +173,11 @@ int pagino_main(int argc, char** argv) {
   prepare_printer();
   dos_file* out = open_output();
   if (out == nullptr) return 1;
+  if (out != dos_stdout()) fail_writes_on_a_broken_pipe();
   int status = print_all(out);
   status |= close_output(out);
+  restore_broken_pipe();
   status |= report_ignored(argc);
-  end_console_line();
+  send_counter_text();
   return status;
 }

@@ -6,52 +6,16 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 #include "platform/dos/dos_console.h"
 #include "platform/dos/dos_line_feeds.h"
+#include "platform/dos/dos_message.h"
 
 namespace {
 
 // 255 characters and the terminator: a longer line is read as several.
 constexpr int LINE_SIZE = 256;
 constexpr size_t LINE_LIMIT = LINE_SIZE - 1;
-
-// The counter is written when a reader could see it change: at most every COUNTER_INTERVAL_MS,
-// the clock being asked only every COUNTER_CHECK_LINES lines, since a clock read per line would
-// cost more than the line. The first value goes out at once and the last when a file is done.
-constexpr uint64_t COUNTER_INTERVAL_MS = 50;
-constexpr int COUNTER_CHECK_LINES = 256;
-
-long long counter_value = 0;    // the number due on the console; 0 for none yet
-long long counter_written = 0;  // the number the console shows
-uint64_t counter_written_at = 0;
-int counter_lines_to_check = 0;
-
-void write_counter(uint64_t now) {
-  std::fprintf(stderr, "\r%5lld", counter_value);
-  counter_shown = 1;
-  counter_written = counter_value;
-  counter_written_at = now;
-}
-
-// The first number, or a look at the clock: once in many lines.
-__attribute__((noinline)) void check_counter() {
-  counter_lines_to_check = COUNTER_CHECK_LINES;
-  const uint64_t now = counter_clock();
-  if (counter_written == 0 || now - counter_written_at >= COUNTER_INTERVAL_MS) write_counter(now);
-}
-
-inline void note_counter(long long value) {
-  counter_value = value;
-  if (--counter_lines_to_check <= 0 || counter_written == 0) check_counter();
-}
-
-void show_counter_now() {
-  if (counter_value != 0 && counter_value != counter_written) write_counter(counter_clock());
-}
 
 void emit_repeated(char c, long times, dos_file* out) {
   static const char spaces[] = "                                                                ";
@@ -100,53 +64,6 @@ const char* next_line_feed(line_feeds& s, const char* from) {
   return static_cast<const char*>(lf);
 }
 
-// The line feeds of 64 bytes as a mask, and whether a form feed is among them.
-uint64_t line_feeds_of_block(const char* block, bool* form_feed) {
-#ifdef __SSE2__
-  const __m128i lf = _mm_set1_epi8('\n');
-  const __m128i ff = _mm_set1_epi8('\f');
-  uint64_t feeds = 0;
-  __m128i forms = _mm_setzero_si128();
-  for (int i = 0; i < 4; ++i) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * i));
-    feeds |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf))))
-             << (16 * i);
-    forms = _mm_or_si128(forms, _mm_cmpeq_epi8(v, ff));
-  }
-  *form_feed = _mm_movemask_epi8(forms) != 0;
-  return feeds;
-#else
-  *form_feed = memchr(block, '\f', 64) != nullptr;
-  return dos_line_feed_mask(block);
-#endif
-}
-
-// Passes at most `most` whole lines of plain text from *p, a 64-byte block at a time: their line
-// feeds are counted, not walked one by one. Stops before a block with a form feed in it (one
-// may start a line), with more line feeds than are left, or where a line grows too long to be
-// one line. Returns the lines passed; *p moves past them.
-long long pass_plain_lines(const char** p, const char* end, long long most) {
-  const char* line = *p;  // the start of the first line not passed
-  long long passed = 0;
-  for (const char* block = *p; end - block >= 64; block += 64) {
-    bool form_feed = false;
-    const uint64_t feeds = line_feeds_of_block(block, &form_feed);
-    if (form_feed) break;
-    if (feeds == 0) {
-      if (block + 64 - line >= static_cast<long>(LINE_LIMIT)) break;
-      continue;
-    }
-    int count = 0;  // a block holds a line feed or two: counted bit by bit, with no call
-    for (uint64_t left = feeds; left != 0; left &= left - 1) ++count;
-    if (passed + count > most) break;
-    if (block + __builtin_ctzll(feeds) - line >= static_cast<long>(LINE_LIMIT)) break;
-    passed += count;
-    line = block + (64 - __builtin_clzll(feeds));
-  }
-  *p = line;
-  return passed;
-}
-
 // Line numbers are counted wide, so a file of any length prints whole; the range switches
 // still compare as signed numbers, with -1 as the end for "the whole file".
 bool outside_range(long long line_no) {
@@ -171,7 +88,7 @@ bool place_line(const char* line, page_place* at, dos_file* out, Before before_m
     ++at->line_no;
     return false;
   }
-  if (show_count) note_counter(at->line_no + 1);
+  if (show_count) count_line(at->line_no + 1);
   if (line[0] == '\f') {  // a new page; the rest of the line is dropped and not numbered
     before_margin();
     at->page_line = 0;
@@ -200,8 +117,9 @@ long long plain_lines_due(const page_place& at) {
   long long due = at.body_lines - at.page_line - 1;  // the page's last line ends it
   if (end_line != -1) due = std::min(due, end_line - at.line_no + 1);
   if (show_count) {
-    if (counter_written == 0) return 0;
-    due = std::min<long long>(due, counter_lines_to_check - 1);
+    const long long before_look = lines_before_the_clock();
+    if (before_look == 0) return 0;
+    due = std::min(due, before_look);
   }
   return due;
 }
@@ -211,8 +129,7 @@ void place_plain_lines(long long count, page_place* at) {
   at->line_no += count;
   at->page_line += static_cast<long>(count);
   if (show_count) {
-    counter_value = at->line_no;
-    counter_lines_to_check -= static_cast<int>(count);
+    count_lines(at->line_no - count + 1, count);
   }
 }
 
@@ -239,10 +156,15 @@ size_t print_stretch(const char* text, size_t size, page_place* at, dos_file* ou
   line_feeds feeds = scan_line_feeds(text, end);
   while (p < end && !*quit && !failed) {
     const long long due = plain_lines_due(*at);
-    if (due > 0) {
-      const long long passed = pass_plain_lines(&p, end, due);
+    if (due > 0) {  // the lines go out in one pass, straight into the output's buffer
+      write_run(p);
+      size_t passed = 0;
+      p += dos_put_lines(out, p, static_cast<size_t>(end - p), static_cast<size_t>(due), LINE_LIMIT,
+                         &passed);
+      run = p;
+      failed = dos_ferror(out) != 0;
       if (passed > 0) {
-        place_plain_lines(passed, at);
+        place_plain_lines(static_cast<long long>(passed), at);
         feeds = scan_line_feeds(p, end);
         continue;
       }
@@ -272,27 +194,12 @@ size_t print_stretch(const char* text, size_t size, page_place* at, dos_file* ou
 
 }  // namespace
 
-uint64_t (*counter_clock)() = dos_console_ms;
-
-void reset_counter() {
-  counter_value = 0;
-  counter_written = 0;
-  counter_written_at = 0;
-  counter_lines_to_check = 0;
-}
-
-void end_console_line() {
-  show_counter_now();
-  if (counter_shown) std::fputc('\n', stderr);
-  counter_shown = 0;
-}
-
 long page_body() {
   return static_cast<long>(page_length) - 2L * margin_lines;
 }
 
 void print_message(const char* format, ...) {
-  end_console_line();
+  start_message_line();
   va_list args;
   va_start(args, format);
   std::vfprintf(stderr, format, args);
@@ -304,7 +211,7 @@ int emit_char(char c, dos_file* out) {
     // The finished page is out before the question; a page that could not go out ends the
     // print, and there is nothing left to ask about.
     if (dos_fflush(out) != 0) return 1;
-    show_counter_now();  // the question stands after the number of the page's last line
+    send_counter_text();  // the question stands after the number of the page's last line
     std::fputs("Q)uit C)ontinue: ", stderr);
     int key = dos_getch();  // no key at all (end of input) means continue
     if (key == 'Q' || key == 'q') return 1;
@@ -350,7 +257,7 @@ void print_lines(dos_file* in, dos_file* out, long body, bool* read_any) {
     dos_fwrite(line, static_cast<size_t>(length), out);  // whole, NUL bytes included
     quit = end_page_if_full(at, out);
   }
-  if (show_count) show_counter_now();
+  send_counter_text();
 }
 
 int print_file(const char* name, dos_file* out) {
@@ -362,7 +269,7 @@ int print_file(const char* name, dos_file* out) {
   bool read_any = false;
   print_lines(in, out, body, &read_any);
   const bool read_failed = dos_ferror(in) != 0;
-  if (read_failed) print_message("pagino: error reading %s\n", name);
+  if (read_failed) print_message("pagino: error reading %s\n", dos_shown_safely(name).c_str());
   // A file that opened but gave nothing at all (/proc/self/mem) gets nothing either: no closing
   // form feed, no pause; last_char stays, so the next file prints as if it had not been named.
   const bool unreadable = read_failed && !read_any;

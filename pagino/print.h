@@ -4,20 +4,13 @@
 
 #include <cstdint>
 
+#include "pagino/counter.h"
 #include "pagino/pagino.h"
 #include "platform/dos/dos_file.h"
 
 // A message of the program on the standard error (the user's console). It starts on a line of its
 // own when the progress counter stands on the current one.
 void print_message(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
-// The progress counter's clock, in milliseconds of a monotonic clock (tests put their own).
-extern uint64_t (*counter_clock)();
-// Forgets what the counter showed, for a new run.
-void reset_counter();
-// Ends the console's line when the progress counter stands on it (with its last number), so
-// that what comes next starts on a line of its own.
-void end_console_line();
 
 // Hands one character to the output; 1 when the user chose to quit at the pause prompt.
 int emit_char(char c, dos_file* out);

@@ -5,6 +5,7 @@
 
 #include "pagino/pagino.h"
 #include "pagino/print.h"
+#include "platform/dos/dos_message.h"
 #include "platform/printer/printer.h"
 
 void prepare_printer() {
@@ -24,12 +25,13 @@ bool output_is_printer() {
 }
 
 void report_cant_open() {
-  dos_fprintf(dos_stdout(), "Can't open %s\n", out_name);
+  dos_fprintf(dos_stdout(), "Can't open %s\n", dos_shown_safely(out_name).c_str());
   dos_fflush(dos_stdout());
   const char* reason = output_is_printer() ? printer::failure() : nullptr;
   if (reason == nullptr) return;
   // "lpt2:" as typed, but one colon before the reason.
   std::string device = out_name;
   if (!device.empty() && device.back() == ':') device.pop_back();
-  print_message("pagino: %s: %s\n", device.c_str(), reason);
+  print_message("pagino: %s: %s\n", dos_shown_safely(device.c_str()).c_str(),
+                dos_shown_safely(reason).c_str());
 }

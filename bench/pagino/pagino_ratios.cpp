@@ -1,7 +1,9 @@
 // pagino's figures side by side over a text file of 3 million lines (about 124 MB, in the page
-// cache): -f beside the standard output led to a file, the standard output beside cat, and
-// beside pr -l66 -t. Prints each ratio with its goal; fails when a run fails or -f writes other
-// bytes than the standard output. BENCH_SIZE=small: 300 000 lines.
+// cache): -f (its counter writing every line's number to the error stream) beside the standard
+// output led to a file, the standard output beside cat (into /dev/null, and into a file in
+// memory, /dev/shm, where a write costs its copy and no disk), and beside pr -l66 -t. Prints each
+// ratio with its goal; fails when a run fails or -f writes other bytes than the standard output.
+// BENCH_SIZE=small: 300 000 lines.
 #include <sys/stat.h>
 
 #include <cstdint>
@@ -16,7 +18,9 @@ namespace {
 // The scratch folder, removed at exit; a plain array, since a static string would be gone by
 // the time the exit handler runs.
 char dir_path[] = "/tmp/pagino-ratios-XXXXXX";
-std::string f_output, to_file;
+// Files in memory, so that the writes cost what the copy into the page cache costs and no disk.
+char memory_path[] = "/dev/shm/pagino-ratios-XXXXXX";
+std::string f_output, to_file, cat_to_memory, pagino_to_memory;
 
 void make_input(const std::string& path, long lines) {
   static const char* const words[] = {"the", "quick", "brown", "fox",  "jumps", "over",  "lazy",
@@ -47,11 +51,17 @@ std::string whole(const std::string& path) {
 
 int main() {
   if (mkdtemp(dir_path) == nullptr) return 1;
-  std::atexit([] { std::filesystem::remove_all(dir_path); });
+  if (mkdtemp(memory_path) == nullptr) return 1;
+  std::atexit([] {
+    std::filesystem::remove_all(dir_path);
+    std::filesystem::remove_all(memory_path);
+  });
   const std::string dir = dir_path;
   const std::string input = dir + "/big.txt";
   to_file = dir + "/out.txt";
   f_output = dir + "/pages.prn";
+  cat_to_memory = std::string(memory_path) + "/cat.txt";
+  pagino_to_memory = std::string(memory_path) + "/pages.txt";
   const long lines = bench_small() ? 300000 : 3000000;
   make_input(input, lines);
   struct stat st {};
@@ -65,11 +75,15 @@ int main() {
       command("pagino > out.txt", {PAGINO_EXE, input}, to_file),
       command("pagino -fout.txt", {PAGINO_EXE, "-f" + f_output, input}),
       command("pr -l66 -t > /dev/null", {PR_EXE, "-l66", "-t", input}),
+      command("cat > memory file", {CAT_EXE, input}, cat_to_memory),
+      command("pagino > memory file", {PAGINO_EXE, input}, pagino_to_memory),
   };
   // A new file each time for both (and for -f no question): emptying the last one's pages
   // would cost the one that opens it.
   runs[2].before = [] { unlink(to_file.c_str()); };
   runs[3].before = [] { unlink(f_output.c_str()); };
+  runs[5].before = [] { unlink(cat_to_memory.c_str()); };
+  runs[6].before = [] { unlink(pagino_to_memory.c_str()); };
   run_once(runs[0]);  // the input into the page cache
   if (!run_rounds(runs, bench_small() ? 5 : 9)) return 1;
   if (whole(f_output) != whole(to_file)) {
@@ -78,9 +92,11 @@ int main() {
   }
   const double cat = median(runs[0].seconds), null = median(runs[1].seconds),
                file = median(runs[2].seconds), f = median(runs[3].seconds),
-               pr = median(runs[4].seconds);
+               pr = median(runs[4].seconds), cat_memory = median(runs[5].seconds),
+               pagino_memory = median(runs[6].seconds);
   report_ratio("pagino -fout.txt vs pagino > out.txt", f, file, 1.10, true);
   report_ratio("pagino > /dev/null vs cat > /dev/null", null, cat, 2.0, true);
   report_ratio("pr -l66 -t vs pagino (both > /dev/null)", pr, null, 10.0, false);
+  report_ratio("pagino vs cat (both > a file in /dev/shm)", pagino_memory, cat_memory, 1.25, true);
   return 0;
 }

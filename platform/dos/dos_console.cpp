@@ -1,11 +1,13 @@
 // The DOS console: one key without echo, and an unbuffered standard error stream.
 #include "platform/dos/dos_console.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 
 #include "platform/dos/dos_stream.h"
@@ -79,7 +81,15 @@ int dos_getch() {
   return read_one_byte();
 }
 
+// A standard stream that the program was started without (`<&-`) would be the first file it
+// opens: the keys would come from an input file, the counter would go into the pages. Each is
+// held by the null device, read-only, so that it still reads nothing and takes no write.
 void dos_console_init() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    const int held = open("/dev/null", O_RDONLY);
+    if (held >= 0 && held != fd) close(held);
+  }
   setvbuf(stderr, nullptr, _IONBF, 0);
 }
 

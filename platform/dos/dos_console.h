@@ -10,7 +10,9 @@ constexpr int DOS_NO_KEY = -1;
 // standard input is a terminal, else one byte of standard input. 0-255, or DOS_NO_KEY.
 int dos_getch();
 
-// Makes the standard error stream unbuffered, as the DOS console is; programs call it first.
+// Makes the standard error stream unbuffered, as the DOS console is, and holds a closed standard
+// stream with the null device (read-only: it reads nothing, a write to it fails as to a closed
+// one), so that no file the program opens takes its place; programs call it first.
 void dos_console_init();
 
 // A clock in ms for pacing what is shown on the console (a counter, a percentage): monotonic,

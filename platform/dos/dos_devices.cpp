@@ -143,3 +143,12 @@ int dos_same_file(const char* a, const char* b) {
   const bool same = status_a.st_dev == status_b.st_dev && status_a.st_ino == status_b.st_ino;
   return same && !S_ISCHR(status_a.st_mode) ? 1 : 0;
 }
+
+// Only a regular file is read back as it is written: a terminal, a pipe or nul is not.
+int dos_is_standard_output(const char* name) {
+  struct stat output;
+  struct stat file;
+  if (fstat(STDOUT_FILENO, &output) != 0 || !S_ISREG(output.st_mode)) return 0;
+  if (name == nullptr || !file_status(name, &file)) return 0;
+  return output.st_dev == file.st_dev && output.st_ino == file.st_ino ? 1 : 0;
+}

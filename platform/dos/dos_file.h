@@ -102,3 +102,19 @@ int dos_probe_name(const char* name);
 // such a file, nor is a printer port that prints through a queue (one set to a device file is
 // that file). 0 otherwise, also when either name leads nowhere. Opens nothing.
 int dos_same_file(const char* a, const char* b);
+// 1 when the standard output is a regular file and the name leads to it (links followed, DOS
+// device names taken as their devices), so that writing the one grows or empties the other.
+// 0 otherwise, also when the standard output is a terminal or a pipe. Opens nothing.
+int dos_is_standard_output(const char* name);
+
+// Whole lines of text written to a text stream as DOS text, found and copied in one pass: the
+// lines from text on, at most `most` of them, each shorter than `limit` characters before its
+// line feed, stopping before the 64-byte block that holds a form feed and before the last 128
+// bytes (which are left to the caller). The bytes taken, all of them whole lines; *lines their
+// count. 0 when none could be taken, or when the stream is not a text stream open for writing or
+// has failed; a failed write shows in dos_ferror.
+size_t dos_put_lines(dos_file* f, const char* text, size_t n, size_t most, size_t limit,
+                     size_t* lines);
+// Whether dos_put_lines uses AVX2: only where the processor has it, which is the default; false
+// chooses the plain way (tests compare the two). Returns whether AVX2 is used now.
+bool dos_lines_use_avx2(bool wanted);

@@ -46,19 +46,50 @@ int fail(std::string reason) {
 // How long a print server may take to answer a connection before it counts as not there.
 constexpr int kConnectTimeoutMs = 5000;
 
+// A connection of our own: whether the print server is there at all.
+bool server_answers(const cups_calls& cups) {
+  http_t* http = cups.http_connect2(cups.server(), cups.ipp_port(), nullptr, AF_UNSPEC,
+                                    cups.encryption(), 1, kConnectTimeoutMs, nullptr);
+  if (http != nullptr) cups.http_close(http);
+  return http != nullptr;
+}
+
+std::string no_server_reason(const cups_calls& cups) {
+  const std::string server = cups.server();
+  const std::string where =
+      server[0] == '/' ? server : server + ":" + std::to_string(cups.ipp_port());
+  return "no print server answers at " + where;
+}
+
+// The setting that names the default printer, as lp reads them: LPDEST, else PRINTER unless it
+// is "lp" (the name of no printer, only of the command); nullptr for none.
+const char* default_setting(const char** value) {
+  for (const char* name : {"LPDEST", "PRINTER"}) {
+    const char* set = std::getenv(name);
+    if (set == nullptr || *set == '\0' ||
+        (std::strcmp(name, "PRINTER") == 0 && std::strcmp(set, "lp") == 0))
+      continue;
+    *value = set;
+    return name;
+  }
+  return nullptr;
+}
+
+// A default printer named by a setting that does not exist is that printer's absence, not the
+// want of a default: the user has a name to mend.
+std::string no_default_reason() {
+  const char* value = nullptr;
+  const char* setting = default_setting(&value);
+  if (setting == nullptr) return "no default printer";
+  return std::string("the printer or class ") + value + " (named by " + setting +
+         ") does not exist";
+}
+
 // The lookup says "not found" also when the server could not be asked at all; a connection of
 // our own tells the two apart, so that a stopped server is not taken for a missing printer.
 int refuse_missing(const cups_calls& cups, const char* queue) {
-  http_t* http = cups.http_connect2(cups.server(), cups.ipp_port(), nullptr, AF_UNSPEC,
-                                    cups.encryption(), 1, kConnectTimeoutMs, nullptr);
-  if (http == nullptr) {
-    const std::string server = cups.server();
-    const std::string where =
-        server[0] == '/' ? server : server + ":" + std::to_string(cups.ipp_port());
-    return fail("no print server answers at " + where);
-  }
-  cups.http_close(http);
-  if (queue == nullptr) return fail("no default printer");
+  if (!server_answers(cups)) return fail(no_server_reason(cups));
+  if (queue == nullptr) return fail(no_default_reason());
   return fail(std::string("no print queue named ") + queue);
 }
 
@@ -99,6 +130,16 @@ bool send_spool(const cups_calls& cups, int fd, const char* queue, int job_id) {
   // The request is ended either way, so that the connection is fit for the cancel.
   const ipp_status_t status = cups.finish_document(CUPS_HTTP_DEFAULT, queue);
   return sent && status <= IPP_STATUS_OK_CONFLICTING;
+}
+
+// Why a job could not be sent: the print server's own words, unless it is no longer there to
+// give them (a server that went away mid-run leaves an errno text, or "Success" from a call that
+// never reached it).
+std::string send_failure(const cups_calls& cups) {
+  const bool refused = cups.last_error() > IPP_STATUS_OK_CONFLICTING;
+  const std::string words = refused ? cups.last_error_string() : "";
+  if (!server_answers(cups)) return no_server_reason(cups);
+  return refused ? words : "the print server did not take the job";
 }
 
 // The loaded library, or nullptr with the failure set.
@@ -147,7 +188,7 @@ bool submit_job(spooled_job* job, int fd, bool send) {
   const std::string title = ipp_title();
   const int job_id = cups.create_job(CUPS_HTTP_DEFAULT, job->queue(), title.c_str(), 0, nullptr);
   if (job_id == 0 || !send_spool(cups, fd, job->queue(), job_id)) {
-    const std::string reason = cups.last_error_string();
+    const std::string reason = send_failure(cups);
     if (job_id != 0) cups.cancel_job2(CUPS_HTTP_DEFAULT, job->queue(), job_id, 0);
     fail(reason);
     return false;

@@ -37,6 +37,7 @@ bool load(cups_calls* calls, std::string* why) {
          resolve(library, "cupsWriteRequestData", &calls->write_request_data, why) &&
          resolve(library, "cupsFinishDocument", &calls->finish_document, why) &&
          resolve(library, "cupsCancelJob2", &calls->cancel_job2, why) &&
+         resolve(library, "cupsLastError", &calls->last_error, why) &&
          resolve(library, "cupsLastErrorString", &calls->last_error_string, why);
 }
 

@@ -24,6 +24,7 @@ struct cups_calls {
   decltype(&::cupsWriteRequestData) write_request_data;
   decltype(&::cupsFinishDocument) finish_document;
   decltype(&::cupsCancelJob2) cancel_job2;
+  decltype(&::cupsLastError) last_error;
   decltype(&::cupsLastErrorString) last_error_string;
 };
 

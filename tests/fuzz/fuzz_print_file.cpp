@@ -61,6 +61,7 @@ void take_settings(const uint8_t* s) {
   pause_on = s[5] & 1;
   no_format = (s[5] >> 1) & 1;
   show_count = (s[5] >> 2) & 1;
+  dos_lines_use_avx2(((s[5] >> 3) & 1) == 0);  // whole lines by AVX2 where there is one, or plain
 }
 
 }  // namespace

@@ -1,15 +1,19 @@
 // pagino on a real print server: prn and lpt1-lpt3 hand their pages to CUPS as a raw job that
 // the printer gets byte for byte, and every way a printer can't print ends the run at once.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/pagino/pagino_harness.h"
 #include "tests/pagino/program_run.h"
 #include "tests/pagino/scratch_cups.h"
+#include "tests/support/hang_guard.h"
 
 namespace {
 
@@ -160,6 +164,16 @@ INSTANTIATE_TEST_SUITE_P(
     Table, PrinterRefusal,
     ::testing::Values(
         refusal_case{"no default printer", "prn", {}, false, "no default printer"},
+        refusal_case{"PRINTER names no printer",
+                     "prn",
+                     {"PRINTER=nosuch"},
+                     true,
+                     "the printer or class nosuch (named by PRINTER) does not exist"},
+        refusal_case{"LPDEST names no printer, before PRINTER",
+                     "lpt1",
+                     {"LPDEST=gone", "PRINTER=desk"},
+                     true,
+                     "the printer or class gone (named by LPDEST) does not exist"},
         refusal_case{"the server is not running", "LPT1", {"CUPS_SERVER=dead"}, true, "DEAD"},
         refusal_case{
             "no such queue", "lpt2", {"PAGINO_LPT2=nosuch"}, true, "no print queue named nosuch"},
@@ -218,6 +232,49 @@ TEST(PrinterRefusalAtTheEnd, CantOpenAfterThePagesAndStatusOne) {
   EXPECT_GT(run.err.size(), at + lead.size() + 1) << "a reason follows: " << run.err;
   EXPECT_EQ(run.err.back(), '\n');
   EXPECT_EQ(server.job_count("locked"), 0);
+}
+
+// The server goes away while pagino prints, after the queue was found: the job can't be sent,
+// and the reason says what happened, never the "Success" of a call that did not fail.
+TEST(PrinterGoneAtTheEnd, SaysWhyTheJobWasNotSent) {
+  scratch_cups server;
+  START_CUPS(server);
+  temp_dir inputs;
+  const std::string keys = inputs.path("keys");
+  const std::string console = inputs.path("console");
+  ASSERT_EQ(mkfifo(keys.c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo(console.c_str(), 0600), 0);
+  const std::string input = inputs.write("in.txt", numbered(70));
+  const hang_guard bound(30);
+  program_run run;
+  std::thread program([&] {
+    run =
+        run_program_on_console(keys, console, {"-p", "-fprn", input}, server.client_environment());
+  });
+  const int key_fd = open(keys.c_str(), O_WRONLY);  // as the program starts, in this order
+  const int console_fd = open(console.c_str(), O_RDONLY);
+  std::string shown;
+  char chunk[256];
+  while (shown.find("Q)uit C)ontinue: ") == std::string::npos) {
+    const ssize_t n = read(console_fd, chunk, sizeof chunk);
+    if (n <= 0) break;
+    shown.append(chunk, static_cast<size_t>(n));
+  }
+  server.stop();  // the queue was found: the pages are being spooled
+  EXPECT_EQ(write(key_fd, "cc", 2), 2);
+  close(key_fd);
+  for (ssize_t n; (n = read(console_fd, chunk, sizeof chunk)) > 0;) {
+    shown.append(chunk, static_cast<size_t>(n));
+  }
+  close(console_fd);
+  program.join();
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, dos_text("Can't open prn\n"));
+  const std::string lead = "\npagino: prn: ";
+  const size_t at = shown.rfind(lead);
+  ASSERT_NE(at, std::string::npos) << shown;
+  const std::string reason = shown.substr(at + lead.size());
+  EXPECT_EQ(reason, "no print server answers at " + server.socket() + "\n");
 }
 
 }  // namespace

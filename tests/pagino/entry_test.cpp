@@ -119,7 +119,7 @@ TEST_F(Entry, NewFileIsWrittenWithoutAQuestion) {
   captured_run run = run_pagino({"-f" + out, dir.write("in", "x\n")});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "\r    1\n");
+  EXPECT_EQ(run.err, "\r    1");
   EXPECT_EQ(read_bytes(out), dos_text("\n\nx\n\f"));
 }
 
@@ -159,7 +159,7 @@ TEST_F(Entry, DevicesGoStraightOutWithoutAQuestion) {
     captured_run run = run_pagino({name, dir.write("in", "x\n")});
     EXPECT_EQ(run.status, 0) << name;
     EXPECT_EQ(run.out, "") << name;
-    EXPECT_EQ(run.err, "\r    1\n") << name;
+    EXPECT_EQ(run.err, "\r    1") << name;
   }
   EXPECT_EQ(read_bytes(printer), dos_text("\n\nx\n\f"));
   EXPECT_EQ(read_bytes(serial), dos_text("\n\nx\n\f"));
@@ -176,27 +176,42 @@ TEST_F(Entry, NamesThatOnlyBeginLikeADeviceAreFilesAndAreAskedAbout) {
   }
 }
 
-// Every DOS device name, with the colon DOS allows after it too, goes to its device without a
-// question: nul prints nowhere, and no file of that name is made in the working directory.
-TEST_F(Entry, DeviceNamesWithTheirColonAndNulAreNotAskedAbout) {
+// The listed DOS devices, with the colon DOS allows after them too, go to their device without a
+// question, and no file of that name is made in the working directory.
+TEST_F(Entry, DeviceNamesWithTheirColonAreNotAskedAbout) {
   std::string printer = dir.write("printer", "");
-  const dos_device devices[] = {{"lpt1", printer.c_str()}, {"prn", printer.c_str()}};
+  std::string serial = dir.write("serial", "");
+  const dos_device devices[] = {{"lpt1", printer.c_str()}, {"prn", printer.c_str()},
+                                {"com1", serial.c_str()},  {"aux", serial.c_str()},
+                                {"con", serial.c_str()},   {"nul", "/dev/null"}};
   const std::string input = dir.write("in", "x\n");
   working_dir inside(dir.path());
-  for (const bool substituted : {false, true}) {
-    if (substituted) dos_set_device_table(devices, 2);
-    const std::vector<std::string> names =
-        substituted ? std::vector<std::string>{"LPT1:", "prn:", "Prn"}
-                    : std::vector<std::string>{"nul", "NUL", "nul:", "NUL:", "Nul:"};
-    for (const std::string& name : names) {
-      captured_run run = run_pagino({"-f" + name, input}, "n");
-      EXPECT_EQ(run.status, 0) << name;
-      EXPECT_EQ(run.out, "") << name;
-      EXPECT_EQ(run.err, "\r    1\n") << name;
+  dos_set_device_table(devices, 6);
+  for (const std::string name : {"LPT1:", "prn:", "Prn", "PRN:", "COM1:", "aux:", "CON:"}) {
+    captured_run run = run_pagino({"-f" + name, input}, "n");
+    EXPECT_EQ(run.status, 0) << name;
+    EXPECT_EQ(run.out, "") << name;
+    EXPECT_EQ(run.err, "\r    1") << name;
+    EXPECT_FALSE(std::filesystem::exists(dir.path(name))) << name;
+  }
+  EXPECT_EQ(read_bytes(printer), dos_text("\n\nx\n\f")) << "each run a fresh print";
+}
+
+// nul is not among the listed devices: it can be opened for reading, so it is asked about, with
+// its colon too; "y" prints to the null device, and no file of that name is made.
+TEST_F(Entry, NulIsAskedAbout) {
+  const std::string input = dir.write("in", "x\n");
+  working_dir inside(dir.path());
+  for (const std::string name : {"nul", "NUL:", "Nul", "nul:"}) {
+    for (const char* key : {"n", "y"}) {
+      captured_run run = run_pagino({"-f" + name, input}, key);
+      const bool yes = key[0] == 'y';
+      EXPECT_EQ(run.status, yes ? 0 : 1) << name;
+      EXPECT_EQ(run.out, question(name)) << name;
+      EXPECT_EQ(run.err, yes ? "\r    1" : "") << name;
       EXPECT_FALSE(std::filesystem::exists(dir.path(name))) << name;
     }
   }
-  EXPECT_EQ(read_bytes(printer), dos_text("\n\nx\n\f")) << "each run a fresh print";
 }
 
 TEST_F(Entry, EmptyOutputNameMeansStandardOutputWithoutCounter) {
@@ -242,5 +257,94 @@ TEST_F(Entry, MoreFilesThanAreLookedAtPrintsSixtyThreeThenSaysSo) {
   EXPECT_EQ(run.out, dos_text(expected));
   EXPECT_EQ(run.err, "pagino: too many arguments: the last 7 were ignored\n");
 }
+
+// Names and arguments in the messages are outside texts: their control bytes are shown as
+// escapes, never sent to the terminal (a name holding ESC ] 0 ; ... BEL would set the window's
+// title). Each case names the stream that carries the message and the message as shown; the
+// scratch directory holds "old\x1b" (a file), "mem\x1b" (a link to memory that can't be read),
+// "full\x1b" (a link to the full device) and "in".
+struct escape_case {
+  const char* what;
+  std::vector<std::string> args;
+  const char* keys;
+  bool on_stdout;
+  std::string shown;
+  const char* printer = nullptr;  // PAGINO_LPT1, when set
+};
+void PrintTo(const escape_case& c, std::ostream* os) {
+  *os << c.what;
+}
+
+class EntryEscapes : public Entry, public ::testing::WithParamInterface<escape_case> {
+ protected:
+  void SetUp() override {
+    dir.write("old\x1b", "old");
+    dir.write("in", "x\n");
+    symlink("/proc/self/mem", dir.path("mem\x1b").c_str());
+    symlink("/dev/full", dir.path("full\x1b").c_str());
+  }
+  void TearDown() override {
+    unsetenv("PAGINO_LPT1");
+    Entry::TearDown();
+  }
+};
+
+bool holds_a_control(const std::string& text) {
+  return text.find_first_of("\x01\x07\x1b") != std::string::npos;
+}
+
+TEST_P(EntryEscapes, ShowControlBytesAsEscapes) {
+  const working_dir inside(dir.path());
+  if (GetParam().printer != nullptr) setenv("PAGINO_LPT1", GetParam().printer, 1);
+  const captured_run run = run_pagino(GetParam().args, GetParam().keys);
+  const std::string& stream = GetParam().on_stdout ? run.out : run.err;
+  EXPECT_NE(stream.find(GetParam().shown), std::string::npos) << stream;
+  EXPECT_FALSE(holds_a_control(run.out)) << run.out;
+  EXPECT_FALSE(holds_a_control(run.err)) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EntryEscapes,
+    ::testing::Values(
+        escape_case{"can't open",
+                    {"-fx/\x1b]0;PWNED\x07", "in"},
+                    "",
+                    true,
+                    dos_text("Can't open x/\\x1b]0;PWNED\\x07\n")},
+        escape_case{"the overwrite question",
+                    {"-fold\x1b", "in"},
+                    "n",
+                    true,
+                    dos_text("File 'old\\x1b' exists. Overwrite ? (y/n)\n")},
+        escape_case{"also an input",
+                    {"-fold\x1b", "old\x1b"},
+                    "",
+                    false,
+                    "pagino: old\\x1b is also an input\n"},
+        escape_case{"error reading", {"mem\x1b"}, "", false, "pagino: error reading mem\\x1b\n"},
+        escape_case{"error writing",
+                    {"-ffull\x1b", "in"},
+                    "y",
+                    false,
+                    "\npagino: error writing full\\x1b\n"},
+        escape_case{
+            "unknown switch", {"-\x01", "in"}, "", false, "pagino: unknown switch: -\\x01\n"},
+        escape_case{"value out of range",
+                    {"-l99999\x1b", "in"},
+                    "",
+                    false,
+                    "pagino: value out of range (-32768 to 32767): -l99999\\x1b\n"},
+        escape_case{"value too long",
+                    {"-f" + std::string(63, 'o') + "\x1b", "in"},
+                    "",
+                    false,
+                    ": -f" + std::string(63, 'o') + "\\x1b\n"},
+        escape_case{"a printer's reason",
+                    {"-fprn", "in"},
+                    "",
+                    false,
+                    "pagino: prn: /no/lp\\x1b]0;PWNED\\x07: No such file or directory\n",
+                    "/no/lp\x1b]0;PWNED\x07"}),
+    named_by_what());
 
 }  // namespace

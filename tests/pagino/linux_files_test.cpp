@@ -11,12 +11,15 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "pagino/pagino.h"
 #include "platform/dos/dos_file.h"
 #include "tests/pagino/pagino_harness.h"
+#include "tests/pagino/program_run.h"
 #include "tests/support/hang_guard.h"
 
 namespace {
@@ -281,6 +284,77 @@ INSTANTIATE_TEST_SUITE_P(
                       own_input_case{"the input named as the device", "doc.txt", {"prn"}}),
     named_by_what());
 
+// The standard output is one of the inputs (`pagino doc.txt >> doc.txt`): the pages would be
+// read back as they are written, and the file would grow until the disk is full. A regular file
+// is refused as the -f output is; a device (the null device as both) is no such file.
+struct stdout_input_case {
+  const char* what;
+  std::string output;  // where the standard output goes, a file of the scratch directory
+  int flags;           // how the shell opened it
+  std::vector<std::string> inputs;
+  bool refused;
+};
+
+void PrintTo(const stdout_input_case& c, std::ostream* os) {
+  *os << c.what;
+}
+
+class StdoutInput : public ::testing::TestWithParam<stdout_input_case> {
+ protected:
+  temp_dir dir;
+};
+
+// pagino_main with its standard output on the named file as the shell opens it.
+captured_run run_with_stdout_on(const std::string& output, int flags,
+                                const std::vector<std::string>& args) {
+  const int fd = open(output.c_str(), flags | O_WRONLY | O_CREAT, 0600);
+  arg_list command_line("pagino", args);
+  captured_run run = capture([&] {
+    const int saved = dup(STDOUT_FILENO);
+    dup2(fd, STDOUT_FILENO);
+    pagino_reset_state();
+    const int status = pagino_main(command_line.argc(), command_line.argv());
+    dup2(saved, STDOUT_FILENO);
+    close(saved);
+    return status;
+  });
+  close(fd);
+  return run;
+}
+
+TEST_P(StdoutInput, IsRefusedWhenItIsTheFile) {
+  const std::string doc = dir.write("doc.txt", "the only copy\n");
+  dir.write("other.txt", "other\n");
+  ASSERT_EQ(symlink("doc.txt", dir.path("link").c_str()), 0);
+  const working_dir inside(dir.path());
+  const std::string output = GetParam().output;
+  const std::string before = read_bytes(output);
+  const hang_guard bound;
+  const captured_run run = run_with_stdout_on(output, GetParam().flags, GetParam().inputs);
+  if (GetParam().refused) {
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "pagino: standard output is also an input\n");
+    EXPECT_EQ(read_bytes(output), (GetParam().flags & O_TRUNC) != 0 ? "" : before);
+  } else {
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+  }
+  const bool emptied_by_the_shell = (GetParam().flags & O_TRUNC) != 0 && output == "doc.txt";
+  EXPECT_EQ(read_bytes(doc), emptied_by_the_shell ? "" : "the only copy\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, StdoutInput,
+    ::testing::Values(
+        stdout_input_case{"appended to the input", "doc.txt", O_APPEND, {"doc.txt"}, true},
+        stdout_input_case{
+            "written over the input", "doc.txt", O_TRUNC, {"other.txt", "doc.txt"}, true},
+        stdout_input_case{"appended to the input's link", "link", O_APPEND, {"doc.txt"}, true},
+        stdout_input_case{"the input named by a link", "doc.txt", O_APPEND, {"link"}, true},
+        stdout_input_case{"another file", "out.txt", O_TRUNC, {"doc.txt"}, false},
+        stdout_input_case{"the null device as both", "/dev/null", O_APPEND, {"/dev/null"}, false}),
+    named_by_what());
+
 // A file with the same bytes is another file: it is asked about and printed over.
 TEST(OwnInputTwin, IsAnotherFile) {
   temp_dir dir;
@@ -296,7 +370,7 @@ TEST(OwnInputTwin, IsAnotherFile) {
 class fifo_reader {
  public:
   fifo_reader(const std::string& path, size_t wanted) : wanted_(wanted) {
-    fd_ = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    fd_ = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd_ >= 0) fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
     thread_ = std::thread([this] { take(); });
   }
@@ -353,20 +427,36 @@ TEST_F(FifoOutput, ItsReaderGetsEveryPage) {
 }
 
 // A reader that quits is seen at the next write: the run ends with the write error instead of
-// waiting for good on a pipe that nobody empties.
-TEST_F(FifoOutput, AReaderThatQuitsEndsTheRun) {
+// waiting for good on a pipe that nobody empties, or ending by the broken-pipe signal without a
+// word. In-process (the test ignores the signal) and as the built program, which a shell starts
+// with the signal's default action.
+void expect_a_quitting_reader_to_end_the_run(
+    const std::function<program_run(const std::vector<std::string>&)>& run_pagino_on) {
+  temp_dir dir;
   const std::string input = dir.write("long.txt", long_text());
   const std::string fifo = dir.path("printer");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const hang_guard bound;
   fifo_reader reader(fifo, 4096);
   ASSERT_TRUE(reader.opened());
-  const captured_run run = run_pagino({"-f" + fifo, input}, "y");
+  const program_run run = run_pagino_on({"-f" + fifo, input});
   EXPECT_EQ(reader.finish().size(), 4096u);
   EXPECT_EQ(run.status, 1);
   const std::string message = "pagino: error writing " + fifo + "\n";
   ASSERT_GE(run.err.size(), message.size()) << run.err;
   EXPECT_EQ(run.err.substr(run.err.size() - message.size()), message);
+}
+
+TEST_F(FifoOutput, AReaderThatQuitsEndsTheRun) {
+  expect_a_quitting_reader_to_end_the_run([](const std::vector<std::string>& args) {
+    const captured_run run = run_pagino(args, "y");
+    return program_run{run.status, run.out, run.err};
+  });
+}
+
+TEST(FifoOutputOfTheProgram, AReaderThatQuitsIsAWriteError) {
+  expect_a_quitting_reader_to_end_the_run(
+      [](const std::vector<std::string>& args) { return run_program(args, "y"); });
 }
 
 // A FIFO named as an input opens without waiting for a writer: with none it reads as an empty

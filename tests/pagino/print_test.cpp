@@ -2,6 +2,8 @@
 #include "pagino/print.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -10,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos/dos_file.h"
 #include "tests/pagino/pagino_harness.h"
 #include "tests/pagino/print_model.h"
 
@@ -125,20 +128,46 @@ TEST_F(Pagination, FileLongerThan32767LinesPrintsWhole) {
   EXPECT_EQ(run.out, dos_text(page(lines(32766, 32770))));
 }
 
-// The first number at once, the last when the file is done, and the console's line ended.
+// The counter's text for each number in turn, as "\r%5u" writes it.
+std::string counted(const std::vector<long>& numbers) {
+  std::string text;
+  for (long n : numbers) {
+    char counter[24];
+    std::snprintf(counter, sizeof counter, "\r%5lu", static_cast<unsigned long>(n));
+    text += counter;
+  }
+  return text;
+}
+
+std::vector<long> from_to(long first, long last) {
+  std::vector<long> numbers;
+  for (long n = first; n <= last; ++n) numbers.push_back(n);
+  return numbers;
+}
+
+const std::string prompt = "Q)uit C)ontinue: ";
+const std::string cleared = "                 \r";
+const std::string paused = prompt + cleared;
+
+// Every printed line's number, in order, and no line end after the last: the counter stays on
+// the console's line as it is.
 TEST_F(Pagination, ProgressCounterOnANamedOutput) {
   std::string out = dir.path("out");
   captured_run run = print({"-s5", "-e7", "-f" + out}, {lines(0, 10)});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "\r    6\r    8\n");
+  EXPECT_EQ(run.err, "\r    6\r    7\r    8");
   EXPECT_EQ(read_bytes(out), dos_text(page(lines(5, 8))));
 }
 
-// The counter's clock: each reading is the last one and a step further.
+// The counter's clock: each reading is the last one and a step further, and notes how much of
+// the counter's text had gone out by then.
 uint64_t fake_now = 0;
 uint64_t fake_step = 0;
+std::vector<long> err_sizes;
 uint64_t fake_clock() {
+  struct stat err;
+  err_sizes.push_back(fstat(STDERR_FILENO, &err) == 0 ? static_cast<long>(err.st_size) : -1);
   return fake_now += fake_step;
 }
 
@@ -147,21 +176,10 @@ struct counter_case {
   uint64_t step_ms;
   std::vector<std::string> switches;
   std::string err;
+  std::vector<long> sent;  // the bytes out at each look at the clock but the first
 };
 void PrintTo(const counter_case& c, std::ostream* os) {
   *os << c.what;
-}
-
-// The counter's number of each page's last line, each followed by the pause question and its
-// clearing.
-std::string pauses_after(const std::vector<int>& numbers) {
-  std::string text;
-  for (int n : numbers) {
-    char counter[16];
-    std::snprintf(counter, sizeof counter, "\r%5d", n);
-    text += counter + std::string("Q)uit C)ontinue: ") + std::string(17, ' ') + "\r";
-  }
-  return text;
 }
 
 class CounterCases : public Pagination, public ::testing::WithParamInterface<counter_case> {
@@ -169,39 +187,94 @@ class CounterCases : public Pagination, public ::testing::WithParamInterface<cou
   void SetUp() override {
     fake_now = 0;
     fake_step = GetParam().step_ms;
+    err_sizes.clear();
     counter_clock = fake_clock;
   }
   void TearDown() override { counter_clock = saved; }
   uint64_t (*saved)() = counter_clock;
 };
 
-// 600 lines; the clock is asked every 256 lines, and a number is written only when 50 ms have
-// passed since the last one.
-TEST_P(CounterCases, WrittenWhenItCanBeSeenToChange) {
+// 1000 lines: every number is written, the first at once; the rest gather and go out when 50 ms
+// have passed at a look at the clock (every 256 lines), before anything else on the error stream,
+// and when the file is done.
+TEST_P(CounterCases, EveryNumberGatheredForFiftyMilliseconds) {
   std::vector<std::string> switches = GetParam().switches;
   switches.push_back("-f" + dir.path("out"));
-  captured_run run = print(switches, {lines(0, 600)}, "cccccccccccc");
+  captured_run run = print(switches, {lines(0, 1000)}, "cccccccccccc");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, GetParam().err) << GetParam().what;
+  ASSERT_FALSE(err_sizes.empty());
+  EXPECT_EQ(std::vector<long>(err_sizes.begin() + 1, err_sizes.end()), GetParam().sent)
+      << GetParam().what;
+}
+
+constexpr long SIX = 6;  // the bytes of one number below 100000
+
+// The pages of 100 lines, each number written and each page followed by the pause.
+std::string paused_pages() {
+  std::string text;
+  for (long first = 1; first < 1000; first += 100)
+    text += counted(from_to(first, first + 99)) + paused;
+  return text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CounterCases,
     ::testing::Values(
-        counter_case{
-            "a clock that stands still: the first and the last", 0, {}, "\r    1\r  600\n"},
-        counter_case{
-            "49 ms at every look: due at every other look", 49, {}, "\r    1\r  513\r  600\n"},
-        counter_case{"a clock past due at every look", 1000, {}, "\r    1\r  257\r  513\r  600\n"},
+        counter_case{"a clock that stands still: the first at once, the rest at the end",
+                     0,
+                     {},
+                     counted(from_to(1, 1000)),
+                     {SIX, SIX, SIX}},
+        counter_case{"49 ms at every look: due at every other look",
+                     49,
+                     {},
+                     counted(from_to(1, 1000)),
+                     {SIX, SIX, 513 * SIX}},
+        counter_case{"a clock past due at every look",
+                     1000,
+                     {},
+                     counted(from_to(1, 1000)),
+                     {SIX, 257 * SIX, 513 * SIX}},
         counter_case{"pages longer than the lines between looks",
                      1000,
                      {"-l1000", "-t0"},
-                     "\r    1\r  257\r  513\r  600\n"},
-        counter_case{"the pause question follows the last line of its page",
+                     counted(from_to(1, 1000)),
+                     {SIX, 257 * SIX, 513 * SIX}},
+        counter_case{"the pause question follows the number of the last line of its page",
                      0,
                      {"-p", "-l106"},
-                     "\r    1" + pauses_after({100, 200, 300, 400, 500, 600}) + "\n"}),
+                     paused_pages(),
+                     {200 * SIX + 2 * 35, 500 * SIX + 5 * 35, 700 * SIX + 7 * 35}}),
     [](const auto& info) { return "case_" + std::to_string(info.index); });
+
+// Numbers of six digits and more take their width, as "%5u" writes them.
+TEST_F(Pagination, CounterPastFiveDigits) {
+  captured_run run = print({"-f" + dir.path("out")}, {lines(0, 100001)});
+  const std::string last = "\r99999\r100000\r100001";
+  ASSERT_GE(run.err.size(), last.size());
+  EXPECT_EQ(run.err.substr(run.err.size() - last.size()), last);
+  EXPECT_EQ(run.err.size(), 99999 * 6 + 2 * 7u);
+  EXPECT_TRUE(run.err == counted(from_to(1, 100001))) << "every number, every carry";
+}
+
+// A second pause right after a first gets the number of its line before the question: a line
+// of a form feed is numbered too (as the next line after it is).
+TEST_F(Pagination, SecondPauseRightAfterAFirstShowsItsNumber) {
+  captured_run run =
+      print({"-p", "-f" + dir.path("out")}, {lines(0, 60) + "\fdropped\nx\n"}, "ccc");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err,
+            counted(from_to(1, 60)) + paused + counted({61}) + paused + counted({61}) + paused);
+}
+
+// A message after the counter starts on a line of its own; the counter is left as it stands.
+TEST_F(Pagination, MessageAfterTheCounterStartsANewLine) {
+  captured_run run =
+      run_pagino({"-f" + dir.path("out"), dir.write("two", lines(0, 2)), "/proc/self/mem"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, counted({1, 2}) + "\npagino: error reading /proc/self/mem\n");
+}
 
 TEST_F(Pagination, UnknownFilesAreSkippedAndPatternsAreNotExpanded) {
   dir.write("a.txt", "x\n");
@@ -209,9 +282,6 @@ TEST_F(Pagination, UnknownFilesAreSkippedAndPatternsAreNotExpanded) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, dos_text(page(lines(0, 1))));
 }
-
-const std::string prompt = "Q)uit C)ontinue: ";
-const std::string cleared = "                 \r";
 
 TEST_F(Pagination, PauseAtEveryBreakAndAtTheClose) {
   captured_run run = print({"-p"}, {lines(0, 61)}, "cx");
@@ -341,8 +411,13 @@ TEST_P(AsThePlainReading, OfTheRulesPrints) {
       switches.push_back("-a");
       s = {24, 0, 0, s.start, s.end, true};  // what -a makes of the page
     }
-    captured_run run = print(switches, files);
-    ASSERT_EQ(run.out, model_pages(files, s)) << "trial " << trial;
+    const std::string expected = model_pages(files, s);
+    for (const bool avx2 : {true, false}) {  // both ways of writing whole lines
+      dos_lines_use_avx2(avx2);
+      captured_run run = print(switches, files);
+      dos_lines_use_avx2(true);
+      ASSERT_TRUE(run.out == expected) << "trial " << trial << (avx2 ? " AVX2" : " plain");
+    }
   }
 }
 

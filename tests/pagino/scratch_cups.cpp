@@ -149,7 +149,7 @@ bool scratch_cups::wait_until_listening() {
                  daemon_ = -1;
                  return true;  // gone: no use waiting
                }
-               const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+               const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
                const bool up =
                    connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
                close(fd);

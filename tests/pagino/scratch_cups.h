@@ -38,7 +38,12 @@ class scratch_cups {
   void set_user_default(const std::string& queue) const;
   // A socket path where no server listens.
   std::string dead_socket() const { return dir_.path("dead.sock"); }
+  // The socket the server listens on.
+  const std::string& socket() const { return socket_; }
   const std::string& scratch() const { return dir_.path(); }
+
+  // Stops the server (as a crash would, from the client's side); also when it goes.
+  void stop();
 
   // The queue's last job once its printer has it all; nullopt when none came within the bound.
   std::optional<printed_job> wait_for_job(const std::string& queue) const;
@@ -49,7 +54,6 @@ class scratch_cups {
   void write_configuration(bool with_default) const;
   void start();
   bool wait_until_listening();
-  void stop();
   std::string log_tail() const;
 
   temp_dir dir_;
