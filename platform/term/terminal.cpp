@@ -184,12 +184,12 @@ void Terminal::place_page() {
   if (top < 0) top = 0;
   page_top_ = top;
   renderer_ = std::make_unique<Renderer>(renderer_caps(caps_, kind_, top, width_, seed_->glyphs));
-  renderer_->keep_original(seed_->page, seed_->original);
+  renderer_->keep_original(seed_->original);
 }
 
 void Terminal::start_machine() {
   pc::start(kind_, this);
-  pc::load_text_page(seed_->page);
+  pc::seed_text_page(seed_->page);
   pc::set_cursor_position(seed_->cursor_row, seed_->cursor_column);
   base_ = pc::copy_text_page();
   base_cursor_ = pc::cursor_state();
@@ -265,7 +265,7 @@ void Terminal::present() {
     return;
   }
   if (redraw_all_) redraw_all();
-  send(renderer_->render(now.data(), pc::cursor_state()));
+  send(renderer_->render(now.data(), pc::written_cells(), pc::cursor_state()));
 }
 
 void Terminal::start_drawing() {
@@ -274,13 +274,14 @@ void Terminal::start_drawing() {
   if (caps_.enter_alternate.empty()) {
     // No alternate screen: leaving draws the user's screen again, where it was read from.
     Renderer restore(renderer_caps(caps_, kind_, seed_->top_row, width_, seed_->glyphs));
-    restore.keep_original(seed_->page, seed_->original);
-    restore_page_ = restore.render(base_.data(), base_cursor_) + caps_.reset_attributes;
+    restore.keep_original(seed_->original);
+    restore_page_ =
+        restore.render(base_.data(), pc::WrittenCells(), base_cursor_) + caps_.reset_attributes;
     if (source_) source_->keep(source_context());
   } else {
     send(caps_.enter_alternate);
   }
-  renderer_->keep_original(seed_->page, seed_->original);
+  renderer_->keep_original(seed_->original);
   redraw_all_ = true;
   update_sequences();
 }
@@ -497,6 +498,8 @@ void Terminal::console_output(const char* text, size_t length) {
   }
   const pc::TextPage now = pc::copy_text_page();
   note_teletype(base_, now);
+  // The terminal showed this text itself, in its own look: part of the user's screen.
+  pc::forget_writes();
   base_ = now;
   base_cursor_ = pc::cursor_state();
 }
