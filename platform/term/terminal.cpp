@@ -45,23 +45,8 @@ RendererCaps renderer_caps(const Capabilities& caps, pc::MachineKind kind, int t
   if (!caps.show_cursor.empty()) render.show_cursor = caps.show_cursor;
   render.erase_line = width > pc::kTextColumns ? std::string() : caps.erase_line;
   render.erase_uses_background = caps.background_erase;
+  render.first_row = top < 0 ? -top : 0;
   return render;
-}
-
-// The notice that stands alone on a terminal too small for the page, cut to the columns there are.
-std::string too_small_notice(const std::string& program, int width, int height) {
-  std::string text = program + " needs 80\u00d725: the terminal is " + std::to_string(width) +
-                     "\u00d7" + std::to_string(height);
-  // The last column stays free, so that the terminal never wraps; the cut falls between
-  // characters (the sign × is the only one of two bytes).
-  std::string cut;
-  int columns = 0;
-  for (size_t i = 0; i < text.size() && columns < width - 1; ++columns) {
-    const size_t length = (static_cast<unsigned char>(text[i]) & 0xE0) == 0xC0 ? 2 : 1;
-    cut += text.substr(i, length);
-    i += length;
-  }
-  return cut;
 }
 
 // The console's teletype acts on these; every other byte is a glyph.
@@ -75,6 +60,22 @@ bool bios_buffer_empty() {
 }
 
 }  // namespace
+
+std::string too_small_notice(const std::string& program, int width, int height) {
+  std::string text = program + " needs 80\u00d7" + std::to_string(kLeastRows) +
+                     ": the terminal is " + std::to_string(width) + "\u00d7" +
+                     std::to_string(height);
+  // The last column stays free, so that the terminal never wraps; the cut falls between
+  // characters (the sign × is the only one of two bytes).
+  std::string cut;
+  int columns = 0;
+  for (size_t i = 0; i < text.size() && columns < width - 1; ++columns) {
+    const size_t length = (static_cast<unsigned char>(text[i]) & 0xE0) == 0xC0 ? 2 : 1;
+    cut += text.substr(i, length);
+    i += length;
+  }
+  return cut;
+}
 
 Terminal::Terminal(std::string program)
     : program_(std::move(program)), seed_(std::make_unique<SeedScreen>()) {}
@@ -90,7 +91,7 @@ bool Terminal::check_terminal(std::string* why) {
   }
   if (too_small()) {
     *why = "the terminal has " + std::to_string(width_) + " columns and " +
-           std::to_string(height_) + " rows; 80 by 25 are needed";
+           std::to_string(height_) + " rows; 80 by " + std::to_string(kLeastRows) + " are needed";
     return false;
   }
   return load_terminfo(std::getenv("TERM"), out_fd_, &caps_, why);
@@ -112,6 +113,7 @@ bool Terminal::open(pc::MachineKind kind, std::string* why) {
   install_signal_handlers(TerminalModes{in_fd_, out_fd_, found}, wake_fds_[1]);
   take_over();
   seed_screen();
+  lower_page(height_, seed_.get());
   place_page();
   return true;
 }
@@ -174,14 +176,17 @@ bool Terminal::read_size() {
 }
 
 bool Terminal::too_small() const {
-  return width_ < pc::kTextColumns || height_ < pc::kTextRows;
+  return width_ < pc::kTextColumns || height_ < kLeastRows;
 }
 
-// The page sits over the rows it was read from, or as near to them as the terminal allows now.
+// The page sits over the rows it was read from, or as near to them as the terminal allows now; on
+// a terminal of fewer rows than the page its last row is the terminal's last, and the rows above
+// the top edge are not drawn.
 void Terminal::place_page() {
   int top = seed_->top_row;
   if (top + pc::kTextRows > height_) top = height_ - pc::kTextRows;
-  if (top < 0) top = 0;
+  const int highest = height_ < pc::kTextRows ? height_ - pc::kTextRows : 0;
+  if (top < highest) top = highest;
   page_top_ = top;
   renderer_ = std::make_unique<Renderer>(renderer_caps(caps_, kind_, top, width_, seed_->glyphs));
   renderer_->keep_original(seed_->original);
