@@ -148,6 +148,7 @@ SourceContext Terminal::source_context() {
 
 void Terminal::use_source(std::unique_ptr<ScreenSource> source) {
   given_source_ = std::move(source);
+  caller_keeps_screen_ = given_source_ != nullptr;
 }
 
 // The first source that can be used here and reads the screen; the cursor report always does.
@@ -234,8 +235,10 @@ void Terminal::close() {
     const bool cells_back = source_ && source_->puts_back();
     send(leave_sequence(!cells_back));
     if (cells_back && !source_->put_back(source_context())) send(restore_page_);
-    // The shell's next prompt starts on a line of its own, not after tallix's.
-    if (console_line_open_) send("\r\n");
+    // The shell's next prompt starts on a line of its own, not after tallix's. A caller that
+    // keeps the screen itself (the resident) puts its program's screen back: a line end there
+    // would scroll it by a row on the last one.
+    if (console_line_open_ && !caller_keeps_screen_) send("\r\n");
     const termios found = found_modes();
     tcsetattr(in_fd_, TCSADRAIN, &found);
     open_ = false;

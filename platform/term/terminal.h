@@ -121,6 +121,7 @@ class Terminal : public pc::FrontEnd {
   std::string restore_page_;  // where the terminal has no alternate screen: the user's screen
   uint64_t bytes_sent_ = 0;
   std::unique_ptr<ScreenSource> given_source_;
+  bool caller_keeps_screen_ = false;  // a source was given: the caller puts its screen back
   std::vector<std::string> prompt_leave_keys_;
   bool prompt_left_by_key_ = false;
 };

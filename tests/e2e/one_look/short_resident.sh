@@ -1,7 +1,8 @@
 # tallix --resident on terminals of 24 and 23 rows: F12 brings the prompt at the cursor (on the
 # last row and on the top row), the tools are whole with the page's top rows beyond the top edge,
-# and the cells around them are the program's. Below 80x21, F12 shows the notice, never a key for
-# the program: a key takes the notice away, a terminal made large enough opens the menu.
+# and the cells around them are the program's; Esc gives the program's screen back as it was.
+# Below 80x21, F12 shows the notice, never a key for the program: a key takes the notice away, a
+# terminal made large enough opens the menu.
 #   usage: short_resident.sh path/to/tallix path/to/pane_cells
 source "$(dirname "$0")/../pane_size/pane_lib.sh"
 
@@ -42,6 +43,7 @@ for rows in 24 23; do
         tmx_wait_for '^40$' 5 || fail "$what: seq did not run"
       fi
       tmx_wait_for '^> ?$' 5 || fail "$what: no shell prompt"
+      capture "$work/program"
       tmx_send F12
       tmx_wait_for "$prompt_re" 5 || fail "$what: F12 did not bring the prompt"
       expected_prompt=$([[ $cursor == bottom ]] && echo $((rows - 1)) || echo 0)
@@ -57,6 +59,9 @@ for rows in 24 23; do
       tmx_send Escape
       tmx_wait_gone "$last" 5 || fail "$what: Esc did not leave"
       tmx_wait_gone "$prompt_re" 5 || fail "$what: the prompt stayed"
+      # The program's screen as it was, not a row scrolled by a line end after the prompt.
+      poll_until 5 'capture "$work/back"; "$pane_cells" "$work/program" "$work/back" 0 0 0 0 >"$work/report"' ||
+        { cat "$work/report" >&2; fail "$what: the program's screen is not as it was"; }
     done
   done
 done
