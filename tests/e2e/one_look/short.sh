@@ -1,5 +1,5 @@
-# tallix on terminals of fewer rows than its page: 80x24 (most terminals' size) and 80x23 (tmux in
-# such a terminal), with the cursor on the last row and on the top row. The page's rows that do
+# tallix on terminals of fewer rows than its page: 80x24 (most terminals' size), 80x23 (tmux in
+# such a terminal) and 100x23, with the cursor on the last row and on the top row. The page's rows that do
 # not fit lie beyond the top edge: the calculator's face and the chart are whole, the prompt is
 # shown, and every cell outside the tool shows what the pane showed, lined up. Below 80x21 a
 # notice says what is needed.
@@ -26,16 +26,22 @@ screen_row_of() {
 # key, the text of the tool's first row and of its last, its rows and columns on the page
 # (top left rows columns).
 tools=("c ▒{30} ░CE.░ 4 48 17 32" "a ASCII.Tables ESC.┘ 4 50 19 30")
-for rows in 24 23; do
-  tmx resize-window -t e2e -x 80 -y "$rows"
-  tmx_wait_format '#{pane_height}' "$rows" 5 || fail "the pane is not $rows rows high"
+# Lines as wide as a pane of 100 columns, so that the cells right of the page have text too.
+for ((i = 1; i <= 40; i++)); do
+  printf 'line %2d %s\n' "$i" "$(printf '%s' {a..z} {A..Z} {0..9} {a..z})"
+done >"$work/lines.txt"
+for size in "80 24" "80 23" "100 23"; do
+  read -r width rows <<<"$size"
+  tmx resize-window -t e2e -x "$width" -y "$rows"
+  tmx_wait_format '#{pane_width}x#{pane_height}' "${width}x$rows" 5 ||
+    fail "the pane is not ${width}x$rows"
   hidden=$((25 - rows))
   for cursor in bottom top; do
     for tool in "${tools[@]}"; do
       read -r key first last top left tool_rows columns <<<"$tool"
-      what="80x$rows, the cursor on the $cursor row, $key"
+      what="${width}x$rows, the cursor on the $cursor row, $key"
       command="clear; "
-      [[ $cursor == bottom ]] && command+="seq 1 40; "
+      [[ $cursor == bottom ]] && command+="cat lines.txt; "
       tmx_type_line "$command$tallix"
       tmx_wait_for "$prompt_re" 5 || fail "$what: no menu prompt"
       prompt_row=$(screen_row_of "$prompt_re")
