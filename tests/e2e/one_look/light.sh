@@ -3,7 +3,7 @@
 # blanks alike, and every cell around them shows what the pane showed. Outside tmux (a blank page
 # seed) the cells the tool did not draw keep the terminal's own look.
 #   usage: light.sh path/to/tallix path/to/pane_cells
-source "$(dirname "$0")/../pane_size/pane_lib.sh"
+source "$(dirname "$0")/one_look_lib.sh"
 
 tmx_start_in_work light
 tmx set -g window-style 'bg=white,fg=black'
@@ -12,27 +12,14 @@ for ((row = 1; row <= 22; row++)); do
   printf 'line %2d: plain text in the terminal'"'"'s own colours, under the face and the chart\n' "$row"
 done >"$work/text.txt"
 
-# Polls until a capture of the pane passes the check ($1: the pane_cells arguments after the
-# capture's name); the last report stays in $work/report.
-capture_passes() {
-  local -a arguments=("$@")
-  poll_until 5 'capture "$work/during"; "$pane_cells" "${arguments[@]}" >"$work/report" 2>&1' &&
-    return 0
-  cat "$work/report" >&2
-  return 1
-}
-
-prompt_re='Press \(c\)alculator, \(a\)scii tables or esc:'
-# key, what the face shows, a text of its last row, its rows and columns (top left rows columns).
-tools=("c Dec CE 4 48 17 32" "a ASCII 1F 4 50 19 30")
 # What is under the tool, and how tallix is started: in tmux (the pane read back) or as outside
 # it (no TMUX: a blank page, the cursor from the terminal's report).
 screens=("text in" "blanks in" "text outside" "blanks outside")
 
 for screen in "${screens[@]}"; do
   read -r under where <<<"$screen"
-  for tool in "${tools[@]}"; do
-    read -r key face last top left rows columns <<<"$tool"
+  for tool in "$calculator" "$chart"; do
+    read -r key _ last top left rows columns <<<"$tool"
     what="$key over $under, $where tmux"
     command="clear; "
     [[ $under == text ]] && command+="cat text.txt; "
@@ -41,8 +28,7 @@ for screen in "${screens[@]}"; do
     tmx_wait_for "$prompt_re" 5 || fail "$what: no menu prompt"
     capture "$work/before"
     tmx_send "$key"
-    tmx_wait_for "$face" 5 || fail "$what: the tool did not open"
-    tmx_wait_for "$last" 5 || fail "$what: no whole face"
+    tmx_wait_for "$last" 5 || fail "$what: the tool did not open whole"
     rectangle=("$top" "$left" "$rows" "$columns")
     if [[ $where == in ]]; then
       capture_passes "$work/before" "$work/during" "${rectangle[@]}" ||
@@ -52,7 +38,7 @@ for screen in "${screens[@]}"; do
     capture_passes --painted "$work/during" "${rectangle[@]}" ||
       fail "$what: the tool is not in the PC's colours in every cell, or paints around it"
     tmx_send Escape
-    tmx_wait_gone "$face" 5 || fail "$what: Esc did not leave"
+    tmx_wait_gone "$last" 5 || fail "$what: Esc did not leave"
     tmx_wait_for '^\$ *$' 5 || fail "$what: the shell's prompt did not come back"
   done
 done

@@ -1,31 +1,12 @@
 # tallix on terminals of fewer rows than its page: 80x24 (most terminals' size), 80x23 (tmux in
-# such a terminal) and 100x23, with the cursor on the last row and on the top row. The page's rows that do
-# not fit lie beyond the top edge: the calculator's face and the chart are whole, the prompt is
-# shown, and every cell outside the tool shows what the pane showed, lined up. Below 80x21 a
-# notice says what is needed.
+# such a terminal) and 100x23, with the cursor on the last row and on the top row. The page's rows
+# that do not fit lie beyond the top edge: the calculator's face and the chart are whole, the
+# prompt is shown, and every cell outside the tool shows what the pane showed, lined up. Below
+# 80x21 a line says what is needed.
 #   usage: short.sh path/to/tallix path/to/pane_cells
-source "$(dirname "$0")/../pane_size/pane_lib.sh"
+source "$(dirname "$0")/one_look_lib.sh"
 
 tmx_start_in_work short
-prompt_re='Press \(c\)alculator, \(a\)scii tables or esc:'
-
-# Polls until the cells outside the rectangle (TOP LEFT ROWS COLUMNS) equal those of $work/before.
-around_equal() {
-  local -a rectangle=("$@")
-  poll_until 5 'capture "$work/during"; "$pane_cells" "$work/before" "$work/during" "${rectangle[@]}" >"$work/report" 2>&1' &&
-    return 0
-  cat "$work/report" >&2
-  return 1
-}
-
-# The row of the screen (from 0) whose text matches, or nothing.
-screen_row_of() {
-  tmx_screen | grep -n -m1 -E -- "$1" | cut -d: -f1 | { read -r n && echo $((n - 1)); }
-}
-
-# key, the text of the tool's first row and of its last, its rows and columns on the page
-# (top left rows columns).
-tools=("c ▒{30} ░CE.░ 4 48 17 32" "a ASCII.Tables ESC.┘ 4 50 19 30")
 # Lines as wide as a pane of 100 columns, so that the cells right of the page have text too.
 for ((i = 1; i <= 40; i++)); do
   printf 'line %2d %s\n' "$i" "$(printf '%s' {a..z} {A..Z} {0..9} {a..z})"
@@ -37,9 +18,8 @@ for size in "80 24" "80 23" "100 23"; do
     fail "the pane is not ${width}x$rows"
   hidden=$((25 - rows))
   for cursor in bottom top; do
-    for tool in "${tools[@]}"; do
-      read -r key first last top left tool_rows columns <<<"$tool"
-      what="${width}x$rows, the cursor on the $cursor row, $key"
+    for tool in "$calculator" "$chart"; do
+      what="${width}x$rows, the cursor on the $cursor row, ${tool%% *}"
       command="clear; "
       [[ $cursor == bottom ]] && command+="cat lines.txt; "
       tmx_type_line "$command$tallix"
@@ -47,17 +27,7 @@ for size in "80 24" "80 23" "100 23"; do
       prompt_row=$(screen_row_of "$prompt_re")
       expected_prompt=$([[ $cursor == bottom ]] && echo $((rows - 1)) || echo 0)
       [[ $prompt_row == "$expected_prompt" ]] || fail "$what: the prompt is on row $prompt_row"
-      capture "$work/before"
-      tmx_send "$key"
-      tmx_wait_for "$last" 5 || fail "$what: the tool did not open whole"
-      # The page's row 4 is the terminal's row 4 - hidden.
-      around_equal $((top - hidden)) "$left" "$tool_rows" "$columns" ||
-        fail "$what: the cells around the tool moved or changed"
-      [[ $(screen_row_of "$first") == $((top - hidden)) ]] ||
-        fail "$what: the tool's first row is not on row $((top - hidden))"
-      [[ $(screen_row_of "$prompt_re") == "$prompt_row" ]] || fail "$what: the prompt went"
-      tmx_send Escape
-      tmx_wait_gone "$last" 5 || fail "$what: Esc did not leave"
+      tool_opens_whole "$what" "$tool" "$hidden" "${tool%% *}"
       tmx_wait_for '^\$ *$' 5 || fail "$what: the shell's prompt did not come back"
     done
   done

@@ -4,7 +4,7 @@
 # lined up with the pane under it, with the cursor on the pane's last row and on its top row. A
 # client of 80x21 with a status line (a window of 80x20) gets the message.
 #   usage: short_plugin.sh path/to/tallix path/to/pane_cells path/to/tallix.tmux
-source "$(dirname "$0")/../pane_size/pane_lib.sh"
+source "$(dirname "$0")/one_look_lib.sh"
 plugin=$(realpath "$3")
 tmx_inner_setup short-plugin
 runtime_dir="$work/run"
@@ -22,18 +22,6 @@ poll_until 5 '[[ -n $(inner list-clients -F "#{client_name}") ]]' ||
   fail "the inner client did not attach"
 tmx_wait_for '^\$' 5 || fail "the inner shell did not start"
 
-around_equal() {
-  local -a rectangle=("$@")
-  poll_until 5 'capture "$work/during"; "$pane_cells" "$work/before" "$work/during" "${rectangle[@]}" >"$work/report" 2>&1' &&
-    return 0
-  cat "$work/report" >&2
-  return 1
-}
-
-screen_row_of() {
-  tmx_screen | grep -n -m1 -E -- "$1" | cut -d: -f1 | { read -r n && echo $((n - 1)); }
-}
-
 # The client's size is the outer pane's; with the status line on, the window is a row less.
 client_size() {
   local rows=$1
@@ -42,15 +30,15 @@ client_size() {
     fail "the client is not 80x$rows"
 }
 
-tools=("Y ▒{30} ░CE.░ 4 48 17 32" "@ ASCII.Tables ESC.┘ 4 50 19 30")
 for setting in "24 on 23" "24 off 24" "23 off 23"; do
   read -r rows status window_rows <<<"$setting"
   client_size "$rows"
   inner set -g status "$status"
   hidden=$((25 - window_rows))
   for cursor in bottom top; do
-    for tool in "${tools[@]}"; do
-      read -r key first last top left tool_rows columns <<<"$tool"
+    # The plugin's keys: prefix Y the calculator, prefix @ the chart.
+    for tool in "$calculator" "$chart"; do
+      key=$([[ $tool == "$calculator" ]] && echo Y || echo @)
       what="a client of 80x$rows, status $status, the cursor on the $cursor row, $key"
       inner send-keys -t e2e -l "clear$([[ $cursor == bottom ]] && echo '; seq 1 40')"
       inner send-keys -t e2e Enter
@@ -58,15 +46,7 @@ for setting in "24 on 23" "24 off 24" "23 off 23"; do
         tmx_wait_for '^40$' 5 || fail "$what: seq did not run"
       fi
       tmx_wait_for '^\$ ?$' 5 || fail "$what: no shell prompt"
-      capture "$work/before"
-      tmx_send C-b "$key"
-      tmx_wait_for "$last" 5 || fail "$what: the tool did not open whole"
-      around_equal $((top - hidden)) "$left" "$tool_rows" "$columns" ||
-        fail "$what: the cells around the tool moved or changed"
-      [[ $(screen_row_of "$first") == $((top - hidden)) ]] ||
-        fail "$what: the tool's first row is not on row $((top - hidden))"
-      tmx_send Escape
-      tmx_wait_gone "$last" 5 || fail "$what: Esc did not close the popup"
+      tool_opens_whole "$what" "$tool" "$hidden" C-b "$key"
     done
   done
 done

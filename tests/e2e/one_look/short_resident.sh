@@ -4,22 +4,9 @@
 # Below 80x21, F12 shows the notice, never a key for the program: a key takes the notice away, a
 # terminal made large enough opens the menu.
 #   usage: short_resident.sh path/to/tallix path/to/pane_cells
-source "$(dirname "$0")/../pane_size/pane_lib.sh"
+source "$(dirname "$0")/one_look_lib.sh"
 
 tmx_start_in_work short-resident
-prompt_re='Press \(c\)alculator, \(a\)scii tables or esc:'
-
-around_equal() {
-  local -a rectangle=("$@")
-  poll_until 5 'capture "$work/during"; "$pane_cells" "$work/before" "$work/during" "${rectangle[@]}" >"$work/report" 2>&1' &&
-    return 0
-  cat "$work/report" >&2
-  return 1
-}
-
-screen_row_of() {
-  tmx_screen | grep -n -m1 -E -- "$1" | cut -d: -f1 | { read -r n && echo $((n - 1)); }
-}
 
 resize() {
   tmx resize-window -t e2e -x 80 -y "$1"
@@ -30,14 +17,12 @@ tmx_type_line "env -u TMUX -u TMUX_PANE PS1='> ' $tallix --resident bash --norc 
 tmx_type_line 'echo RESIDENT-""READY'
 tmx_wait_for '^RESIDENT-READY$' 5 || fail "the shell under the resident did not answer"
 
-tools=("c ▒{30} ░CE.░ 4 48 17 32" "a ASCII.Tables ESC.┘ 4 50 19 30")
 for rows in 24 23; do
   resize "$rows"
   hidden=$((25 - rows))
   for cursor in bottom top; do
-    for tool in "${tools[@]}"; do
-      read -r key first last top left tool_rows columns <<<"$tool"
-      what="resident at 80x$rows, the cursor on the $cursor row, $key"
+    for tool in "$calculator" "$chart"; do
+      what="resident at 80x$rows, the cursor on the $cursor row, ${tool%% *}"
       tmx_type_line "clear$([[ $cursor == bottom ]] && echo '; seq 1 40')"
       if [[ $cursor == bottom ]]; then
         tmx_wait_for '^40$' 5 || fail "$what: seq did not run"
@@ -49,15 +34,7 @@ for rows in 24 23; do
       expected_prompt=$([[ $cursor == bottom ]] && echo $((rows - 1)) || echo 0)
       [[ $(screen_row_of "$prompt_re") == "$expected_prompt" ]] ||
         fail "$what: the prompt is not on row $expected_prompt"
-      capture "$work/before"
-      tmx_send "$key"
-      tmx_wait_for "$last" 5 || fail "$what: the tool did not open whole"
-      around_equal $((top - hidden)) "$left" "$tool_rows" "$columns" ||
-        fail "$what: the cells around the tool moved or changed"
-      [[ $(screen_row_of "$first") == $((top - hidden)) ]] ||
-        fail "$what: the tool's first row is not on row $((top - hidden))"
-      tmx_send Escape
-      tmx_wait_gone "$last" 5 || fail "$what: Esc did not leave"
+      tool_opens_whole "$what" "$tool" "$hidden" "${tool%% *}"
       tmx_wait_gone "$prompt_re" 5 || fail "$what: the prompt stayed"
       # The program's screen as it was, not a row scrolled by a line end after the prompt.
       poll_until 5 'capture "$work/back"; "$pane_cells" "$work/program" "$work/back" 0 0 0 0 >"$work/report"' ||

@@ -4,8 +4,9 @@
 # window is as before; and the face is the same picture, pixel for pixel, on both backgrounds (in
 # the PC's colours, none of the terminal's). Skipped where Xvfb, xterm or the tools are missing.
 #   usage: xterm.sh path/to/tallix
-set -euo pipefail
 tallix=$(realpath "$1")
+# poll_until (and the skip without tmux, which the test set always has).
+source "$(dirname "$0")/../tmux_lib.sh"
 for tool in Xvfb xterm xdotool import convert compare identify fc-list; do
   command -v "$tool" >/dev/null || { echo "$tool is not installed: skipped"; exit 77; }
 done
@@ -21,17 +22,8 @@ clean_up() {
   rm -rf "$work"
 }
 trap clean_up EXIT
+# KEEP_SHOTS=folder keeps the pictures of a failed run there.
 fail() { echo "FAIL: $*" >&2; [[ -n ${KEEP_SHOTS-} ]] && cp "$work"/*.png "$KEEP_SHOTS"/; exit 1; }
-
-poll_until() {
-  local seconds=$1 i
-  shift
-  for ((i = 0; i < seconds * 20; i++)); do
-    eval "$*" && return 0
-    sleep 0.05
-  done
-  return 1
-}
 
 # A display of its own: Xvfb picks a free number and writes it to the file.
 Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$work/display" 2>/dev/null &
