@@ -87,7 +87,7 @@ int Renderer::partner_of(int index) const {
 
 Renderer::Drawn Renderer::drawn(const uint8_t* page, int row, int column) const {
   const int index = row * pc::kTextColumns + column;
-  if (is_original(index)) return drawn_original(page, index);
+  if (is_original(index)) return drawn_original(index);
   const Cell cell{page[index * 2], page[index * 2 + 1]};
   Drawn shown;
   append_utf8(shown.glyph, caps_.glyphs[blank(cell) ? 0x20 : cell.ch]);
@@ -97,15 +97,7 @@ Renderer::Drawn Renderer::drawn(const uint8_t* page, int row, int column) const 
 }
 
 // A cell the program never wrote: as the terminal showed it.
-Renderer::Drawn Renderer::drawn_original(const uint8_t* page, int index) const {
-  if (original_.empty()) {
-    // The screen under the program, not read cell by cell: its text in the terminal's own look.
-    const uint8_t ch = page[index * 2];
-    Drawn shown;
-    append_utf8(shown.glyph, caps_.glyphs[ch == 0x00 || ch == 0xFF ? 0x20 : ch]);
-    shown.blank = shown.glyph == " ";
-    return shown;
-  }
+Renderer::Drawn Renderer::drawn_original(int index) const {
   const ScreenCell& cell = original_[index];
   const int partner = partner_of(index);
   if (cell.wide && partner >= 0 && is_original(partner)) {

@@ -58,9 +58,8 @@ class Renderer {
   // The cursor's visibility is unknown.
   void forget_cursor();
   // Each cell of the page as the terminal showed it (80x25): a cell never written is drawn in its
-  // own text and look, a wide character whole across its two cells. Without them (a screen that
-  // could not be read cell by cell) an unwritten cell shows its character in the terminal's
-  // default look.
+  // own text and look, a wide character whole across its two cells. Without them (a page read
+  // with its PC attributes, as the Linux console's) every cell is drawn in the PC's colours.
   void keep_original(const ScreenCopy& cells);
 
  private:
@@ -89,10 +88,10 @@ class Renderer {
   void move(int row, int column, std::string& out);
   Look look_for(const Cell& cell) const;
   bool blank(const Cell& cell) const;
-  bool is_original(int index) const { return !written_[index]; }
+  bool is_original(int index) const { return !original_.empty() && !written_[index]; }
   int partner_of(int index) const;
   Drawn drawn(const uint8_t* page, int row, int column) const;
-  Drawn drawn_original(const uint8_t* page, int index) const;
+  Drawn drawn_original(int index) const;
   bool shows_erased(const uint8_t* page, int row, int column) const;
 
   RendererCaps caps_;
@@ -103,7 +102,7 @@ class Renderer {
   int row_ = -1, column_ = -1;        // the terminal's cursor, -1 when unknown
   std::optional<bool> visible_;       // the terminal's cursor visibility
   pc::WrittenCells written_;          // of the page being rendered
-  std::vector<ScreenCell> original_;  // empty: unwritten cells in the terminal's default look
+  std::vector<ScreenCell> original_;  // empty: every cell is drawn in the PC's colours
 };
 
 }  // namespace tty

@@ -92,6 +92,12 @@ ScreenCopy page_cells(const ScreenCopy& whole, int top, int left) {
   return cells;
 }
 
+ScreenCopy blank_page_cells() {
+  ScreenCopy cells;
+  cells.resize(pc::kTextColumns, pc::kTextRows);
+  return cells;
+}
+
 void page_from_cells(const ScreenCopy& cells, bool mono, pc::TextPage* page) {
   for (int row = 0; row < pc::kTextRows && row < cells.height; ++row) {
     for (int column = 0; column < pc::kTextColumns && column < cells.width; ++column) {

@@ -66,6 +66,10 @@ void seed_from_capture(const std::string& capture, int width, int height, int cu
 // terminal shows them.
 ScreenCopy page_cells(const ScreenCopy& whole, int top, int left = 0);
 
+// The page's cells as a blank terminal shows them: spaces in its default look. A blank page seed
+// keeps the terminal's own look where the program does not draw.
+ScreenCopy blank_page_cells();
+
 // The page as those cells show it: each cell's character in code page 437 ('?' where the PC has
 // none) and the nearest PC attribute to its look.
 void page_from_cells(const ScreenCopy& cells, bool mono, pc::TextPage* page);

@@ -11,6 +11,7 @@
 #include "platform/pc/text_page.h"
 #include "platform/term/cp437.h"
 #include "platform/term/screen_copy.h"
+#include "platform/term/screen_seed.h"
 
 namespace tty {
 namespace {
@@ -443,28 +444,43 @@ TEST(RendererWrites, AWriteOfTheSameValueIsDrawnAgainInThePcsColours) {
   EXPECT_EQ(renderer.render(light.seed.data(), written, hidden_cursor()), "\x1b[11;2H\x1b[37;40mi");
 }
 
-// Without the screen's cells (a blank page seed), a cell never written is its text in the
-// terminal's default look; on the erased screen a blank of it costs nothing.
-TEST(RendererWrites, WithoutTheScreensCellsUnwrittenCellsKeepTheTerminalsLook) {
-  Renderer renderer(ansi_caps(Display::colour16));
-  renderer.forget_screen(true);
-  pc::TextPage page = pc::filled_text_page(' ', 0x07);
-  put(page, 0, 24, "Press", 0x07);  // the prompt, written by the terminal itself
-  pc::WrittenCells written;
-  draw_box(page, written);
-  const std::string bytes = renderer.render(page.data(), written, hidden_cursor());
-  ModelTerminal model;
-  model.feed(bytes);
-  const Look pc_grey = look_of(0x07, Display::colour16);
-  for (int row = 0; row < pc::kTextRows; ++row) {
-    for (int column = 0; column < pc::kTextColumns; ++column) {
-      SCOPED_TRACE(testing::Message() << "cell " << column << "," << row);
-      ASSERT_EQ(model.at(row, column).look, in_box(row, column) ? pc_grey : Look{});
+// A blank page seed gives blank cells in the default look: a cell never written is its text in
+// that look (the prompt the terminal wrote itself), and on the erased screen a blank costs
+// nothing. A page read with its PC attributes and no cells (the Linux console) is drawn in the
+// PC's colours throughout, written or not.
+TEST(RendererWrites, ABlankSeedKeepsTheTerminalsLookAndAConsolePageItsAttributes) {
+  for (const bool blank_seed : {true, false}) {
+    SCOPED_TRACE(blank_seed ? "a blank page seed" : "a page without cells");
+    Renderer renderer(ansi_caps(Display::colour16));
+    pc::TextPage page = pc::filled_text_page(' ', 0x07);
+    put(page, 0, 24, "Press", 0x07);
+    pc::WrittenCells written;
+    draw_box(page, written);
+    // The terminal wrote the prompt itself over the blank page: its cells are the screen's.
+    ScreenCopy cells;
+    if (blank_seed) {
+      cells = blank_page_cells();
+      for (int i = 0; i < 5; ++i) cells.at(i, 24).text = std::string(1, "Press"[i]);
+    }
+    renderer.keep_original(cells);
+    renderer.forget_screen(true);
+    const std::string bytes = renderer.render(page.data(), written, hidden_cursor());
+    ModelTerminal model;
+    model.feed(bytes);
+    const Look pc_grey = look_of(0x07, Display::colour16);
+    for (int row = 0; row < pc::kTextRows; ++row) {
+      for (int column = 0; column < pc::kTextColumns; ++column) {
+        SCOPED_TRACE(testing::Message() << "cell " << column << "," << row);
+        const bool pc_colours = !blank_seed || in_box(row, column);
+        ASSERT_EQ(model.at(row, column).look, pc_colours ? pc_grey : Look{});
+      }
+    }
+    EXPECT_EQ(model.at(24, 0).glyph, U'P');
+    // The box (50 cells, a move a row) and the prompt, nothing for the default blanks.
+    if (blank_seed) {
+      EXPECT_LT(bytes.size(), 120u) << bytes;
     }
   }
-  EXPECT_EQ(model.at(24, 0).glyph, U'P');
-  // The box (50 cells, a move a row) and the prompt, nothing for the default blanks.
-  EXPECT_LT(bytes.size(), 120u) << bytes;
 }
 
 // A terminal of fewer rows than the page: the rows above its top edge are never drawn, and the
