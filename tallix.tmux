@@ -264,7 +264,7 @@ bind_tool() {
     commands+=('\;' if-shell -F "#{&&:$fits,#{==:#{@tallix-popup-rows},$rows}}" "$popup")
   done
   local small="display-message -d 4000 'tallix needs a window of 80x$least_rows; this one is #{client_width}x#{@tallix-popup-rows}'"
-  commands+=('\;' if-shell -F "$fits" '' "$small")
+  commands+=('\;' if-shell -F "#{?$fits,0,1}" "$small")
   tmux bind-key "${table[@]}" "$key" "${commands[@]}"
 }
 
