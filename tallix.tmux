@@ -8,9 +8,9 @@
 # Run so, it binds two keys of the prefix table: @tallix-calculator-key (default Y) opens the
 # calculator, @tallix-chart-key (default @) the ASCII chart; neither is a default tmux binding,
 # and both are the menu's own keys for the tools. A key given as "-n KEY" is bound in the root
-# table, without the prefix. The key opens an 80x25 borderless popup over the active pane, lined
-# up with the cells tallix reads its page from, with the tool's key waiting in the keyboard
-# buffer (TALLIX_KEYS). A value the calculator writes to paste.cal meanwhile comes back as a tmux
+# table, without the prefix. The key opens an 80x25 borderless popup (as high as the client where
+# that is less) over the active pane, lined up with the cells tallix reads its page from, with the
+# tool's key waiting in the keyboard buffer (TALLIX_KEYS). A value the calculator writes to paste.cal meanwhile comes back as a tmux
 # paste buffer (@tallix-paste: buffer, pane or clipboard).
 #
 # @tallix-command names the tallix program; by default the one built next to this file
@@ -284,8 +284,12 @@ tmux_new_enough() {
 readonly popup_x='#{popup_pane_left}'
 readonly popup_y='#{e|+|:#{popup_pane_top},#{?#{e|>|:#{cursor_y},24},#{e|-|:#{cursor_y},24},0}}'
 # The popup may cover the pane and what lies beside it (tallix draws the panes and borders the
-# client shows there): only a client that cannot hold 80x25 gets the message.
-readonly fits='#{&&:#{e|>=|:#{client_width},80},#{e|>=|:#{client_height},25}}'
+# client shows there). It is 25 rows high where the client has them; in a shorter client (80x24,
+# or 80x23 in a terminal of 80x24 with tmux's status line) it takes the window's rows, with
+# tallix's page's top rows beyond its top edge. Fewer than 21 rows (or 80 columns): the message.
+readonly popup_rows='#{?#{e|>=|:#{client_height},25},25,#{?#{e|<|:#{window_height},#{client_height}},#{window_height},#{client_height}}}'
+readonly least_rows=21
+readonly fits="#{&&:#{e|>=|:#{client_width},80},#{e|>=|:#{@tallix-popup-rows},$least_rows}}"
 
 # Binds the key an option names ("-n KEY": in the root table) to the tmux commands that open the
 # popup for the tool whose key waits in TALLIX_KEYS, or to a message for a client too small. The
@@ -300,27 +304,36 @@ bind_tool() {
     key=${key#-n }
     key=${key#"${key%%[! ]*}"}
   fi
-  local popup= variable unset=
+  local environment= variable unset=
   local -A format=([$pane_variable]='#{pane_id}' [$client_variable]='#{client_name}'
     [$paste_variable]='#{@tallix-paste}' [$paste_dir_variable]='#{@tallix-paste-dir}'
     [$command_variable]='#{@tallix-command}')
   for variable in $popup_variables; do
-    popup+="set-environment -F $variable '${format[$variable]}' ; "
+    environment+="set-environment -F $variable '${format[$variable]}' ; "
     unset+=" ; set-environment -u $variable"
   done
-  local open="display-popup -B -E -w 80 -h 25 -x '$popup_x' -y '$popup_y'"
-  open+=" -d '#{pane_current_path}' -e TALLIX_KEYS=$tool -e TMUX_PANE="
-  if [[ -n $straight_command ]]; then
-    # The default tallix starts straight from the key, one process start and no shell before
-    # it; a program that @tallix-command names goes through this file in the popup.
-    popup+="if-shell -F '#{@tallix-command}' $(tmux_quote "$open $(tmux_quote "$shell_command")")"
-    popup+=" $(tmux_quote "$open $(tmux_quote "$straight_command")")"
-  else
-    popup+="$open $(tmux_quote "$shell_command")"
-  fi
-  popup+=$unset
-  local small="display-message -d 4000 'tallix needs a window of 80x25; this one is #{client_width}x#{client_height}'"
-  tmux bind-key "${table[@]}" "$key" if-shell -F "$fits" "$popup" "$small"
+  # display-popup's -h takes no format: the rows are worked out first, then the one popup of
+  # that height opens (the conditions exclude each other, also once a popup has closed).
+  local -a commands=(set-option -gF @tallix-popup-rows "$popup_rows")
+  local rows open popup
+  for ((rows = least_rows; rows <= 25; rows++)); do
+    open="display-popup -B -E -w 80 -h $rows -x '$popup_x' -y '$popup_y'"
+    open+=" -d '#{pane_current_path}' -e TALLIX_KEYS=$tool -e TMUX_PANE="
+    popup=$environment
+    if [[ -n $straight_command ]]; then
+      # The default tallix starts straight from the key, one process start and no shell before
+      # it; a program that @tallix-command names goes through this file in the popup.
+      popup+="if-shell -F '#{@tallix-command}' $(tmux_quote "$open $(tmux_quote "$shell_command")")"
+      popup+=" $(tmux_quote "$open $(tmux_quote "$straight_command")")"
+    else
+      popup+="$open $(tmux_quote "$shell_command")"
+    fi
+    popup+=$unset
+    commands+=('\;' if-shell -F "#{&&:$fits,#{==:#{@tallix-popup-rows},$rows}}" "$popup")
+  done
+  local small="display-message -d 4000 'tallix needs a window of 80x$least_rows; this one is #{client_width}x#{@tallix-popup-rows}'"
+  commands+=('\;' if-shell -F "#{?$fits,0,1}" "$small")
+  tmux bind-key "${table[@]}" "$key" "${commands[@]}"
 }
 
 bind_tools() {

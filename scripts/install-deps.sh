@@ -24,6 +24,8 @@ test_packages=(
   dpkg-dev                        # make package: dpkg-shlibdeps finds the package's dependencies
   lintian                         # the package test checks the .deb for Debian's errors
   ansilove                        # make screenshots renders the text pages with the PC's font
+  # tallix in a real xterm (light and dark) on a virtual display, compared by screenshots
+  xvfb xterm xdotool x11-apps imagemagick fonts-dejavu-core
 )
 
 case "${1:-all}" in

@@ -48,6 +48,7 @@ void start(MachineKind kind, FrontEnd* front_end) {
   detail::Machine& m = detail::machine();
   std::memset(m.memory, 0, sizeof m.memory);
   m.kind = kind;
+  m.page_linear = static_cast<uint32_t>(kVideoSegment) * 16 + text_page_offset();
   m.front_end = front_end;
   m.interrupts = true;
   m.held_keys.clear();
@@ -68,6 +69,7 @@ void start(MachineKind kind, FrontEnd* front_end) {
   m.cursor_shapes.clear();
   set_up_bios_data_area(kind);
   blank_text_page();
+  forget_writes();
 }
 
 MachineKind machine_kind() {

@@ -1,6 +1,7 @@
 // The machine's state, shared by the files of platform/pc and by nothing else.
 #pragma once
 
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -8,6 +9,7 @@
 
 #include "platform/pc/front_end.h"
 #include "platform/pc/pc.h"
+#include "platform/pc/text_page.h"
 
 namespace pc::detail {
 
@@ -17,6 +19,11 @@ struct Machine {
   uint8_t memory[kMemoryBytes];
   MachineKind kind = MachineKind::vga_colour;
   FrontEnd* front_end = nullptr;
+
+  // Where the configured adapter's text page lies in memory, and which of its cells were stored
+  // to since the page was seeded.
+  uint32_t page_linear = 0;
+  WrittenCells written;
 
   bool interrupts = true;
   std::deque<KeyEvent> held_keys;  // typed while interrupts were off

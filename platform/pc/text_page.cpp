@@ -1,6 +1,7 @@
 // The text page, the cursor and Num Lock through named calls.
 #include "platform/pc/text_page.h"
 
+#include "platform/pc/machine.h"
 #include "platform/pc/pc.h"
 
 namespace pc {
@@ -49,6 +50,19 @@ TextCell text_cell(int column, int row) {
   const uint16_t offset = video_offset(clamp(column, kTextColumns), clamp(row, kTextRows));
   return TextCell{peekb(kVideoSegment, offset),
                   peekb(kVideoSegment, static_cast<uint16_t>(offset + 1))};
+}
+
+const WrittenCells& written_cells() {
+  return detail::machine().written;
+}
+
+void seed_text_page(const TextPage& page) {
+  load_text_page(page);
+  forget_writes();
+}
+
+void forget_writes() {
+  detail::machine().written.reset();
 }
 
 CursorState cursor_state() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 
 namespace pc {
@@ -35,6 +36,16 @@ struct TextCell {
   uint8_t ch = 0, attr = 0;
 };
 TextCell text_cell(int column, int row);
+
+// Which cells of the page were stored to since it was seeded, by any store to video memory and
+// whatever it stored: a cell never written still holds the screen under the program.
+using WrittenCells = std::bitset<kTextCells>;
+const WrittenCells& written_cells();
+// Loads the page as the screen under the program: none of its cells counts as written.
+void seed_text_page(const TextPage& page);
+// Every cell as the screen under the program from now on (what the console wrote before a tool
+// drew is the user's screen too).
+void forget_writes();
 
 // The BIOS cursor of page 0, kept inside the page, and whether the cursor shape shows it.
 struct CursorState {

@@ -2,6 +2,7 @@
 #include "platform/resident/pop_up.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,7 +14,9 @@
 
 #include "platform/pc/text_page.h"
 #include "platform/resident/held_output.h"
+#include "platform/term/screen_seed.h"
 #include "platform/term/signals.h"
+#include "platform/term/terminal.h"
 #include "platform/term/terminfo.h"
 
 namespace resident {
@@ -44,7 +47,46 @@ bool read_file(const char* path, std::string* text) {
 }
 
 bool big_enough(const winsize& size) {
-  return size.ws_col >= pc::kTextColumns && size.ws_row >= pc::kTextRows;
+  return size.ws_col >= pc::kTextColumns && size.ws_row >= tty::kLeastRows;
+}
+
+// How often the size is looked at again while the notice stands.
+constexpr int kSizeLookMs = 100;
+
+// The notice alone on the terminal, for its size now.
+void show_notice(const PopUpContext& context, const tty::Capabilities& caps, const winsize& size) {
+  std::string notice = caps.reset_attributes + caps.erase_screen + tty::cursor_to(0, 0);
+  notice += tty::too_small_notice("tallix", size.ws_col, size.ws_row);
+  notice += caps.hide_cursor.empty() ? std::string("\x1b[?25l") : caps.hide_cursor;
+  context.relay->to_terminal(notice);
+  context.relay->flush();
+}
+
+// Whether a key came within the time (it is read and goes nowhere).
+bool key_came(int fd, int timeout_ms) {
+  pollfd in{fd, POLLIN, 0};
+  const int ready = poll(&in, 1, timeout_ms);
+  if (ready < 0) return errno != EINTR;
+  if (ready == 0) return false;
+  char key[64];
+  const ssize_t n = read(fd, key, sizeof key);
+  return !(n < 0 && (errno == EINTR || errno == EAGAIN));
+}
+
+// On a terminal too small for the menu the notice stands alone, as a tool's does, until a key is
+// pressed (neither it nor the menu's key reaches the program) or the terminal is made large
+// enough: true then, with *size the new size, and the menu opens.
+bool notice_until_big_enough(const PopUpContext& context, const tty::Capabilities& caps,
+                             winsize* size) {
+  show_notice(context, caps, *size);
+  while (!key_came(context.input_fd, kSizeLookMs)) {
+    const winsize now = terminal_size(context.terminal_fd);
+    if (now.ws_row == size->ws_row && now.ws_col == size->ws_col) continue;
+    *size = now;
+    if (big_enough(now)) return true;
+    show_notice(context, caps, now);
+  }
+  return false;
 }
 
 struct MenuResult {
@@ -104,11 +146,7 @@ void pop_up(const PopUpContext& context, const Menu& menu) {
   Relay& relay = *context.relay;
   Model& model = *context.model;
   relay.flush();
-  const winsize size_before = terminal_size(context.terminal_fd);
-  if (!big_enough(size_before)) {
-    relay.to_terminal("\a");  // the menu needs 80x25; the key did nothing
-    return;
-  }
+  winsize size_before = terminal_size(context.terminal_fd);
   tty::Capabilities caps;
   std::string why;
   if (tty::load_terminfo(std::getenv("TERM"), context.terminal_fd, &caps, &why)) {
@@ -120,9 +158,17 @@ void pop_up(const PopUpContext& context, const Menu& menu) {
   relay.to_terminal((own_alternate ? caps.enter_alternate + model.redraw() : "") + model.restore());
   relay.flush();
 
-  tcsetattr(STDIN_FILENO, TCSADRAIN, &context.found);
   HeldOutput held(context.master);
-  const MenuResult result = run_menu(PopUp{model, *context.key}, menu);
+  bool menu_opens = big_enough(size_before);
+  if (!menu_opens && notice_until_big_enough(context, caps, &size_before)) {
+    // The program and the model take the new size; the menu's prompt stands on its screen.
+    resize_program(context.master, size_before, &model);
+    relay.to_terminal(model.redraw() + model.restore());
+    relay.flush();
+    menu_opens = true;
+  }
+  tcsetattr(STDIN_FILENO, TCSADRAIN, &context.found);
+  const MenuResult result = menu_opens ? run_menu(PopUp{model, *context.key}, menu) : MenuResult{};
   const std::string output = held.stop();
   tcsetattr(STDIN_FILENO, TCSADRAIN, &context.raw);
 

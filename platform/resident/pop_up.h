@@ -23,6 +23,7 @@ struct PopUpContext {
   int master;
   termios found, raw;  // the user's terminal's modes as found, and as the pass-through has them
   bool paste;
+  int input_fd;  // where the user's keys come from
 };
 
 void pop_up(const PopUpContext& context, const Menu& menu);

@@ -171,7 +171,8 @@ int run(const Options& options, const Menu& menu) {
   KeyMatcher matcher(key);
   matcher.push(typed_ahead.data(), typed_ahead.size());
   Relay relay(Relay::Fds{in_fd, out_fd, child.master, wake_fds[0]}, &matcher, &model);
-  PopUpContext context{&relay, &model, &key, out_fd, child.master, found, raw, options.paste};
+  PopUpContext context{&relay, &model, &key,          out_fd, child.master,
+                       found,  raw,    options.paste, in_fd};
   int wait_status = 0;
   bool ended = false;
   while (!ended) {

@@ -38,17 +38,24 @@ void Renderer::forget_cursor() {
 }
 
 std::string Renderer::render(const uint8_t* page, const pc::CursorState& cursor) {
+  return render(page, pc::WrittenCells().set(), cursor);
+}
+
+std::string Renderer::render(const uint8_t* page, const pc::WrittenCells& written,
+                             const pc::CursorState& cursor) {
+  written_ = written;
   std::string out;
-  for (int row = 0; row < pc::kTextRows; ++row) draw_row(page, row, out);
+  for (int row = caps_.first_row; row < pc::kTextRows; ++row) draw_row(page, row, out);
   screen_known_ = true;
   screen_erased_ = false;
-  if (cursor.visible) {
+  const bool shown = cursor.visible && cursor.row >= caps_.first_row;
+  if (shown) {
     if (row_ != cursor.row || column_ != cursor.column) move(cursor.row, cursor.column, out);
     if (visible_ != true) out += caps_.show_cursor;
   } else if (visible_ != false) {
     out += caps_.hide_cursor;
   }
-  visible_ = cursor.visible;
+  visible_ = shown;
   return out;
 }
 
@@ -62,17 +69,11 @@ bool Renderer::blank(const Cell& cell) const {
          hides_glyph(cell.attr, caps_.display);
 }
 
-void Renderer::keep_original(const pc::TextPage& seed, const ScreenCopy& cells) {
+void Renderer::keep_original(const ScreenCopy& cells) {
   original_.clear();
   forget_screen();
   if (cells.width != pc::kTextColumns || cells.height != pc::kTextRows) return;
-  for (int i = 0; i < pc::kTextCells; ++i) seed_[i] = Cell{seed[i * 2], seed[i * 2 + 1]};
   original_ = cells.cells;
-}
-
-bool Renderer::is_original(const uint8_t* page, int index) const {
-  return !original_.empty() && page[index * 2] == seed_[index].ch &&
-         page[index * 2 + 1] == seed_[index].attr;
 }
 
 // The other half of an original wide character, or -1.
@@ -86,23 +87,26 @@ int Renderer::partner_of(int index) const {
 
 Renderer::Drawn Renderer::drawn(const uint8_t* page, int row, int column) const {
   const int index = row * pc::kTextColumns + column;
-  if (is_original(page, index)) {
-    const ScreenCell& cell = original_[index];
-    const int partner = partner_of(index);
-    if (cell.wide && partner >= 0 && is_original(page, partner)) {
-      return Drawn{cell.text, cell.look, false, 2};
-    }
-    // Written exactly, blanks too: a blank's foreground belongs to its look as well.
-    if (!cell.wide && !cell.text.empty()) return Drawn{cell.text, cell.look, false, 1};
-    // Half of a wide character that no longer stands whole.
-    return Drawn{" ", cell.look, false, 1};
-  }
+  if (is_original(index)) return drawn_original(index);
   const Cell cell{page[index * 2], page[index * 2 + 1]};
   Drawn shown;
   append_utf8(shown.glyph, caps_.glyphs[blank(cell) ? 0x20 : cell.ch]);
   shown.look = cell_look_of(look_for(cell));
   shown.blank = blank(cell);
   return shown;
+}
+
+// A cell the program never wrote: as the terminal showed it.
+Renderer::Drawn Renderer::drawn_original(int index) const {
+  const ScreenCell& cell = original_[index];
+  const int partner = partner_of(index);
+  if (cell.wide && partner >= 0 && is_original(partner)) {
+    return Drawn{cell.text, cell.look, false, 2};
+  }
+  // Written exactly, blanks too: a blank's foreground belongs to its look as well.
+  if (!cell.wide && !cell.text.empty()) return Drawn{cell.text, cell.look, false, 1};
+  // Half of a wide character that no longer stands whole.
+  return Drawn{" ", cell.look, false, 1};
 }
 
 // Whether the cell shows as an erased one: a space in the terminal's default look.
@@ -128,7 +132,7 @@ int Renderer::put_cell(const uint8_t* page, int row, int column, std::string& ou
   out += shown.glyph;
   for (int k = 0; k < shown.span; ++k) {
     const int index = row * pc::kTextColumns + column + k;
-    shown_[index] = Cell{page[index * 2], page[index * 2 + 1]};
+    shown_[index] = cell_at(page, index);
   }
   // After the last column the terminal waits to wrap: the next cell needs a move.
   column_ = column + shown.span < pc::kTextColumns ? column + shown.span : -1;
@@ -148,7 +152,7 @@ void Renderer::move(int row, int column, std::string& out) {
 void Renderer::draw_row(const uint8_t* page, int row, std::string& out) {
   auto changed_alone = [&](int column) {
     const int index = row * pc::kTextColumns + column;
-    return !screen_known_ || !(shown_[index] == Cell{page[index * 2], page[index * 2 + 1]});
+    return !screen_known_ || !(shown_[index] == cell_at(page, index));
   };
   auto changed = [&](int column) {
     if (changed_alone(column)) return true;
@@ -163,7 +167,7 @@ void Renderer::draw_row(const uint8_t* page, int row, std::string& out) {
     }
     if (!screen_known_ && screen_erased_ && shows_erased(page, row, column)) {
       const int index = row * pc::kTextColumns + column;
-      shown_[index] = Cell{page[index * 2], page[index * 2 + 1]};
+      shown_[index] = cell_at(page, index);
       ++column;
       continue;
     }
@@ -209,7 +213,7 @@ bool Renderer::erase_rest(const uint8_t* page, int row, int column, std::string&
   out += caps_.erase_line;
   for (int c = column; c < pc::kTextColumns; ++c) {
     const int index = row * pc::kTextColumns + c;
-    shown_[index] = Cell{page[index * 2], page[index * 2 + 1]};
+    shown_[index] = cell_at(page, index);
   }
   return true;
 }

@@ -1,6 +1,7 @@
-// Draws the 80x25 text page at the terminal's top left with as few bytes as it can: it remembers
-// what the terminal shows and sends only the cells that differ, the SGR changes between them and
-// the cursor moves.
+// Draws the 80x25 text page with as few bytes as it can: it remembers what the terminal shows and
+// sends only the cells that differ, the SGR changes between them and the cursor moves. A cell the
+// program wrote is drawn in the PC's colours; one it never wrote keeps the look the terminal gave
+// it, so that a tool is one colour scheme on any background.
 #pragma once
 
 #include <array>
@@ -29,6 +30,9 @@ struct RendererCaps {
   bool erase_uses_background = false;
   // What each byte is drawn as: code page 437, or stand-ins where the terminal's font lacks one.
   std::array<char32_t, 256> glyphs = cp437_glyphs();
+  // The page's rows above this one lie beyond the terminal's top edge (a terminal of fewer than
+  // 25 rows): they are never drawn, and the cursor there is not shown.
+  int first_row = 0;
 };
 
 // The ANSI sequences, for tests and for terminals whose terminfo lacks a capability.
@@ -40,6 +44,10 @@ class Renderer {
 
   // The bytes that make the terminal show `page` (character and attribute per cell, 4000 bytes)
   // and the cursor; empty when it already does. What was sent counts as shown from then on.
+  // `written` tells the cells the program stored to since the page was seeded; without it every
+  // cell counts as written.
+  std::string render(const uint8_t* page, const pc::WrittenCells& written,
+                     const pc::CursorState& cursor);
   std::string render(const uint8_t* page, const pc::CursorState& cursor);
   // The terminal's screen is unknown (new, cleared or resized): the next render draws every cell;
   // erased: the terminal has just been erased in its default look, and a cell that shows a blank
@@ -49,16 +57,20 @@ class Renderer {
   void forget_position();
   // The cursor's visibility is unknown.
   void forget_cursor();
-  // The page as the screen's source put it (seed) and each of its cells as the terminal showed
-  // it (80x25): a cell that still holds the seed's character and attribute is drawn in its own
-  // text and look, a wide character whole across its two cells; the others in the PC's colours.
-  void keep_original(const pc::TextPage& seed, const ScreenCopy& cells);
+  // Each cell of the page as the terminal showed it (80x25): a cell never written is drawn in its
+  // own text and look, a wide character whole across its two cells. Without them (a page read
+  // with its PC attributes, as the Linux console's) every cell is drawn in the PC's colours.
+  void keep_original(const ScreenCopy& cells);
 
  private:
   struct Cell {
     uint8_t ch = 0, attr = 0;
+    bool written = false;
     bool operator==(const Cell&) const = default;
   };
+  Cell cell_at(const uint8_t* page, int index) const {
+    return Cell{page[index * 2], page[index * 2 + 1], written_[index]};
+  }
 
   // What a cell of the page is drawn as: its glyph, look, and columns (2: the wide character of
   // an original cell and the one after it).
@@ -76,19 +88,20 @@ class Renderer {
   void move(int row, int column, std::string& out);
   Look look_for(const Cell& cell) const;
   bool blank(const Cell& cell) const;
-  bool is_original(const uint8_t* page, int index) const;
+  bool is_original(int index) const { return !original_.empty() && !written_[index]; }
   int partner_of(int index) const;
   Drawn drawn(const uint8_t* page, int row, int column) const;
+  Drawn drawn_original(int index) const;
   bool shows_erased(const uint8_t* page, int row, int column) const;
 
   RendererCaps caps_;
   std::array<Cell, pc::kTextCells> shown_{};
   bool screen_known_ = false;
   bool screen_erased_ = false;
-  std::optional<CellLook> look_;  // the terminal's current attributes
-  int row_ = -1, column_ = -1;    // the terminal's cursor, -1 when unknown
-  std::optional<bool> visible_;   // the terminal's cursor visibility
-  std::array<Cell, pc::kTextCells> seed_{};
+  std::optional<CellLook> look_;      // the terminal's current attributes
+  int row_ = -1, column_ = -1;        // the terminal's cursor, -1 when unknown
+  std::optional<bool> visible_;       // the terminal's cursor visibility
+  pc::WrittenCells written_;          // of the page being rendered
   std::vector<ScreenCell> original_;  // empty: every cell is drawn in the PC's colours
 };
 

@@ -1,6 +1,9 @@
 // Parsing the screen read back from tmux, the Linux console, or the terminal's cursor report.
 #include "platform/term/screen_seed.h"
 
+#include <algorithm>
+#include <cstddef>
+
 #include "platform/term/capture_reader.h"
 #include "platform/term/cp437.h"
 #include "platform/term/pc_colours.h"
@@ -52,6 +55,23 @@ void seed_from_capture(const std::string& capture, int width, int height, int cu
   seed->original = page_cells(seed->whole, top);
 }
 
+void lower_page(int terminal_rows, SeedScreen* seed) {
+  if (terminal_rows >= pc::kTextRows || seed->top_row != 0) return;
+  const int hidden = pc::kTextRows - (terminal_rows > 0 ? terminal_rows : 0);
+  const pc::TextPage read = seed->page;
+  seed->page = pc::filled_text_page(' ', 0x07);
+  const int kept_bytes = (pc::kTextRows - hidden) * pc::kRowBytes;
+  std::copy(read.begin(), read.begin() + kept_bytes, seed->page.begin() + hidden * pc::kRowBytes);
+  if (seed->original.width == pc::kTextColumns && seed->original.height == pc::kTextRows) {
+    std::vector<ScreenCell>& cells = seed->original.cells;
+    const ptrdiff_t moved = static_cast<ptrdiff_t>(hidden) * pc::kTextColumns;
+    std::move_backward(cells.begin(), cells.end() - moved, cells.end());
+    std::fill(cells.begin(), cells.begin() + moved, ScreenCell{" ", CellLook{}, false});
+  }
+  seed->top_row = -hidden;
+  seed->cursor_row = std::min(seed->cursor_row + hidden, pc::kTextRows - 1);
+}
+
 ScreenCopy page_cells(const ScreenCopy& whole, int top, int left) {
   ScreenCopy cells;
   cells.resize(pc::kTextColumns, pc::kTextRows);
@@ -69,6 +89,12 @@ ScreenCopy page_cells(const ScreenCopy& whole, int top, int left) {
       if (first.text.empty()) first.text = " ";
     }
   }
+  return cells;
+}
+
+ScreenCopy blank_page_cells() {
+  ScreenCopy cells;
+  cells.resize(pc::kTextColumns, pc::kTextRows);
   return cells;
 }
 

@@ -33,6 +33,17 @@ struct SeedScreen {
   int terminal_column = -1;
 };
 
+// The fewest rows a terminal may have for the page: the tools draw on its rows 4-22 and the prompt
+// stands at the cursor, so on a terminal of fewer than 25 rows the page's rows above row 4 may lie
+// beyond the terminal's top edge (the program still has its 25 rows; they are not drawn).
+constexpr int kLeastRows = pc::kTextRows - 4;
+
+// On a terminal of fewer rows than the page: the page as the source read it, its row 0 on the
+// terminal's top row, moves down so that its last row is the terminal's last and its top rows lie
+// beyond the top edge, blank; the cursor moves with it. Nothing happens on a terminal of 25 rows
+// or more.
+void lower_page(int terminal_rows, SeedScreen* seed);
+
 // The first row of the terminal that becomes the page's row 0: the page is the top 25 rows, or
 // the 25 rows that end with the cursor's when the cursor is further down.
 inline int seed_top_row(int cursor_row) {
@@ -54,6 +65,10 @@ void seed_from_capture(const std::string& capture, int width, int height, int cu
 // The 80x25 cells of the copy from row `top` and column `left` on: the page's cells as the
 // terminal shows them.
 ScreenCopy page_cells(const ScreenCopy& whole, int top, int left = 0);
+
+// The page's cells as a blank terminal shows them: spaces in its default look. A blank page seed
+// keeps the terminal's own look where the program does not draw.
+ScreenCopy blank_page_cells();
 
 // The page as those cells show it: each cell's character in code page 437 ('?' where the PC has
 // none) and the nearest PC attribute to its look.

@@ -80,12 +80,14 @@ class LinuxConsole : public ScreenSource {
   std::vector<uint8_t> cells_;
 };
 
-// Any terminal: a blank page with the cursor where the terminal reports it (CSI 6n). Whatever
-// comes before or after the answer was typed ahead and stays for the program.
+// Any terminal: a blank page with the cursor where the terminal reports it (CSI 6n), its cells
+// in the terminal's own look. Whatever comes before or after the answer was typed ahead and stays
+// for the program.
 class CursorReport : public ScreenSource {
  public:
   bool usable(const SourceContext&) const override { return true; }
   bool read(const SourceContext& context, SeedScreen* seed) override {
+    seed->original = blank_page_cells();
     context.send(kAskCursor);
     std::string answer;
     const uint64_t deadline = monotonic_ns() + kCursorAnswerMs * 1'000'000ull;

@@ -45,23 +45,8 @@ RendererCaps renderer_caps(const Capabilities& caps, pc::MachineKind kind, int t
   if (!caps.show_cursor.empty()) render.show_cursor = caps.show_cursor;
   render.erase_line = width > pc::kTextColumns ? std::string() : caps.erase_line;
   render.erase_uses_background = caps.background_erase;
+  render.first_row = top < 0 ? -top : 0;
   return render;
-}
-
-// The notice that stands alone on a terminal too small for the page, cut to the columns there are.
-std::string too_small_notice(const std::string& program, int width, int height) {
-  std::string text = program + " needs 80\u00d725: the terminal is " + std::to_string(width) +
-                     "\u00d7" + std::to_string(height);
-  // The last column stays free, so that the terminal never wraps; the cut falls between
-  // characters (the sign × is the only one of two bytes).
-  std::string cut;
-  int columns = 0;
-  for (size_t i = 0; i < text.size() && columns < width - 1; ++columns) {
-    const size_t length = (static_cast<unsigned char>(text[i]) & 0xE0) == 0xC0 ? 2 : 1;
-    cut += text.substr(i, length);
-    i += length;
-  }
-  return cut;
 }
 
 // The console's teletype acts on these; every other byte is a glyph.
@@ -75,6 +60,22 @@ bool bios_buffer_empty() {
 }
 
 }  // namespace
+
+std::string too_small_notice(const std::string& program, int width, int height) {
+  std::string text = program + " needs 80\u00d7" + std::to_string(kLeastRows) +
+                     ": the terminal is " + std::to_string(width) + "\u00d7" +
+                     std::to_string(height);
+  // The last column stays free, so that the terminal never wraps; the cut falls between
+  // characters (the sign × is the only one of two bytes).
+  std::string cut;
+  int columns = 0;
+  for (size_t i = 0; i < text.size() && columns < width - 1; ++columns) {
+    const size_t length = (static_cast<unsigned char>(text[i]) & 0xE0) == 0xC0 ? 2 : 1;
+    cut += text.substr(i, length);
+    i += length;
+  }
+  return cut;
+}
 
 Terminal::Terminal(std::string program)
     : program_(std::move(program)), seed_(std::make_unique<SeedScreen>()) {}
@@ -90,7 +91,7 @@ bool Terminal::check_terminal(std::string* why) {
   }
   if (too_small()) {
     *why = "the terminal has " + std::to_string(width_) + " columns and " +
-           std::to_string(height_) + " rows; 80 by 25 are needed";
+           std::to_string(height_) + " rows; 80 by " + std::to_string(kLeastRows) + " are needed";
     return false;
   }
   return load_terminfo(std::getenv("TERM"), out_fd_, &caps_, why);
@@ -112,6 +113,7 @@ bool Terminal::open(pc::MachineKind kind, std::string* why) {
   install_signal_handlers(TerminalModes{in_fd_, out_fd_, found}, wake_fds_[1]);
   take_over();
   seed_screen();
+  lower_page(height_, seed_.get());
   place_page();
   return true;
 }
@@ -146,6 +148,7 @@ SourceContext Terminal::source_context() {
 
 void Terminal::use_source(std::unique_ptr<ScreenSource> source) {
   given_source_ = std::move(source);
+  caller_keeps_screen_ = given_source_ != nullptr;
 }
 
 // The first source that can be used here and reads the screen; the cursor report always does.
@@ -174,22 +177,25 @@ bool Terminal::read_size() {
 }
 
 bool Terminal::too_small() const {
-  return width_ < pc::kTextColumns || height_ < pc::kTextRows;
+  return width_ < pc::kTextColumns || height_ < kLeastRows;
 }
 
-// The page sits over the rows it was read from, or as near to them as the terminal allows now.
+// The page sits over the rows it was read from, or as near to them as the terminal allows now; on
+// a terminal of fewer rows than the page its last row is the terminal's last, and the rows above
+// the top edge are not drawn.
 void Terminal::place_page() {
   int top = seed_->top_row;
   if (top + pc::kTextRows > height_) top = height_ - pc::kTextRows;
-  if (top < 0) top = 0;
+  const int highest = height_ < pc::kTextRows ? height_ - pc::kTextRows : 0;
+  if (top < highest) top = highest;
   page_top_ = top;
   renderer_ = std::make_unique<Renderer>(renderer_caps(caps_, kind_, top, width_, seed_->glyphs));
-  renderer_->keep_original(seed_->page, seed_->original);
+  renderer_->keep_original(seed_->original);
 }
 
 void Terminal::start_machine() {
   pc::start(kind_, this);
-  pc::load_text_page(seed_->page);
+  pc::seed_text_page(seed_->page);
   pc::set_cursor_position(seed_->cursor_row, seed_->cursor_column);
   base_ = pc::copy_text_page();
   base_cursor_ = pc::cursor_state();
@@ -229,8 +235,10 @@ void Terminal::close() {
     const bool cells_back = source_ && source_->puts_back();
     send(leave_sequence(!cells_back));
     if (cells_back && !source_->put_back(source_context())) send(restore_page_);
-    // The shell's next prompt starts on a line of its own, not after tallix's.
-    if (console_line_open_) send("\r\n");
+    // The shell's next prompt starts on a line of its own, not after tallix's. A caller that
+    // keeps the screen itself (the resident) puts its program's screen back: a line end there
+    // would scroll it by a row on the last one.
+    if (console_line_open_ && !caller_keeps_screen_) send("\r\n");
     const termios found = found_modes();
     tcsetattr(in_fd_, TCSADRAIN, &found);
     open_ = false;
@@ -265,7 +273,7 @@ void Terminal::present() {
     return;
   }
   if (redraw_all_) redraw_all();
-  send(renderer_->render(now.data(), pc::cursor_state()));
+  send(renderer_->render(now.data(), pc::written_cells(), pc::cursor_state()));
 }
 
 void Terminal::start_drawing() {
@@ -274,13 +282,14 @@ void Terminal::start_drawing() {
   if (caps_.enter_alternate.empty()) {
     // No alternate screen: leaving draws the user's screen again, where it was read from.
     Renderer restore(renderer_caps(caps_, kind_, seed_->top_row, width_, seed_->glyphs));
-    restore.keep_original(seed_->page, seed_->original);
-    restore_page_ = restore.render(base_.data(), base_cursor_) + caps_.reset_attributes;
+    restore.keep_original(seed_->original);
+    restore_page_ =
+        restore.render(base_.data(), pc::WrittenCells(), base_cursor_) + caps_.reset_attributes;
     if (source_) source_->keep(source_context());
   } else {
     send(caps_.enter_alternate);
   }
-  renderer_->keep_original(seed_->page, seed_->original);
+  renderer_->keep_original(seed_->original);
   redraw_all_ = true;
   update_sequences();
 }
@@ -497,6 +506,8 @@ void Terminal::console_output(const char* text, size_t length) {
   }
   const pc::TextPage now = pc::copy_text_page();
   note_teletype(base_, now);
+  // The terminal showed this text itself, in its own look: part of the user's screen.
+  pc::forget_writes();
   base_ = now;
   base_cursor_ = pc::cursor_state();
 }

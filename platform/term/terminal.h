@@ -25,6 +25,10 @@ class ScreenSource;
 struct SeedScreen;
 struct SourceContext;
 
+// The notice that stands alone on a terminal too small for the page ("tallix needs 80x21: the
+// terminal is 60x20", with the sign ×), cut to the columns there are.
+std::string too_small_notice(const std::string& program, int width, int height);
+
 class Terminal : public pc::FrontEnd {
  public:
   // The program's name goes into the notice on a terminal too small for the page.
@@ -33,7 +37,8 @@ class Terminal : public pc::FrontEnd {
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
 
-  // Checks that standard input and output are one terminal of at least 80x25 with a known type,
+  // Checks that standard input and output are one terminal of at least 80 columns and kLeastRows
+  // rows (a shorter one shows the page's lower rows) with a known type,
   // reads the screen as it stands, and takes the terminal over. On failure *why says what is
   // wrong and the terminal has not been touched.
   bool open(pc::MachineKind kind, std::string* why);
@@ -116,6 +121,7 @@ class Terminal : public pc::FrontEnd {
   std::string restore_page_;  // where the terminal has no alternate screen: the user's screen
   uint64_t bytes_sent_ = 0;
   std::unique_ptr<ScreenSource> given_source_;
+  bool caller_keeps_screen_ = false;  // a source was given: the caller puts its screen back
   std::vector<std::string> prompt_leave_keys_;
   bool prompt_left_by_key_ = false;
 };

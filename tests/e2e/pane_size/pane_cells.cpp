@@ -3,6 +3,9 @@
 // character takes two columns.
 //   usage: pane_cells BEFORE AFTER TOP LEFT ROWS COLUMNS
 // Prints the first cells that differ and ends with status 1, or status 0 when all are equal.
+//   usage: pane_cells --painted CAPTURE TOP LEFT ROWS COLUMNS
+// Checks one capture instead: every cell inside the rectangle has a colour of its own, foreground
+// and background (the PC's), and none outside it has a background colour (the terminal's own).
 // It reads the SGR sequences on its own terms, apart from the front end's reader that it checks.
 #include <cstdio>
 #include <fstream>
@@ -127,17 +130,55 @@ std::string read_file(const char* path) {
   return all.str();
 }
 
+struct Rectangle {
+  int top, left, rows, columns;
+  bool holds(size_t row, size_t column) const {
+    return static_cast<int>(row) >= top && static_cast<int>(row) < top + rows &&
+           static_cast<int>(column) >= left && static_cast<int>(column) < left + columns;
+  }
+};
+
+int check_painted(const std::vector<std::vector<Cell>>& capture, const Rectangle& inside) {
+  int wrong = 0, checked = 0;
+  for (size_t row = 0; row < capture.size(); ++row) {
+    for (size_t column = 0; column < capture[row].size(); ++column) {
+      const std::string& look = capture[row][column].look;
+      const bool has_fg = look.find("fg=") != std::string::npos;
+      const bool has_bg = look.find("bg=") != std::string::npos;
+      const bool in = inside.holds(row, column);
+      ++checked;
+      if ((in ? has_fg && has_bg : !has_bg) || ++wrong > 5) continue;
+      std::printf("row %zu column %zu %s: '%s' %s\n", row, column, in ? "inside" : "outside",
+                  capture[row][column].text.c_str(), look.c_str());
+    }
+  }
+  // Cells beyond a row's end are blanks in the default look: right for outside, never inside.
+  for (int row = inside.top; row < inside.top + inside.rows; ++row) {
+    const size_t shown = static_cast<size_t>(row) < capture.size() ? capture[row].size() : 0;
+    if (shown < static_cast<size_t>(inside.left + inside.columns) && ++wrong <= 5) {
+      std::printf("row %d ends at column %zu, inside the rectangle\n", row, shown);
+    }
+  }
+  std::printf("%d cells checked, %d in the wrong colours\n", checked, wrong);
+  return wrong == 0 && checked > 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 7) {
-    std::fprintf(stderr, "usage: pane_cells BEFORE AFTER TOP LEFT ROWS COLUMNS\n");
+    std::fprintf(stderr,
+                 "usage: pane_cells BEFORE AFTER TOP LEFT ROWS COLUMNS\n"
+                 "       pane_cells --painted CAPTURE TOP LEFT ROWS COLUMNS\n");
     return 2;
+  }
+  const int top = std::stoi(argv[3]), left = std::stoi(argv[4]);
+  const int rows = std::stoi(argv[5]), columns = std::stoi(argv[6]);
+  if (std::string(argv[1]) == "--painted") {
+    return check_painted(parse(read_file(argv[2])), Rectangle{top, left, rows, columns});
   }
   const auto before = parse(read_file(argv[1]));
   const auto after = parse(read_file(argv[2]));
-  const int top = std::stoi(argv[3]), left = std::stoi(argv[4]);
-  const int rows = std::stoi(argv[5]), columns = std::stoi(argv[6]);
   int differences = 0, compared = 0;
   for (size_t row = 0; row < before.size() || row < after.size(); ++row) {
     const size_t width = std::max(row < before.size() ? before[row].size() : 0,

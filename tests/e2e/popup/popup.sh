@@ -248,12 +248,13 @@ tmx_wait_for '█Dec█' 5 || fail "no popup over a 70x20 pane in a 130x42 windo
 tmx_send Escape
 tmx_wait_gone '█Dec█' 5 || fail "Esc did not close the popup over the small pane"
 
-# ---- A window smaller than 80x25: a message, no popup, nothing started.
+# ---- A window smaller than 80x21 (70x19 under the status line): a message, no popup, nothing
+# started.
 tmx resize-window -t e2e -x 70 -y 20
 poll_until 5 '[[ $(inner display-message -p -t e2e "#{client_width}x#{client_height}") == 70x20 ]]' || true
 starts=$(wc -l <"$started")
 tmx_send C-b Y
-tmx_wait_for 'tallix needs a window of 80x25; this one is 70x20' 5 || fail "no message for a 70x20 window"
+tmx_wait_for 'tallix needs a window of 80x21; this one is 70x19' 5 || fail "no message for a 70x20 window"
 sleep 0.3 # time for a start that must not come
 (($(wc -l <"$started") == starts)) || fail "tallix was started for a 70x20 window"
 tmx_screen_has '█Dec█' && fail "a popup opened in a 70x20 window"

@@ -1,4 +1,4 @@
-# No terminal, a terminal smaller than 80x25, an unknown machine: one "tallix: " line, status 1,
+# No terminal, a terminal smaller than 80x21, an unknown machine: one "tallix: " line, status 1,
 # and the terminal as it was.
 source "$(dirname "$0")/shell_lib.sh"
 shell_start
@@ -16,7 +16,7 @@ expect_refusal() {
 expect_refusal '$T < /dev/null' "standard input not a terminal"
 expect_refusal '$T | cat; (exit ${PIPESTATUS[0]})' "standard output not a terminal"
 expect_refusal 'stty cols 79; $T; s=$?; stty cols 80; (exit $s)' "79 columns"
-expect_refusal 'stty rows 24; $T; s=$?; stty rows 25; (exit $s)' "24 rows"
+expect_refusal 'stty rows 20; $T; s=$?; stty rows 25; (exit $s)' "20 rows"
 expect_refusal 'TALLIX_MACHINE=ega $T' "an unknown machine"
 tmx_type_line clear
 tmx_expect_sane_tty

@@ -28,6 +28,41 @@ TEST_P(TextPageTest, LoadAndCopyUseTheAdaptersPage) {
   EXPECT_EQ(peekb(kVideoSegment, other), 0);
 }
 
+// A store marks the cell it lands in, character or attribute byte, whatever value it stores; a
+// store beside the page or into the other adapter's page marks nothing; seeding clears the marks.
+TEST_P(TextPageTest, StoresMarkTheirCellsWrittenUntilThePageIsSeeded) {
+  Headless h(GetParam());
+  EXPECT_TRUE(written_cells().none()) << "a fresh machine's blank page was written";
+  const uint16_t base = GetParam() == MachineKind::mono ? kMonoPage : kColourPage;
+  const uint16_t other = base == kMonoPage ? kColourPage : kMonoPage;
+  const uint16_t first = base;
+  pokeb(kVideoSegment, static_cast<uint16_t>(base - 1), 1);           // the byte before the page
+  pokeb(kVideoSegment, static_cast<uint16_t>(base + kPageBytes), 1);  // the one after it
+  pokeb(kVideoSegment, other, 1);
+  EXPECT_TRUE(written_cells().none());
+  const TextCell same = text_cell(5, 3);
+  pokeb(kVideoSegment, video_offset(5, 3), same.ch);  // the value it already held
+  pokew(kVideoSegment, video_offset(79, 24), 0x0720);
+  pokeb(kVideoSegment, static_cast<uint16_t>(video_offset(10, 0) + 1), 0x1F);  // attribute only
+  pokeb(kVideoSegment, first, 'x');
+  WrittenCells expected;
+  for (const int cell : {3 * kTextColumns + 5, kTextCells - 1, 10, 0}) expected.set(cell);
+  EXPECT_EQ(written_cells(), expected);
+  // Through a segment of its own, the same cell: the address is what counts.
+  pokeb(static_cast<uint16_t>(kVideoSegment + base / 16 + 1), 2, 'y');  // cell 9's character
+  expected.set(9);
+  EXPECT_EQ(written_cells(), expected);
+  seed_text_page(copy_text_page());
+  EXPECT_TRUE(written_cells().none());
+  load_text_page(filled_text_page(' ', 0x07));
+  EXPECT_TRUE(written_cells().all()) << "loading a page is storing every cell";
+  forget_writes();
+  EXPECT_TRUE(written_cells().none());
+  pokeb(kVideoSegment, first, 'x');
+  start(GetParam(), front_end());
+  EXPECT_TRUE(written_cells().none()) << "a new start seeds a blank page";
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, TextPageTest,
                          testing::Values(MachineKind::vga_colour, MachineKind::cga_colour,
                                          MachineKind::mono),

@@ -11,6 +11,7 @@
 #include "platform/pc/text_page.h"
 #include "platform/term/cp437.h"
 #include "platform/term/screen_copy.h"
+#include "platform/term/screen_seed.h"
 
 namespace tty {
 namespace {
@@ -333,9 +334,10 @@ pc::CursorState hidden_cursor() {
 TEST(RendererOriginals, UntouchedCellsKeepTheirLookAndWrittenOnesTakeThePcs) {
   const Originals o;
   Renderer renderer(ansi_caps(Display::colour16));
-  renderer.keep_original(o.seed, o.cells);
+  renderer.keep_original(o.cells);
   pc::TextPage page = o.seed;
-  const std::string first = renderer.render(page.data(), hidden_cursor());
+  pc::WrittenCells written;
+  const std::string first = renderer.render(page.data(), written, hidden_cursor());
   EXPECT_NE(first.find("\x1b[0;38;5;208ma\x1b[0;3mb\x1b[0m\xe6\xbc\xa2"), std::string::npos)
       << first;
   EXPECT_EQ(std::count(first.begin(), first.end(), '?'), 1)  // the one of "hide the cursor"
@@ -344,25 +346,160 @@ TEST(RendererOriginals, UntouchedCellsKeepTheirLookAndWrittenOnesTakeThePcs) {
   // look, the written cell in the PC's colours.
   page[6] = 'x';
   page[7] = 0x1F;
-  const std::string second = renderer.render(page.data(), hidden_cursor());
+  written.set(3);
+  const std::string second = renderer.render(page.data(), written, hidden_cursor());
   EXPECT_NE(second.find("\x1b[1;3H \x1b[97;44mx"), std::string::npos) << second;
-  // Put back as the seed had it, the wide character is whole again.
+  // Put back as the seed had it, the cell is still one the tool wrote: a blank in the PC's
+  // colours, whatever it holds.
   page = o.seed;
-  const std::string third = renderer.render(page.data(), hidden_cursor());
-  EXPECT_NE(third.find("\x1b[1;3H\x1b[0m\xe6\xbc\xa2"), std::string::npos) << third;
+  const std::string third = renderer.render(page.data(), written, hidden_cursor());
+  EXPECT_EQ(third, "\x1b[1;3H\x1b[0m \x1b[37;40m ") << third;
+  // Seeded anew, the wide character is whole again.
+  renderer.keep_original(o.cells);
+  const std::string fourth = renderer.render(page.data(), pc::WrittenCells(), hidden_cursor());
+  EXPECT_NE(fourth.find("\x1b[0m\xe6\xbc\xa2"), std::string::npos) << fourth;
 }
 
 TEST(RendererOriginals, OnAnErasedScreenDefaultBlanksAreLeftAsTheyStand) {
   const Originals o;
   Renderer renderer(ansi_caps(Display::colour16));
-  renderer.keep_original(o.seed, o.cells);
+  renderer.keep_original(o.cells);
   renderer.forget_screen(true);
-  const std::string erased = renderer.render(o.seed.data(), hidden_cursor());
+  const std::string erased = renderer.render(o.seed.data(), pc::WrittenCells(), hidden_cursor());
   renderer.forget_screen(false);
-  const std::string unknown = renderer.render(o.seed.data(), hidden_cursor());
+  const std::string unknown = renderer.render(o.seed.data(), pc::WrittenCells(), hidden_cursor());
   EXPECT_EQ(std::count(erased.begin(), erased.end(), ' '), 0) << erased;
   // Unknown, every blank is written in its own look.
   EXPECT_GT(std::count(unknown.begin(), unknown.end(), ' '), pc::kTextCells - 10);
+}
+
+// A terminal whose default colours are light: the screen under the program is blanks and text in
+// the default look, read back as 07h. A tool draws a box of 07h over it, blanks included, and a
+// row of 07h text, as the chart's normal rows are.
+struct LightScreen {
+  pc::TextPage seed = pc::filled_text_page(' ', 0x07);
+  ScreenCopy cells;
+  LightScreen() {
+    cells.resize(pc::kTextColumns, pc::kTextRows);
+    for (ScreenCell& cell : cells.cells) cell = ScreenCell{" ", CellLook{}, false};
+    put(seed, 0, 10, "vim text", 0x07);
+    for (int i = 0; i < 8; ++i) cells.at(i, 10).text = std::string(1, "vim text"[i]);
+  }
+};
+
+// The tool's box: columns 2-11 of rows 8-12, the same 07h blanks as the seed, "vim" overdrawn.
+void draw_box(pc::TextPage& page, pc::WrittenCells& written) {
+  for (int row = 8; row <= 12; ++row) {
+    for (int column = 2; column <= 11; ++column) {
+      const int index = row * pc::kTextColumns + column;
+      page[index * 2] = ' ';
+      page[index * 2 + 1] = 0x07;
+      written.set(index);
+    }
+  }
+  put(page, 3, 9, "NUL", 0x07);
+}
+
+bool in_box(int row, int column) {
+  return row >= 8 && row <= 12 && column >= 2 && column <= 11;
+}
+
+TEST(RendererWrites, EveryCellATookWroteTakesThePcsColoursAndTheRestTheirOwn) {
+  const LightScreen light;
+  const Look pc_grey = look_of(0x07, Display::colour16);
+  ASSERT_NE(pc_grey, Look{});
+  for (const bool erased : {false, true}) {
+    SCOPED_TRACE(erased ? "on the erased alternate screen" : "on a screen not known");
+    Renderer renderer(ansi_caps(Display::colour16));
+    renderer.keep_original(light.cells);
+    renderer.forget_screen(erased);
+    pc::TextPage page = light.seed;
+    pc::WrittenCells written;
+    draw_box(page, written);
+    ModelTerminal model;
+    model.feed(renderer.render(page.data(), written, hidden_cursor()));
+    for (int row = 0; row < pc::kTextRows; ++row) {
+      for (int column = 0; column < pc::kTextColumns; ++column) {
+        SCOPED_TRACE(testing::Message() << "cell " << column << "," << row);
+        const ModelTerminal::Cell& cell = model.at(row, column);
+        ASSERT_EQ(cell.look, in_box(row, column) ? pc_grey : Look{});
+      }
+    }
+    EXPECT_EQ(model.at(9, 3).glyph, U'N');
+    EXPECT_EQ(model.at(10, 1).glyph, U'i');
+    EXPECT_EQ(model.at(10, 2).glyph, U' ') << "the box's blank over the text";
+    EXPECT_EQ(model.at(10, 7).glyph, U' ');
+  }
+}
+
+// A cell that becomes written with the value it already held changes its look: it is sent again.
+TEST(RendererWrites, AWriteOfTheSameValueIsDrawnAgainInThePcsColours) {
+  const LightScreen light;
+  Renderer renderer(ansi_caps(Display::colour16));
+  renderer.keep_original(light.cells);
+  pc::WrittenCells written;
+  EXPECT_FALSE(renderer.render(light.seed.data(), written, hidden_cursor()).empty());
+  EXPECT_EQ(renderer.render(light.seed.data(), written, hidden_cursor()), "");
+  written.set(10 * pc::kTextColumns + 1);  // the "i" of "vim", stored again as it was
+  EXPECT_EQ(renderer.render(light.seed.data(), written, hidden_cursor()), "\x1b[11;2H\x1b[37;40mi");
+}
+
+// A blank page seed gives blank cells in the default look: a cell never written is its text in
+// that look (the prompt the terminal wrote itself), and on the erased screen a blank costs
+// nothing. A page read with its PC attributes and no cells (the Linux console) is drawn in the
+// PC's colours throughout, written or not.
+TEST(RendererWrites, ABlankSeedKeepsTheTerminalsLookAndAConsolePageItsAttributes) {
+  for (const bool blank_seed : {true, false}) {
+    SCOPED_TRACE(blank_seed ? "a blank page seed" : "a page without cells");
+    Renderer renderer(ansi_caps(Display::colour16));
+    pc::TextPage page = pc::filled_text_page(' ', 0x07);
+    put(page, 0, 24, "Press", 0x07);
+    pc::WrittenCells written;
+    draw_box(page, written);
+    // The terminal wrote the prompt itself over the blank page: its cells are the screen's.
+    ScreenCopy cells;
+    if (blank_seed) {
+      cells = blank_page_cells();
+      for (int i = 0; i < 5; ++i) cells.at(i, 24).text = std::string(1, "Press"[i]);
+    }
+    renderer.keep_original(cells);
+    renderer.forget_screen(true);
+    const std::string bytes = renderer.render(page.data(), written, hidden_cursor());
+    ModelTerminal model;
+    model.feed(bytes);
+    const Look pc_grey = look_of(0x07, Display::colour16);
+    for (int row = 0; row < pc::kTextRows; ++row) {
+      for (int column = 0; column < pc::kTextColumns; ++column) {
+        SCOPED_TRACE(testing::Message() << "cell " << column << "," << row);
+        const bool pc_colours = !blank_seed || in_box(row, column);
+        ASSERT_EQ(model.at(row, column).look, pc_colours ? pc_grey : Look{});
+      }
+    }
+    EXPECT_EQ(model.at(24, 0).glyph, U'P');
+    // The box (50 cells, a move a row) and the prompt, nothing for the default blanks.
+    if (blank_seed) {
+      EXPECT_LT(bytes.size(), 120u) << bytes;
+    }
+  }
+}
+
+// A terminal of fewer rows than the page: the rows above its top edge are never drawn, and the
+// cursor in them is not shown.
+TEST(RendererWrites, RowsBeyondTheTopEdgeAreNeverDrawn) {
+  RendererCaps caps = ansi_caps(Display::colour16);
+  caps.first_row = 2;
+  caps.move_to = [](int row, int column) {
+    EXPECT_GE(row, 2) << "a move to a row beyond the top edge";
+    return "\x1b[" + std::to_string(row - 1) + ";" + std::to_string(column + 1) + "H";
+  };
+  Renderer renderer(caps);
+  const pc::TextPage page = pc::filled_text_page('#', 0x1F);
+  const std::string bytes = renderer.render(page.data(), pc::CursorState{1, 5, true});
+  EXPECT_EQ(count(bytes, "#"), static_cast<size_t>(23 * pc::kTextColumns));
+  EXPECT_EQ(count(bytes, "\x1b[?25h"), 0u);
+  EXPECT_NE(bytes.find("\x1b[?25l"), std::string::npos);
+  const std::string shown = renderer.render(page.data(), pc::CursorState{2, 5, true});
+  EXPECT_EQ(shown, "\x1b[1;6H\x1b[?25h");
 }
 
 }  // namespace

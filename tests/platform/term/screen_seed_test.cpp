@@ -190,5 +190,48 @@ TEST(Colours, NearestPcColours) {
   EXPECT_EQ(pc_colour_of_palette(21, false), 1);  // 0000FF is nearer to 0000AA than to 5555FF
 }
 
+// A pane of 23 rows read with its row 0 on the page's: the page moves down two rows, so that its
+// last row is the pane's last, the rows above the top edge blank; the cells and cursor move too.
+TEST(LowerPage, ATerminalOfFewerRowsHasThePagesTopRowsBeyondItsTopEdge) {
+  const std::string capture = "top row\n" + std::string(21, '\n') + "\x1b[31mlast row\x1b[0m\n";
+  SeedScreen seed;
+  seed_from_capture(capture, 80, 23, 3, 22, false, &seed);
+  ASSERT_EQ(seed.top_row, 0);
+  ASSERT_EQ(ch(seed, 0, 22), 'l');
+  lower_page(23, &seed);
+  EXPECT_EQ(seed.top_row, -2);
+  EXPECT_EQ(seed.cursor_row, 24);
+  EXPECT_EQ(seed.cursor_column, 3);
+  EXPECT_EQ(ch(seed, 0, 2), 't');
+  EXPECT_EQ(ch(seed, 0, 24), 'l');
+  EXPECT_EQ(attr(seed, 0, 24), 0x04);
+  for (const int row : {0, 1}) {
+    for (int column = 0; column < pc::kTextColumns; ++column) {
+      ASSERT_EQ(ch(seed, column, row), ' ');
+      ASSERT_EQ(attr(seed, column, row), 0x07);
+      ASSERT_EQ(seed.original.at(column, row).text, " ");
+      ASSERT_EQ(seed.original.at(column, row).look, CellLook{});
+    }
+  }
+  EXPECT_EQ(seed.original.at(0, 2).text, "t");
+  EXPECT_EQ(seed.original.at(0, 24).text, "l");
+  EXPECT_NE(seed.original.at(0, 24).look, CellLook{});
+  // The whole screen stays in the terminal's rows.
+  EXPECT_EQ(seed.whole.at(0, 22).text, "l");
+}
+
+TEST(LowerPage, LeavesAPageOnATerminalOf25RowsOrMoreAsItIs) {
+  const std::string capture = "top row\n";
+  for (const int rows : {25, 40}) {
+    SeedScreen seed;
+    seed_from_capture(capture, 80, rows, 0, 0, false, &seed);
+    const pc::TextPage read = seed.page;
+    lower_page(rows, &seed);
+    EXPECT_EQ(seed.page, read);
+    EXPECT_EQ(seed.top_row, 0);
+    EXPECT_EQ(seed.cursor_row, 0);
+  }
+}
+
 }  // namespace
 }  // namespace tty
