@@ -35,6 +35,10 @@ class ScreenSource {
   // says it did).
   virtual bool puts_back() const { return false; }
   virtual bool put_back(const SourceContext&) { return false; }
+  // Whether the caller has the screen ready for the tool and puts it back itself afterwards (the
+  // resident): then the front end neither switches screens nor ends the prompt's line, since
+  // whatever it wrote there would land on the program's screen.
+  virtual bool screen_kept_by_caller() const { return false; }
 };
 
 // The sources in the order they are tried: the tmux pane the program runs in, what the client

@@ -215,6 +215,15 @@ std::string Terminal::leave_sequence(bool with_page) const {
   return leave + caps_.keypad_off + kModifiedKeysOff;
 }
 
+// Leaving a screen the caller puts back: the looks and the keys as found, the screen as it is.
+std::string Terminal::leave_in_place() const {
+  return caps_.reset_attributes + caps_.keypad_off + kModifiedKeysOff;
+}
+
+bool Terminal::screen_kept_by_caller() const {
+  return source_ && source_->screen_kept_by_caller();
+}
+
 void Terminal::update_sequences() {
   std::string enter = kModifiedKeysOn + caps_.keypad_on;
   if (drawing_) enter += caps_.enter_alternate;
@@ -227,10 +236,14 @@ void Terminal::close() {
     SignalBlock block;
     // The Linux console gets its cells back byte for byte, and its cursor with them.
     const bool cells_back = source_ && source_->puts_back();
-    send(leave_sequence(!cells_back));
+    if (screen_kept_by_caller()) {
+      send(leave_in_place());
+    } else {
+      send(leave_sequence(!cells_back));
+    }
     if (cells_back && !source_->put_back(source_context())) send(restore_page_);
     // The shell's next prompt starts on a line of its own, not after tallix's.
-    if (console_line_open_) send("\r\n");
+    if (console_line_open_ && !screen_kept_by_caller()) send("\r\n");
     const termios found = found_modes();
     tcsetattr(in_fd_, TCSADRAIN, &found);
     open_ = false;
@@ -277,7 +290,7 @@ void Terminal::start_drawing() {
     restore.keep_original(seed_->page, seed_->original);
     restore_page_ = restore.render(base_.data(), base_cursor_) + caps_.reset_attributes;
     if (source_) source_->keep(source_context());
-  } else {
+  } else if (!screen_kept_by_caller()) {
     send(caps_.enter_alternate);
   }
   renderer_->keep_original(seed_->page, seed_->original);

@@ -81,6 +81,8 @@ class Terminal : public pc::FrontEnd {
   void handle_events();
   void screen_unknown();
   std::string leave_sequence(bool with_page) const;
+  std::string leave_in_place() const;
+  bool screen_kept_by_caller() const;
   void update_sequences();
   void send(const std::string& bytes);
   Input wait_input(int timeout_ms);

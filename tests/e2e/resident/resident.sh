@@ -90,6 +90,12 @@ case_alternate_screen() {
   for i in $(seq 1 60); do printf '\e[3%dm colour line %d \e[1mbold %d\e[0m\n' $((i % 8)) "$i" "$i"; done \
     > "$work/colours.txt"
   start_resident_shell
+  # The shell's screen under less gets nothing from the pop-up either: its prompt is on the
+  # bottom row, and the Enter that starts less is the one line it scrolls by.
+  tmx_type_line "seq 30"
+  tmx_wait_for '^30$' 5 || fail "seq did not print"
+  local history
+  history=$(($(tmx_pane_format '#{history_size}') + 1))
   # A short name: less shows it on its last row, where the prompt goes.
   tmx_type_line "less -R colours.txt"
   tmx_wait_for 'colour line 1 ' 5 || fail "less did not show the file"
@@ -109,6 +115,10 @@ case_alternate_screen() {
   tmx_wait_for 'colour line 60 ' 5 || fail "less does not answer G after the pop-up"
   tmx_send q
   tmx_wait_gone 'colour line 60 ' 5 || fail "less does not answer q"
+  [[ "$(tmx_pane_format '#{history_size}')" == "$history" ]] ||
+    fail "the shell's history has $(tmx_pane_format '#{history_size}') lines, not $history"
+  tmx_screen | tail -2 | head -1 | grep -Eq '^\$ less -R colours.txt$' ||
+    fail "the shell's screen moved under less"
 }
 
 case_held_output() {
@@ -233,6 +243,37 @@ case_inside_tmux() {
   tmx_wait_gone 'ASCII Tables' 5 || fail "Esc did not leave the chart"
   wait_for_cells "$before" || fail "the pane is not as it was"
   [[ ! -e "$work/tmux-asked" ]] || fail "tallix asked tmux"
+}
+
+# Three pop-ups with the cursor on the bottom row: nothing reaches the program's screen that the
+# program did not write, so the history does not grow, the rows stay where they were, and what is
+# typed next lands after the prompt.
+case_no_scroll() {
+  start_resident_shell
+  tmx_type_line "seq 100"
+  tmx_wait_for '^100$' 5 || fail "seq did not print"
+  tmx_wait_for '^\$ ?$' 5 || fail "the shell did not prompt after seq"
+  local before place history
+  before=$(tmx_screen_attrs)
+  place=$(cursor)
+  history=$(tmx_pane_format '#{history_size}')
+  local i
+  for i in 1 2 3; do
+    tmx_send F12
+    tmx_wait_for "$PROMPT" 5 || fail "F12 did not bring the prompt ($i)"
+    tmx_send c
+    tmx_wait_for 'Dec' 5 || fail "c did not open the calculator ($i)"
+    tmx_send Escape
+    tmx_wait_gone 'Dec' 5 || fail "Esc did not leave the calculator ($i)"
+    wait_for_cells "$before" || fail "the pane is not as it was after pop-up $i"
+    [[ "$(cursor)" == "$place" ]] || fail "the cursor is at $(cursor), not $place, after pop-up $i"
+  done
+  [[ "$(tmx_pane_format '#{history_size}')" == "$history" ]] ||
+    fail "the history grew from $history to $(tmx_pane_format '#{history_size}') lines"
+  tmx_send -l 'echo typed-""here'
+  tmx_send Enter
+  tmx_wait_for '^typed-here$' 5 || fail "the typed line did not run"
+  tmx_screen | grep -Eq '^\$ echo typed-""here$' || fail "what was typed is not on the prompt's line"
 }
 
 case_no_paste() {
