@@ -105,6 +105,17 @@ void start_at_cursor(int fd, Model* model, std::string* typed_ahead) {
   }
 }
 
+// The user's terminal is gone: the program's terminal hangs up in turn, as a terminal does when
+// it closes. Closing its master side has the kernel send its session's leader SIGHUP and SIGCONT
+// and gives every read there an end, so that even a program that put the signal off, or never
+// got one, finds that its keys cannot come. (The hang-up signal to tallix itself may never come:
+// a session leader that ignores it does not pass it on.)
+void hang_up(Child* child, Relay* relay) {
+  relay->forget_program();
+  close(child->master);
+  child->master = -1;
+}
+
 }  // namespace
 
 bool parse_options(int argc, char** argv, Options* options, std::string* why) {
@@ -180,6 +191,7 @@ int run(const Options& options, const Menu& menu) {
       pop_up(context, menu);
       g_resized = 1;  // the menu had the resizes: the size is looked at again
     }
+    if (relay.terminal_closed() && child.master >= 0) hang_up(&child, &relay);
     for (const int s : kPassedSignals) {
       if (g_passed[s]) {
         g_passed[s] = 0;
@@ -207,7 +219,7 @@ int run(const Options& options, const Menu& menu) {
   relay.drain_program();
   relay.flush();
   tcsetattr(STDIN_FILENO, TCSADRAIN, &found);
-  close(child.master);
+  if (child.master >= 0) close(child.master);
   if (own_fd >= 0) close(own_fd);
   return exit_status_of(wait_status);
 }

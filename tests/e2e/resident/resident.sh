@@ -276,6 +276,56 @@ case_no_scroll() {
   tmx_screen | grep -Eq '^\$ echo typed-""here$' || fail "what was typed is not on the prompt's line"
 }
 
+# The terminal made too small under the calculator and then as large as before: after Esc the
+# screen and the cursor are where the program left them, and what is typed lands on its prompt.
+case_resize_back() {
+  start_resident_shell
+  tmx_type_line "clear; seq 100"
+  tmx_wait_for "^100$" 5 || fail "seq did not print"
+  tmx_wait_for '^\$ ?$' 5 || fail "the shell did not prompt after seq"
+  local before place
+  before=$(tmx_screen_attrs)
+  place=$(cursor)
+  tmx_send F12
+  tmx_wait_for "$PROMPT" 5 || fail "F12 did not bring the prompt"
+  tmx_send c
+  tmx_wait_for 'Dec' 5 || fail "c did not open the calculator"
+  tmx resize-window -t e2e -x 60 -y 20
+  tmx_wait_for 'tallix needs 80' 5 || fail "no notice on a terminal too small"
+  tmx resize-window -t e2e -x 80 -y 25
+  tmx_wait_for 'Dec' 5 || fail "the calculator did not come back"
+  tmx_send Escape
+  tmx_wait_gone 'Dec' 5 || fail "Esc did not leave the calculator"
+  wait_for_cells "$before" || fail "the pane is not as it was before the pop-up"
+  [[ "$(cursor)" == "$place" ]] || fail "the cursor is at $(cursor), not $place"
+  tmx_send -l 'echo typed-""here'
+  tmx_send Enter
+  tmx_wait_for '^typed-here$' 5 || fail "the typed line did not run"
+  tmx_screen | grep -Eq '^\$ echo typed-""here$' || fail "what was typed is not on the prompt's line"
+}
+
+# The terminal closed with no signal to tallix (the session's leader ignores the hang-up): tallix
+# sees its terminal gone and hangs the program's terminal up in turn, so that neither waits for
+# ever for keys that cannot come.
+case_hang_up() {
+  local ids="$work/ids"
+  tmx new-window -d -n hup "sh -c 'trap \"\" HUP; env -u TMUX -u TMUX_PANE $tallix --resident sh -c \"echo \\\$PPID \\\$\\\$ > $ids.new; mv $ids.new $ids; exec bash --norc --noprofile -i\"'"
+  poll_until 5 '[[ -s $ids ]]' || fail "the program under the resident did not start"
+  # Not local: the trap sees them after the case.
+  read -r tallix_pid program_pid < "$ids"
+  # Whatever outlives the test goes with it.
+  trap 'kill -KILL "$tallix_pid" "$program_pid" 2>/dev/null || true; tmx_stop; rm -rf "$work"' EXIT
+  tmx send-keys -t hup F12
+  poll_until 5 '[[ "$(tmx capture-pane -p -t hup)" == *"Press (c)alculator"* ]]' ||
+    fail "F12 did not bring the prompt"
+  tmx send-keys -t hup Escape
+  poll_until 5 '[[ "$(tmx capture-pane -p -t hup)" != *"Press (c)alculator"* ]]' ||
+    fail "Esc did not leave the prompt"
+  tmx kill-window -t hup
+  poll_until 5 '! kill -0 "$program_pid" 2>/dev/null' || fail "the program outlived its terminal"
+  poll_until 5 '! kill -0 "$tallix_pid" 2>/dev/null' || fail "tallix outlived its terminal"
+}
+
 case_no_paste() {
   start_resident --no-paste cat -v
   tmx_send F12
