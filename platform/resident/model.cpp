@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/resident/burst.h"
+#include "platform/term/capture_reader.h"
 #include "platform/term/screen_copy.h"
 
 namespace resident {
@@ -63,10 +64,9 @@ std::string sgr_of(const Look& look) {
   std::string out = "0";
   if (look.bold) out += ";1";
   if (look.italic) out += ";3";
+  if (look.underline == VTERM_UNDERLINE_SINGLE) out += ";4";
   if (look.underline == VTERM_UNDERLINE_DOUBLE) out += ";21";
-  if (look.underline != VTERM_UNDERLINE_OFF && look.underline != VTERM_UNDERLINE_DOUBLE) {
-    out += ";4";
-  }
+  if (look.underline == VTERM_UNDERLINE_CURLY) out += ";4:3";
   if (look.blink) out += ";5";
   if (look.reverse) out += ";7";
   if (look.strike) out += ";9";
@@ -84,6 +84,29 @@ Look look_of(const VTermScreenCell& cell) {
               static_cast<int>(cell.attrs.underline),
               cell.fg,
               cell.bg};
+}
+
+// libvterm draws DEC's less-or-equal and greater-or-equal (y and z) as the slanted signs; the
+// terminals (tmux, xterm) show the plain ones.
+uint32_t as_terminals_show(uint32_t c) {
+  if (c == 0x2A7D) return 0x2264;
+  if (c == 0x2A7E) return 0x2265;
+  return c;
+}
+
+// One cell's characters as UTF-8, its right half included: libvterm keeps a wide character whole
+// when one of its halves is written over, where the terminal shows the other half blank.
+void append_cell_text(std::string& out, const VTermScreenCell& cell) {
+  const uint32_t first = cell.chars[0];
+  if (first == 0 || first > 0x10FFFF || (cell.width == 1 && tty::columns_of(first) == 2)) {
+    out += ' ';
+    return;
+  }
+  for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0 && cell.chars[i] <= 0x10FFFF;
+       ++i) {
+    append_utf8(out, as_terminals_show(cell.chars[i]));
+  }
+  if (cell.width == 2 && tty::columns_of(first) != 2) out += ' ';
 }
 
 constexpr int kMouseAndFocusModes[] = {9, 1000, 1001, 1002, 1003, 1004, 1005, 1006, 1015};
@@ -249,14 +272,7 @@ std::string Model::capture() const {
         out += "\x1b[" + now + "m";
         look = now;
       }
-      if (cell.chars[0] == 0 || cell.chars[0] > 0x10FFFF) {
-        out += ' ';
-      } else {
-        for (int i = 0;
-             i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0 && cell.chars[i] <= 0x10FFFF; ++i) {
-          append_utf8(out, cell.chars[i]);
-        }
-      }
+      append_cell_text(out, cell);
       // The right half of a wide character is a cell of its own in libvterm: it is skipped.
       if (cell.width == 2) ++column;
     }

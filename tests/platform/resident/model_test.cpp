@@ -76,6 +76,53 @@ TEST(ResidentModel, RedrawGivesTheSameScreen) {
   EXPECT_EQ(copy.cursor_column(), model.cursor_column());
 }
 
+// What a program writes comes back from the model as the terminal (tmux's capture) shows it.
+struct Conversion {
+  const char* name;
+  const char* written;
+  const char* first_row;  // the capture's first row
+};
+
+const Conversion kConversions[] = {
+    {"curly_underline", "\x1b[4:3mc\x1b[0m", "\x1b[0;4:3mc\x1b[0m"},
+    {"single_underline", "\x1b[4mu\x1b[0m", "\x1b[0;4mu\x1b[0m"},
+    {"double_underline", "\x1b[21mu\x1b[0m", "\x1b[0;21mu\x1b[0m"},
+    {"dec_less_greater", "\x1b(0yz\x1b(B", "\xe2\x89\xa4\xe2\x89\xa5"},
+    {"dec_lines", "\x1b(0lqk\x1b(B", "\xe2\x94\x8c\xe2\x94\x80\xe2\x94\x90"},
+    {"wide_right_half_overwritten",
+     "ab\xe6\xbc\xa2"
+     "cd\x1b[4GX",
+     "ab Xcd"},
+    {"wide_left_half_overwritten",
+     "ab\xe6\xbc\xa2"
+     "cd\x1b[3GX",
+     "abX cd"},
+    {"wide_whole",
+     "ab\xe6\xbc\xa2"
+     "cd",
+     "ab\xe6\xbc\xa2"
+     "cd"},
+};
+
+void PrintTo(const Conversion& conversion, std::ostream* out) {
+  *out << conversion.name;
+}
+
+class ResidentModelConversion : public ::testing::TestWithParam<Conversion> {};
+
+TEST_P(ResidentModelConversion, ComesBackAsTheTerminalShowsIt) {
+  resident::Model model(25, 80);
+  feed(model, GetParam().written);
+  const std::string capture = model.capture();
+  std::string row = capture.substr(0, capture.find('\n'));
+  // The blanks at the end of the row say nothing.
+  while (!row.empty() && row.back() == ' ') row.pop_back();
+  EXPECT_EQ(row, GetParam().first_row);
+}
+
+INSTANTIATE_TEST_SUITE_P(Written, ResidentModelConversion, ::testing::ValuesIn(kConversions),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(ResidentModel, FollowsTheAlternateScreen) {
   resident::Model model(25, 80);
   feed(model, "normal");
