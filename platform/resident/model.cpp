@@ -6,8 +6,8 @@
 #include <algorithm>
 
 #include "platform/resident/burst.h"
+#include "platform/resident/sgr_forms.h"
 #include "platform/term/capture_reader.h"
-#include "platform/term/screen_copy.h"
 
 namespace resident {
 
@@ -36,6 +36,12 @@ void append_utf8(std::string& out, uint32_t c) {
 void append_colour(std::string& out, const VTermColor& colour, int base) {
   if ((base == 30 && VTERM_COLOR_IS_DEFAULT_FG(&colour)) ||
       (base == 40 && VTERM_COLOR_IS_DEFAULT_BG(&colour))) {
+    return;
+  }
+  int marked = 0;
+  if (VTERM_COLOR_IS_RGB(&colour) &&
+      indexed_mark(colour.rgb.red, colour.rgb.green, colour.rgb.blue, &marked)) {
+    out += ";" + std::to_string(base + 8) + ";5;" + std::to_string(marked);
     return;
   }
   if (VTERM_COLOR_IS_INDEXED(&colour)) {
@@ -230,11 +236,17 @@ void Model::settle() const {
   if (pending_starts_clear_) skip = plain_scrolled_away(pending_, 2 * rows_ + 2, &looks);
   if (skip > 0) {
     looks += '\r';
-    vterm_input_write(vt_, looks.data(), looks.size());
+    write_screen(looks.data(), looks.size());
   }
-  vterm_input_write(vt_, pending_.data() + skip, pending_.size() - skip);
+  write_screen(pending_.data() + skip, pending_.size() - skip);
   between_sequences_ = ends_between_sequences(pending_, between_sequences_);
   pending_.clear();
+}
+
+void Model::write_screen(const char* bytes, size_t length) const {
+  std::string rewritten;
+  sgr_forms_.rewrite(bytes, length, &rewritten);
+  vterm_input_write(vt_, rewritten.data(), rewritten.size());
 }
 
 void Model::resize(int rows, int columns) {
@@ -259,23 +271,40 @@ int Model::cursor_column() const {
   return std::min(pos.col, columns_ - 1);
 }
 
+// The columns of the row up to its last cell that is not a blank in the default look.
+int Model::used_columns(int row) const {
+  int used = 0;
+  for (int column = 0; column < columns_; ++column) {
+    VTermScreenCell cell{};
+    if (!vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell)) continue;
+    const bool blank = cell.chars[0] == 0 || cell.chars[0] == ' ';
+    if (!blank || sgr_of(look_of(cell)) != "0") used = column + cell.width;
+  }
+  return std::min(used, columns_);
+}
+
+// The row's cells up to end as UTF-8, the look as SGR wherever it changes from *look on.
+void Model::append_row(int row, int end, std::string* look, std::string* out) const {
+  for (int column = 0; column < end; ++column) {
+    VTermScreenCell cell{};
+    if (!vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell)) continue;
+    const std::string now = sgr_of(look_of(cell));
+    if (now != *look) {
+      *out += "\x1b[" + now + "m";
+      *look = now;
+    }
+    append_cell_text(*out, cell);
+    // The right half of a wide character is a cell of its own in libvterm: it is skipped.
+    if (cell.width == 2) ++column;
+  }
+}
+
 std::string Model::capture() const {
   settle();
   std::string out;
   std::string look = "0";
   for (int row = 0; row < rows_; ++row) {
-    for (int column = 0; column < columns_; ++column) {
-      VTermScreenCell cell{};
-      if (!vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell)) continue;
-      const std::string now = sgr_of(look_of(cell));
-      if (now != look) {
-        out += "\x1b[" + now + "m";
-        look = now;
-      }
-      append_cell_text(out, cell);
-      // The right half of a wide character is a cell of its own in libvterm: it is skipped.
-      if (cell.width == 2) ++column;
-    }
+    append_row(row, columns_, &look, &out);
     out += '\n';
   }
   return out;
@@ -287,15 +316,19 @@ tty::SeedScreen Model::seed(bool mono) const {
   return seed;
 }
 
+// Straight from libvterm's cells, so that every look comes back in the form it was written.
 std::string Model::redraw() const {
-  tty::ScreenCopy copy;
-  tty::parse_pane_cells(capture(), columns_, rows_, &copy);
-  // A page placed below the screen: every cell is drawn.
-  const tty::PagePlace everywhere{rows_, 0, columns_, rows_};
-  const auto move_to = [](int row, int column) {
-    return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
-  };
-  return "\x1b[0m\x1b[H\x1b[2J" + tty::draw_around_page(copy, everywhere, move_to);
+  settle();
+  std::string out = "\x1b[0m\x1b[H\x1b[2J";
+  for (int row = 0; row < rows_; ++row) {
+    const int end = used_columns(row);
+    if (end == 0) continue;
+    std::string look = "0";
+    out += "\x1b[" + std::to_string(row + 1) + "H";
+    append_row(row, end, &look, &out);
+    if (look != "0") out += "\x1b[0m";
+  }
+  return out;
 }
 
 std::string Model::pen() const {

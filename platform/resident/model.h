@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/resident/sgr_forms.h"
 #include "platform/term/screen_seed.h"
 
 struct VTerm;
@@ -67,7 +68,10 @@ class Model {
  private:
   friend struct ModelCallbacks;
   std::string pen() const;
+  int used_columns(int row) const;
+  void append_row(int row, int end, std::string* look, std::string* out) const;
   void settle() const;
+  void write_screen(const char* bytes, size_t length) const;
 
   VTerm* vt_ = nullptr;
   VTermScreen* screen_ = nullptr;
@@ -76,6 +80,7 @@ class Model {
   int rows_ = 0, columns_ = 0;
   bool alternate_ = false;
   ProgramModes modes_;
+  mutable SgrForms sgr_forms_;   // on the way to the screen
   mutable std::string pending_;  // fed to the modes' parser, not yet to the screen
   mutable bool pending_starts_clear_ = true;
   mutable bool between_sequences_ = true;  // where the bytes fed so far left the parser  // between

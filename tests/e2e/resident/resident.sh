@@ -87,8 +87,10 @@ case_paste() {
 }
 
 case_alternate_screen() {
-  for i in $(seq 1 60); do printf '\e[3%dm colour line %d \e[1mbold %d\e[0m\n' $((i % 8)) "$i" "$i"; done \
-    > "$work/colours.txt"
+  # Both forms of the 16 colours: 31 and 38;5;1 are not the same to the terminal.
+  for i in $(seq 1 60); do
+    printf '\e[3%dm colour line %d \e[1mbold %d\e[0m \e[38;5;%dmindexed\e[0m\n' $((i % 8)) "$i" "$i" $((i % 16))
+  done > "$work/colours.txt"
   start_resident_shell
   # The shell's screen under less gets nothing from the pop-up either: its prompt is on the
   # bottom row, and the Enter that starts less is the one line it scrolls by.

@@ -97,6 +97,12 @@ const Conversion kConversions[] = {
      "ab\xe6\xbc\xa2"
      "cd\x1b[3GX",
      "abX cd"},
+    {"indexed_low_colours",
+     "\x1b[38;5;1mA\x1b[31mB\x1b[38;5;9mC\x1b[91mD\x1b[48;5;2mE\x1b[42mF\x1b[38:5:3mG\x1b[0m",
+     "\x1b[0;38;5;1mA\x1b[0;31mB\x1b[0;38;5;9mC\x1b[0;91mD\x1b[0;91;48;5;2mE\x1b[0;91;42mF"
+     "\x1b[0;38;5;3;42mG\x1b[0m"},
+    {"indexed_and_rgb_colours", "\x1b[1;38;5;200;48;2;1;2;3mA\x1b[38;2;7;251;300;5mB\x1b[0m",
+     "\x1b[0;1;38;5;200;48;2;1;2;3mA\x1b[0;1;5;38;2;7;251;44;48;2;1;2;3mB\x1b[0m"},
     {"wide_whole",
      "ab\xe6\xbc\xa2"
      "cd",
@@ -122,6 +128,18 @@ TEST_P(ResidentModelConversion, ComesBackAsTheTerminalShowsIt) {
 
 INSTANTIATE_TEST_SUITE_P(Written, ResidentModelConversion, ::testing::ValuesIn(kConversions),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The model is looked at between the two halves of a colour's sequence.
+TEST(ResidentModel, KeepsTheFormOfAColourCutInTwo) {
+  for (const std::string cut : {"\x1b", "\x1b[", "\x1b[38;5", "\x1b[38;5;1"}) {
+    resident::Model model(25, 80);
+    feed(model, cut);
+    model.cursor_row();
+    feed(model, std::string("\x1b[38;5;1mA").substr(cut.size()));
+    const std::string want = "\x1b[0;38;5;1mA";
+    EXPECT_EQ(model.capture().substr(0, want.size()), want) << cut.substr(1);
+  }
+}
 
 TEST(ResidentModel, FollowsTheAlternateScreen) {
   resident::Model model(25, 80);
