@@ -160,6 +160,11 @@ void Terminal::seed_screen() {
     seed_ = std::move(read);
     source_ = std::move(source);
     in_popup_ = seed_->in_popup;
+    if (!source_->alternate_screen_works()) {
+      caps_.enter_alternate.clear();
+      caps_.leave_alternate.clear();
+      draws_in_place_ = true;
+    }
     return;
   }
 }
@@ -239,6 +244,10 @@ void Terminal::close() {
     if (screen_kept_by_caller()) {
       send(leave_in_place());
     } else {
+      // Only the cells the tool changed go back, each as it was read.
+      if (draws_in_place_ && drawing_ && !too_small()) {
+        restore_page_ = renderer_->render(base_.data(), base_cursor_) + caps_.reset_attributes;
+      }
       send(leave_sequence(!cells_back));
     }
     if (cells_back && !source_->put_back(source_context())) send(restore_page_);
@@ -295,6 +304,12 @@ void Terminal::start_drawing() {
   }
   renderer_->keep_original(seed_->page, seed_->original);
   redraw_all_ = true;
+  if (draws_in_place_) {
+    // The terminal shows the screen that was read: the tool draws only its own cells over it.
+    renderer_->assume_shown(base_.data());
+    renderer_->forget_cursor();
+    redraw_all_ = false;
+  }
   update_sequences();
 }
 
