@@ -13,6 +13,7 @@
 
 #include "platform/pc/text_page.h"
 #include "platform/resident/held_output.h"
+#include "platform/term/gnu_screen.h"
 #include "platform/term/signals.h"
 #include "platform/term/terminfo.h"
 
@@ -115,6 +116,12 @@ void pop_up(const PopUpContext& context, const Menu& menu) {
   std::string why;
   if (tty::load_terminfo(std::getenv("TERM"), context.terminal_fd, &caps, &why)) {
     tty::unload_terminfo();
+  }
+  // GNU screen keeps no alternate screen unless asked: the program's screen is drawn again from
+  // the model after the menu, as on a terminal without one.
+  if (tty::inside_gnu_screen()) {
+    caps.enter_alternate.clear();
+    caps.leave_alternate.clear();
   }
   // On the normal screen the terminal keeps the program's screen on its own while the menu is on
   // the alternate screen: the screen is drawn there once, for the prompt to stand on.
