@@ -257,6 +257,22 @@ void Model::resize(int rows, int columns) {
   vterm_set_size(vt_, rows, columns);
 }
 
+void Model::follow_cursor(int row, int column) {
+  const int moved = cursor_row() - row;
+  std::string bytes;
+  const bool margins = modes_.scroll_top != 0 || modes_.scroll_bottom != 0;
+  if (moved != 0 && margins) bytes += "\x1b[r";
+  if (moved > 0) bytes += "\x1b[" + std::to_string(moved) + "S";
+  if (moved < 0) bytes += "\x1b[" + std::to_string(-moved) + "T";
+  if (moved != 0 && margins) {
+    bytes += "\x1b[" + std::to_string(modes_.scroll_top) + ";" +
+             std::to_string(modes_.scroll_bottom) + "r";
+  }
+  bytes += "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
+  // Straight to the screen: the program's modes are not the model's to change.
+  write_screen(bytes.data(), bytes.size());
+}
+
 int Model::cursor_row() const {
   settle();
   VTermPos pos{};

@@ -40,6 +40,9 @@ class Model {
   // what scrolls away unseen costs nothing.
   void feed(const char* bytes, size_t length);
   void resize(int rows, int columns);
+  // The terminal moved the rows and the cursor on its own (a resize): the rows move by as many as
+  // the cursor did, and the cursor stands where the terminal has it.
+  void follow_cursor(int row, int column);
 
   int rows() const { return rows_; }
   int columns() const { return columns_; }

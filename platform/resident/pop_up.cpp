@@ -2,6 +2,7 @@
 #include "platform/resident/pop_up.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include "platform/pc/text_page.h"
 #include "platform/resident/held_output.h"
 #include "platform/term/gnu_screen.h"
+#include "platform/term/screen_seed.h"
 #include "platform/term/signals.h"
 #include "platform/term/terminfo.h"
 
@@ -22,6 +24,8 @@ namespace resident {
 namespace {
 
 const char kPasteFile[] = "paste.cal";
+// A terminal that has not answered the cursor question by then will not.
+constexpr int kCursorAnswerMs = 300;
 
 // A folder of the user's own for the menu's files, so that paste.cal is the one the calculator
 // wrote in this pop-up; "" when none can be made.
@@ -80,6 +84,20 @@ MenuResult run_menu(const PopUp& pop_up, const Menu& menu) {
 
 }  // namespace
 
+bool ask_terminal_cursor(int fd, int* row, int* column, std::string* typed_ahead) {
+  static const char kAsk[] = "\x1b[6n";
+  if (write(fd, kAsk, sizeof kAsk - 1) != static_cast<ssize_t>(sizeof kAsk - 1)) return false;
+  for (int waits = 0; waits < kCursorAnswerMs / 10; ++waits) {
+    pollfd in{fd, POLLIN, 0};
+    if (poll(&in, 1, 10) <= 0) continue;
+    char buffer[256];
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n > 0) typed_ahead->append(buffer, static_cast<size_t>(n));
+    if (tty::take_cursor_report(*typed_ahead, row, column)) return true;
+  }
+  return false;
+}
+
 winsize terminal_size(int fd) {
   winsize size{};
   if (ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
@@ -130,16 +148,20 @@ void pop_up(const PopUpContext& context, const Menu& menu) {
   relay.flush();
 
   tcsetattr(STDIN_FILENO, TCSADRAIN, &context.found);
+  const int resizes_before = tty::resizes_seen();
   HeldOutput held(context.master);
   const MenuResult result = run_menu(PopUp{model, *context.key}, menu);
   const std::string output = held.stop();
   tcsetattr(STDIN_FILENO, TCSADRAIN, &context.raw);
 
-  // A resize while the menu was up: the model and the program follow it now. The terminal has
-  // moved the normal screen's cursor with its own rules, and knows its place better then.
+  // A resize while the menu was up, even one back to the size before: the model and the program
+  // follow the size now. The terminal has moved the normal screen's rows and cursor with its own
+  // rules (a terminal that pushed rows into its scrollback on the shrink does not bring them back
+  // on the growth), and knows the cursor's place better then.
   const winsize size_after = terminal_size(context.terminal_fd);
-  const bool resized =
-      size_after.ws_row != size_before.ws_row || size_after.ws_col != size_before.ws_col;
+  const bool resized = tty::resizes_seen() != resizes_before ||
+                       size_after.ws_row != size_before.ws_row ||
+                       size_after.ws_col != size_before.ws_col;
   if (resized) resize_program(context.master, size_after, &model);
   std::string back;
   if (own_alternate) {
@@ -151,6 +173,15 @@ void pop_up(const PopUpContext& context, const Menu& menu) {
     back += model.redraw();
   }
   relay.to_terminal(back + model.restore(!(own_alternate && resized)));
+  if (own_alternate && resized) {
+    relay.flush();
+    int row = 0, column = 0;
+    std::string typed;
+    if (ask_terminal_cursor(context.terminal_fd, &row, &column, &typed)) {
+      model.follow_cursor(row, column);
+    }
+    relay.to_program(typed);
+  }
   relay.program_output(output.data(), output.size());
   if (result.key_again && !context.key->empty()) relay.to_program(context.key->front());
   if (context.paste && result.pasted) {

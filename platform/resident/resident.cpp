@@ -18,7 +18,6 @@
 #include "platform/resident/key_names.h"
 #include "platform/resident/pop_up.h"
 #include "platform/resident/relay.h"
-#include "platform/term/screen_seed.h"
 
 namespace resident {
 
@@ -84,25 +83,12 @@ int own_terminal_fd() {
 // The program starts where the terminal's cursor stands, under whatever the terminal shows
 // (which the model cannot know and holds as blank): the terminal is asked where that is.
 // What the user typed meanwhile goes to the program.
-constexpr int kCursorAnswerMs = 300;
-
 void start_at_cursor(int fd, Model* model, std::string* typed_ahead) {
-  static const char kAsk[] = "\x1b[6n";
-  if (write(fd, kAsk, sizeof kAsk - 1) != static_cast<ssize_t>(sizeof kAsk - 1)) return;
   int row = 0, column = 0;
-  for (int waits = 0; waits < kCursorAnswerMs / 10; ++waits) {
-    pollfd in{fd, POLLIN, 0};
-    if (poll(&in, 1, 10) <= 0) continue;
-    char buffer[256];
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n > 0) typed_ahead->append(buffer, static_cast<size_t>(n));
-    if (tty::take_cursor_report(*typed_ahead, &row, &column)) {
-      const std::string place =
-          "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
-      model->feed(place.data(), place.size());
-      return;
-    }
-  }
+  if (!ask_terminal_cursor(fd, &row, &column, typed_ahead)) return;
+  const std::string place =
+      "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
+  model->feed(place.data(), place.size());
 }
 
 // The user's terminal is gone: the program's terminal hangs up in turn, as a terminal does when

@@ -282,8 +282,11 @@ case_no_scroll() {
 # screen and the cursor are where the program left them, and what is typed lands on its prompt.
 case_resize_back() {
   start_resident_shell
-  tmx_type_line "clear; seq 100"
-  tmx_wait_for "^100$" 5 || fail "seq did not print"
+  tmx resize-window -t e2e -x 100 -y 30
+  tmx_type_line "stty size"
+  tmx_wait_for '^30 100$' 5 || fail "the program's terminal was not resized"
+  tmx_type_line "clear; seq 10"
+  tmx_wait_for "^10$" 5 || fail "seq did not print"
   tmx_wait_for '^\$ ?$' 5 || fail "the shell did not prompt after seq"
   local before place
   before=$(tmx_screen_attrs)
@@ -292,9 +295,9 @@ case_resize_back() {
   tmx_wait_for "$PROMPT" 5 || fail "F12 did not bring the prompt"
   tmx_send c
   tmx_wait_for 'Dec' 5 || fail "c did not open the calculator"
-  tmx resize-window -t e2e -x 60 -y 20
+  tmx resize-window -t e2e -x 70 -y 20
   tmx_wait_for 'tallix needs 80' 5 || fail "no notice on a terminal too small"
-  tmx resize-window -t e2e -x 80 -y 25
+  tmx resize-window -t e2e -x 100 -y 30
   tmx_wait_for 'Dec' 5 || fail "the calculator did not come back"
   tmx_send Escape
   tmx_wait_gone 'Dec' 5 || fail "Esc did not leave the calculator"

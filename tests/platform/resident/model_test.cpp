@@ -141,6 +141,24 @@ TEST(ResidentModel, KeepsTheFormOfAColourCutInTwo) {
   }
 }
 
+// A terminal that pushed rows into its scrollback on a shrink and did not bring them back on the
+// growth: the model's rows go up with the cursor, the program's margins stay its own.
+TEST(ResidentModel, FollowsTheCursorTheTerminalMoved) {
+  resident::Model model(25, 80);
+  for (char c = 'a'; c < 'y'; ++c) feed(model, std::string(1, c) + "\r\n");
+  feed(model, "y");
+  model.follow_cursor(18, 1);
+  EXPECT_EQ(model.cursor_row(), 18);
+  EXPECT_EQ(model.cursor_column(), 1);
+  const std::string rows = model.capture();
+  EXPECT_EQ(rows[0], 'g');
+  EXPECT_EQ(rows[81], 'h');
+  feed(model, "\x1b[2;20r\x1b[20;1H");
+  model.follow_cursor(21, 0);  // down by one: a row comes back blank at the top of the margins
+  EXPECT_EQ(model.cursor_row(), 21);
+  EXPECT_NE(model.restore().find("\x1b[2;20r"), std::string::npos);
+}
+
 TEST(ResidentModel, FollowsTheAlternateScreen) {
   resident::Model model(25, 80);
   feed(model, "normal");
