@@ -257,22 +257,6 @@ void Model::resize(int rows, int columns) {
   vterm_set_size(vt_, rows, columns);
 }
 
-void Model::follow_cursor(int row, int column) {
-  const int moved = cursor_row() - row;
-  std::string bytes;
-  const bool margins = modes_.scroll_top != 0 || modes_.scroll_bottom != 0;
-  if (moved != 0 && margins) bytes += "\x1b[r";
-  if (moved > 0) bytes += "\x1b[" + std::to_string(moved) + "S";
-  if (moved < 0) bytes += "\x1b[" + std::to_string(-moved) + "T";
-  if (moved != 0 && margins) {
-    bytes += "\x1b[" + std::to_string(modes_.scroll_top) + ";" +
-             std::to_string(modes_.scroll_bottom) + "r";
-  }
-  bytes += "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
-  // Straight to the screen: the program's modes are not the model's to change.
-  write_screen(bytes.data(), bytes.size());
-}
-
 int Model::cursor_row() const {
   settle();
   VTermPos pos{};
@@ -333,16 +317,17 @@ tty::SeedScreen Model::seed(bool mono) const {
 }
 
 // Straight from libvterm's cells, so that every look comes back in the form it was written.
-std::string Model::redraw() const {
+std::string Model::redraw(bool erase_rows) const {
   settle();
-  std::string out = "\x1b[0m\x1b[H\x1b[2J";
+  std::string out = erase_rows ? "\x1b[0m" : "\x1b[0m\x1b[H\x1b[2J";
   for (int row = 0; row < rows_; ++row) {
     const int end = used_columns(row);
-    if (end == 0) continue;
+    if (end == 0 && !erase_rows) continue;
     std::string look = "0";
     out += "\x1b[" + std::to_string(row + 1) + "H";
     append_row(row, end, &look, &out);
     if (look != "0") out += "\x1b[0m";
+    if (erase_rows) out += "\x1b[K";
   }
   return out;
 }

@@ -40,9 +40,6 @@ class Model {
   // what scrolls away unseen costs nothing.
   void feed(const char* bytes, size_t length);
   void resize(int rows, int columns);
-  // The terminal moved the rows and the cursor on its own (a resize): the rows move by as many as
-  // the cursor did, and the cursor stands where the terminal has it.
-  void follow_cursor(int row, int column);
 
   int rows() const { return rows_; }
   int columns() const { return columns_; }
@@ -62,8 +59,10 @@ class Model {
   std::string capture() const;
   // The page and the cells around it, as the terminal front end seeds them from a tmux pane.
   tty::SeedScreen seed(bool mono) const;
-  // Draws the whole screen again over whatever the terminal shows.
-  std::string redraw() const;
+  // Draws the whole screen again over whatever the terminal shows: the screen cleared at once,
+  // or (erase_rows) each row erased after its cells, on a screen whose clearing a terminal may
+  // keep in its scrollback (tmux's scroll-on-clear on the normal screen).
+  std::string redraw(bool erase_rows = false) const;
   // Puts back the program's modes, its cursor (its place, unless the terminal keeps a better
   // one, and its visibility) and its pen.
   std::string restore(bool place_cursor = true) const;

@@ -155,9 +155,9 @@ void pop_up(const PopUpContext& context, const Menu& menu) {
   tcsetattr(STDIN_FILENO, TCSADRAIN, &context.raw);
 
   // A resize while the menu was up, even one back to the size before: the model and the program
-  // follow the size now. The terminal has moved the normal screen's rows and cursor with its own
-  // rules (a terminal that pushed rows into its scrollback on the shrink does not bring them back
-  // on the growth), and knows the cursor's place better then.
+  // follow the size now. The terminal has moved the normal screen's rows with its own rules (one
+  // that pushed rows into its scrollback on the shrink does not bring them back on the growth, nor
+  // moves its saved cursor with them): the program's screen is drawn again as the program has it.
   const winsize size_after = terminal_size(context.terminal_fd);
   const bool resized = tty::resizes_seen() != resizes_before ||
                        size_after.ws_row != size_before.ws_row ||
@@ -166,22 +166,14 @@ void pop_up(const PopUpContext& context, const Menu& menu) {
   std::string back;
   if (own_alternate) {
     back = caps.leave_alternate;
+    if (resized) back += model.redraw(true);
   } else {
     // The menu left the alternate screen, or drew on the only one: the program's screen is drawn
     // again from the model.
     if (model.alternate()) back = caps.enter_alternate;
     back += model.redraw();
   }
-  relay.to_terminal(back + model.restore(!(own_alternate && resized)));
-  if (own_alternate && resized) {
-    relay.flush();
-    int row = 0, column = 0;
-    std::string typed;
-    if (ask_terminal_cursor(context.terminal_fd, &row, &column, &typed)) {
-      model.follow_cursor(row, column);
-    }
-    relay.to_program(typed);
-  }
+  relay.to_terminal(back + model.restore());
   relay.program_output(output.data(), output.size());
   if (result.key_again && !context.key->empty()) relay.to_program(context.key->front());
   if (context.paste && result.pasted) {

@@ -72,6 +72,10 @@ TEST(ResidentModel, RedrawGivesTheSameScreen) {
   feed(copy, "junk that the redraw covers\r\n\x1b[41mmore");
   feed(copy, model.redraw() + model.restore());
   EXPECT_EQ(copy.capture(), model.capture());
+  resident::Model rows(25, 90);
+  feed(rows, "junk that the redraw covers\r\n\x1b[41mmore");
+  feed(rows, model.redraw(true) + model.restore());
+  EXPECT_EQ(rows.capture(), model.capture());
   EXPECT_EQ(copy.cursor_row(), model.cursor_row());
   EXPECT_EQ(copy.cursor_column(), model.cursor_column());
 }
@@ -139,24 +143,6 @@ TEST(ResidentModel, KeepsTheFormOfAColourCutInTwo) {
     const std::string want = "\x1b[0;38;5;1mA";
     EXPECT_EQ(model.capture().substr(0, want.size()), want) << cut.substr(1);
   }
-}
-
-// A terminal that pushed rows into its scrollback on a shrink and did not bring them back on the
-// growth: the model's rows go up with the cursor, the program's margins stay its own.
-TEST(ResidentModel, FollowsTheCursorTheTerminalMoved) {
-  resident::Model model(25, 80);
-  for (char c = 'a'; c < 'y'; ++c) feed(model, std::string(1, c) + "\r\n");
-  feed(model, "y");
-  model.follow_cursor(18, 1);
-  EXPECT_EQ(model.cursor_row(), 18);
-  EXPECT_EQ(model.cursor_column(), 1);
-  const std::string rows = model.capture();
-  EXPECT_EQ(rows[0], 'g');
-  EXPECT_EQ(rows[81], 'h');
-  feed(model, "\x1b[2;20r\x1b[20;1H");
-  model.follow_cursor(21, 0);  // down by one: a row comes back blank at the top of the margins
-  EXPECT_EQ(model.cursor_row(), 21);
-  EXPECT_NE(model.restore().find("\x1b[2;20r"), std::string::npos);
 }
 
 TEST(ResidentModel, FollowsTheAlternateScreen) {
