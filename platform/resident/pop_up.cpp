@@ -1,7 +1,6 @@
 // One pop-up of the menu.
 #include "platform/resident/pop_up.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -17,6 +16,7 @@
 #include "platform/term/gnu_screen.h"
 #include "platform/term/screen_seed.h"
 #include "platform/term/signals.h"
+#include "platform/term/system_io.h"
 #include "platform/term/terminfo.h"
 
 namespace resident {
@@ -36,18 +36,6 @@ std::string private_folder() {
   std::string path = std::string(base) + "/tallix-XXXXXX";
   if (mkdtemp(path.data()) == nullptr) return {};
   return path;
-}
-
-bool read_file(const char* path, std::string* text) {
-  const int fd = open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  char buffer[4096];
-  ssize_t n = 0;
-  while ((n = read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)) {
-    if (n > 0) text->append(buffer, static_cast<size_t>(n));
-  }
-  close(fd);
-  return n == 0;
 }
 
 bool big_enough(const winsize& size) {
@@ -72,7 +60,7 @@ MenuResult run_menu(const PopUp& pop_up, const Menu& menu) {
   result.key_again = menu(pop_up);
   tty::set_scratch(nullptr, nullptr);
   if (moved) {
-    result.pasted = read_file(kPasteFile, &result.paste_file);
+    result.pasted = tty::read_whole_file(kPasteFile, &result.paste_file);
     unlink(kPasteFile);
     if (chdir(here) != 0) {
       // The folder tallix started in is gone; the program's own is not changed by it.

@@ -1,7 +1,6 @@
 // The GNU screen source.
 #include "platform/term/gnu_screen.h"
 
-#include <fcntl.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -19,18 +18,6 @@ namespace {
 constexpr int kScreenAnswerMs = 1000;
 // screen writes the file as it handles the command, which may be a moment after its client ends.
 constexpr int kHardcopyWaitMs = 500;
-
-bool read_whole_file(const std::string& path, std::string* text) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  char buffer[8192];
-  ssize_t n = 0;
-  while ((n = read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)) {
-    if (n > 0) text->append(buffer, static_cast<size_t>(n));
-  }
-  close(fd);
-  return n == 0;
-}
 
 size_t line_count(const std::string& text) {
   size_t lines = 0;
@@ -52,7 +39,8 @@ bool read_window_text(int rows, std::string* text) {
   const uint64_t deadline = monotonic_ns() + kHardcopyWaitMs * 1'000'000ull;
   while (read) {
     text->clear();
-    if (read_whole_file(path, text) && line_count(*text) >= static_cast<size_t>(rows)) break;
+    if (read_whole_file(path.c_str(), text) && line_count(*text) >= static_cast<size_t>(rows))
+      break;
     if (monotonic_ns() >= deadline) read = false;
     usleep(5000);
   }

@@ -144,21 +144,27 @@ case_held_output() {
   [[ "$lines" == "$(seq -f 'number-%g' 1 60 | tr '\n' ' ')" ]] || fail "the lines came as: $lines"
 }
 
-case_resize() {
-  start_resident_shell
-  tmx resize-window -t e2e -x 100 -y 30
-  tmx_type_line "stty size"
-  tmx_wait_for '^30 100$' 5 || fail "the program's terminal was not resized"
+# F12 c, the window made too small for the calculator (the notice shows), then the given size
+# (columns, rows), and Esc.
+calculator_across_resize() {
   tmx_send F12
   tmx_wait_for "$PROMPT" 5 || fail "F12 did not bring the prompt"
   tmx_send c
   tmx_wait_for 'Dec' 5 || fail "c did not open the calculator"
   tmx resize-window -t e2e -x 70 -y 20
   tmx_wait_for 'tallix needs 80' 5 || fail "no notice on a terminal too small"
-  tmx resize-window -t e2e -x 90 -y 28
+  tmx resize-window -t e2e -x "$1" -y "$2"
   tmx_wait_for 'Dec' 5 || fail "the calculator did not come back"
   tmx_send Escape
   tmx_wait_gone 'Dec' 5 || fail "Esc did not leave the calculator"
+}
+
+case_resize() {
+  start_resident_shell
+  tmx resize-window -t e2e -x 100 -y 30
+  tmx_type_line "stty size"
+  tmx_wait_for '^30 100$' 5 || fail "the program's terminal was not resized"
+  calculator_across_resize 90 28
   tmx_type_line "stty size"
   tmx_wait_for '^28 90$' 5 || fail "the resize under the calculator did not reach the program"
   tmx_type_line "tput cols"
@@ -291,16 +297,7 @@ case_resize_back() {
   local before place
   before=$(tmx_screen_attrs)
   place=$(cursor)
-  tmx_send F12
-  tmx_wait_for "$PROMPT" 5 || fail "F12 did not bring the prompt"
-  tmx_send c
-  tmx_wait_for 'Dec' 5 || fail "c did not open the calculator"
-  tmx resize-window -t e2e -x 70 -y 20
-  tmx_wait_for 'tallix needs 80' 5 || fail "no notice on a terminal too small"
-  tmx resize-window -t e2e -x 100 -y 30
-  tmx_wait_for 'Dec' 5 || fail "the calculator did not come back"
-  tmx_send Escape
-  tmx_wait_gone 'Dec' 5 || fail "Esc did not leave the calculator"
+  calculator_across_resize 100 30
   wait_for_cells "$before" || fail "the pane is not as it was before the pop-up"
   [[ "$(cursor)" == "$place" ]] || fail "the cursor is at $(cursor), not $place"
   tmx_send -l 'echo typed-""here'

@@ -3,8 +3,10 @@
 # grows, nor moves its saved cursor with them. The calculator is up across a shrink and a growth
 # back; after Esc what is typed must land on the program's prompt.
 #   usage: xterm_resize.sh path/to/tallix
-set -euo pipefail
 tallix=$(realpath "$1")
+here=$(cd "$(dirname "$0")" && pwd)
+# For its poll helper; no tmux server is started.
+source "$here/../tmux_lib.sh"
 for tool in Xvfb xterm xdotool; do
   command -v "$tool" >/dev/null || { echo "$tool is not installed: skipped"; exit 77; }
 done
@@ -19,16 +21,6 @@ stop() {
   rm -rf "$work"
 }
 trap stop EXIT
-
-poll_until() {
-  local seconds=$1 i
-  shift
-  for ((i = 0; i < seconds * 20; i++)); do
-    eval "$*" && return 0
-    sleep 0.05
-  done
-  return 1
-}
 
 # The X server picks a free display and names it.
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
