@@ -103,13 +103,12 @@ class Terminal : public pc::FrontEnd {
   std::unique_ptr<ScreenSource> source_;  // the one the screen was read from
   pc::TextPage base_{};                   // the user's screen with the prompt: not a drawing
   pc::CursorState base_cursor_;
-  bool drawing_ = false;         // a tool has drawn: the page is on the alternate screen
-  bool in_popup_ = false;        // a tmux popup over the pane the page was read from
-  bool draws_in_place_ = false;  // over the screen that was read, with no alternate screen
-  int width_ = 0, height_ = 0;   // the terminal's size now
-  int page_top_ = 0;             // the terminal row of the page's row 0
-  bool redraw_all_ = false;      // the next drawing draws the whole screen
-  bool notice_shown_ = false;    // the terminal shows the too-small notice
+  bool drawing_ = false;        // a tool has drawn: the page is on the alternate screen
+  bool in_popup_ = false;       // a tmux popup over the pane the page was read from
+  int width_ = 0, height_ = 0;  // the terminal's size now
+  int page_top_ = 0;            // the terminal row of the page's row 0
+  bool redraw_all_ = false;     // the next drawing draws the whole screen
+  bool notice_shown_ = false;   // the terminal shows the too-small notice
   bool end_of_input_ = false;
   size_t typed_ahead_left_ = 0;     // bytes of input typed before the terminal was taken over
   bool console_line_open_ = false;  // the prompt stands on the terminal without a line end
@@ -120,6 +119,10 @@ class Terminal : public pc::FrontEnd {
   uint64_t bytes_sent_ = 0;
   std::unique_ptr<ScreenSource> given_source_;
   std::vector<std::string> prompt_leave_keys_;
+
+  // Over the screen that was read, with no alternate screen (GNU screen): the tool draws only its
+  // own cells, and leaving draws back only those.
+  bool draws_in_place_ = false;
   bool prompt_left_by_key_ = false;
 };
 
