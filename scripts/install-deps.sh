@@ -18,6 +18,8 @@ test_packages=(
   libbenchmark-dev                # bench/
   tmux                            # end-to-end tests of tallix in a real terminal
   less                            # the editor under tallix's pop-up in the end-to-end test
+  screen                          # tallix inside GNU screen: the end-to-end test runs it there
+  xterm xvfb xdotool              # the resident's resize test in an xterm, which keeps pushed rows
   clang libclang-rt-14-dev        # libFuzzer targets
   coreutils                       # pr and cksum, the benchmarks' yardsticks
   groff man-db                    # the manual pages are rendered and checked for warnings

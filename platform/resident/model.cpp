@@ -6,7 +6,8 @@
 #include <algorithm>
 
 #include "platform/resident/burst.h"
-#include "platform/term/screen_copy.h"
+#include "platform/resident/sgr_forms.h"
+#include "platform/term/capture_reader.h"
 
 namespace resident {
 
@@ -37,6 +38,12 @@ void append_colour(std::string& out, const VTermColor& colour, int base) {
       (base == 40 && VTERM_COLOR_IS_DEFAULT_BG(&colour))) {
     return;
   }
+  int marked = 0;
+  if (VTERM_COLOR_IS_RGB(&colour) &&
+      indexed_mark(colour.rgb.red, colour.rgb.green, colour.rgb.blue, &marked)) {
+    out += ";" + std::to_string(base + 8) + ";5;" + std::to_string(marked);
+    return;
+  }
   if (VTERM_COLOR_IS_INDEXED(&colour)) {
     const int index = colour.indexed.idx;
     if (index < 8) {
@@ -63,10 +70,9 @@ std::string sgr_of(const Look& look) {
   std::string out = "0";
   if (look.bold) out += ";1";
   if (look.italic) out += ";3";
+  if (look.underline == VTERM_UNDERLINE_SINGLE) out += ";4";
   if (look.underline == VTERM_UNDERLINE_DOUBLE) out += ";21";
-  if (look.underline != VTERM_UNDERLINE_OFF && look.underline != VTERM_UNDERLINE_DOUBLE) {
-    out += ";4";
-  }
+  if (look.underline == VTERM_UNDERLINE_CURLY) out += ";4:3";
   if (look.blink) out += ";5";
   if (look.reverse) out += ";7";
   if (look.strike) out += ";9";
@@ -84,6 +90,29 @@ Look look_of(const VTermScreenCell& cell) {
               static_cast<int>(cell.attrs.underline),
               cell.fg,
               cell.bg};
+}
+
+// libvterm draws DEC's less-or-equal and greater-or-equal (y and z) as the slanted signs; the
+// terminals (tmux, xterm) show the plain ones.
+uint32_t as_terminals_show(uint32_t c) {
+  if (c == 0x2A7D) return 0x2264;
+  if (c == 0x2A7E) return 0x2265;
+  return c;
+}
+
+// One cell's characters as UTF-8, its right half included: libvterm keeps a wide character whole
+// when one of its halves is written over, where the terminal shows the other half blank.
+void append_cell_text(std::string& out, const VTermScreenCell& cell) {
+  const uint32_t first = cell.chars[0];
+  if (first == 0 || first > 0x10FFFF || (cell.width == 1 && tty::columns_of(first) == 2)) {
+    out += ' ';
+    return;
+  }
+  for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0 && cell.chars[i] <= 0x10FFFF;
+       ++i) {
+    append_utf8(out, as_terminals_show(cell.chars[i]));
+  }
+  if (cell.width == 2 && tty::columns_of(first) != 2) out += ' ';
 }
 
 constexpr int kMouseAndFocusModes[] = {9, 1000, 1001, 1002, 1003, 1004, 1005, 1006, 1015};
@@ -207,11 +236,17 @@ void Model::settle() const {
   if (pending_starts_clear_) skip = plain_scrolled_away(pending_, 2 * rows_ + 2, &looks);
   if (skip > 0) {
     looks += '\r';
-    vterm_input_write(vt_, looks.data(), looks.size());
+    write_screen(looks.data(), looks.size());
   }
-  vterm_input_write(vt_, pending_.data() + skip, pending_.size() - skip);
+  write_screen(pending_.data() + skip, pending_.size() - skip);
   between_sequences_ = ends_between_sequences(pending_, between_sequences_);
   pending_.clear();
+}
+
+void Model::write_screen(const char* bytes, size_t length) const {
+  std::string rewritten;
+  sgr_forms_.rewrite(bytes, length, &rewritten);
+  vterm_input_write(vt_, rewritten.data(), rewritten.size());
 }
 
 void Model::resize(int rows, int columns) {
@@ -236,30 +271,40 @@ int Model::cursor_column() const {
   return std::min(pos.col, columns_ - 1);
 }
 
+// The columns of the row up to its last cell that is not a blank in the default look.
+int Model::used_columns(int row) const {
+  int used = 0;
+  for (int column = 0; column < columns_; ++column) {
+    VTermScreenCell cell{};
+    if (!vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell)) continue;
+    const bool blank = cell.chars[0] == 0 || cell.chars[0] == ' ';
+    if (!blank || sgr_of(look_of(cell)) != "0") used = column + cell.width;
+  }
+  return std::min(used, columns_);
+}
+
+// The row's cells up to end as UTF-8, the look as SGR wherever it changes from *look on.
+void Model::append_row(int row, int end, std::string* look, std::string* out) const {
+  for (int column = 0; column < end; ++column) {
+    VTermScreenCell cell{};
+    if (!vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell)) continue;
+    const std::string now = sgr_of(look_of(cell));
+    if (now != *look) {
+      *out += "\x1b[" + now + "m";
+      *look = now;
+    }
+    append_cell_text(*out, cell);
+    // The right half of a wide character is a cell of its own in libvterm: it is skipped.
+    if (cell.width == 2) ++column;
+  }
+}
+
 std::string Model::capture() const {
   settle();
   std::string out;
   std::string look = "0";
   for (int row = 0; row < rows_; ++row) {
-    for (int column = 0; column < columns_; ++column) {
-      VTermScreenCell cell{};
-      if (!vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell)) continue;
-      const std::string now = sgr_of(look_of(cell));
-      if (now != look) {
-        out += "\x1b[" + now + "m";
-        look = now;
-      }
-      if (cell.chars[0] == 0 || cell.chars[0] > 0x10FFFF) {
-        out += ' ';
-      } else {
-        for (int i = 0;
-             i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0 && cell.chars[i] <= 0x10FFFF; ++i) {
-          append_utf8(out, cell.chars[i]);
-        }
-      }
-      // The right half of a wide character is a cell of its own in libvterm: it is skipped.
-      if (cell.width == 2) ++column;
-    }
+    append_row(row, columns_, &look, &out);
     out += '\n';
   }
   return out;
@@ -271,15 +316,20 @@ tty::SeedScreen Model::seed(bool mono) const {
   return seed;
 }
 
-std::string Model::redraw() const {
-  tty::ScreenCopy copy;
-  tty::parse_pane_cells(capture(), columns_, rows_, &copy);
-  // A page placed below the screen: every cell is drawn.
-  const tty::PagePlace everywhere{rows_, 0, columns_, rows_};
-  const auto move_to = [](int row, int column) {
-    return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
-  };
-  return "\x1b[0m\x1b[H\x1b[2J" + tty::draw_around_page(copy, everywhere, move_to);
+// Straight from libvterm's cells, so that every look comes back in the form it was written.
+std::string Model::redraw(bool erase_rows) const {
+  settle();
+  std::string out = erase_rows ? "\x1b[0m" : "\x1b[0m\x1b[H\x1b[2J";
+  for (int row = 0; row < rows_; ++row) {
+    const int end = used_columns(row);
+    if (end == 0 && !erase_rows) continue;
+    std::string look = "0";
+    out += "\x1b[" + std::to_string(row + 1) + "H";
+    append_row(row, end, &look, &out);
+    if (look != "0") out += "\x1b[0m";
+    if (erase_rows) out += "\x1b[K";
+  }
+  return out;
 }
 
 std::string Model::pen() const {

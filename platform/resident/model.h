@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/resident/sgr_forms.h"
 #include "platform/term/screen_seed.h"
 
 struct VTerm;
@@ -58,8 +59,10 @@ class Model {
   std::string capture() const;
   // The page and the cells around it, as the terminal front end seeds them from a tmux pane.
   tty::SeedScreen seed(bool mono) const;
-  // Draws the whole screen again over whatever the terminal shows.
-  std::string redraw() const;
+  // Draws the whole screen again over whatever the terminal shows: the screen cleared at once,
+  // or (erase_rows) each row erased after its cells, on a screen whose clearing a terminal may
+  // keep in its scrollback (tmux's scroll-on-clear on the normal screen).
+  std::string redraw(bool erase_rows = false) const;
   // Puts back the program's modes, its cursor (its place, unless the terminal keeps a better
   // one, and its visibility) and its pen.
   std::string restore(bool place_cursor = true) const;
@@ -67,7 +70,10 @@ class Model {
  private:
   friend struct ModelCallbacks;
   std::string pen() const;
+  int used_columns(int row) const;
+  void append_row(int row, int end, std::string* look, std::string* out) const;
   void settle() const;
+  void write_screen(const char* bytes, size_t length) const;
 
   VTerm* vt_ = nullptr;
   VTermScreen* screen_ = nullptr;
@@ -76,6 +82,7 @@ class Model {
   int rows_ = 0, columns_ = 0;
   bool alternate_ = false;
   ProgramModes modes_;
+  mutable SgrForms sgr_forms_;   // on the way to the screen
   mutable std::string pending_;  // fed to the modes' parser, not yet to the screen
   mutable bool pending_starts_clear_ = true;
   mutable bool between_sequences_ = true;  // where the bytes fed so far left the parser  // between

@@ -13,6 +13,7 @@ class ModelScreen : public tty::ScreenSource {
     *seed = model_.seed(context.mono);
     return true;
   }
+  bool screen_kept_by_caller() const override { return true; }
 
  private:
   const Model& model_;

@@ -1,7 +1,6 @@
 // One pop-up of the menu.
 #include "platform/resident/pop_up.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -14,12 +13,22 @@
 
 #include "platform/pc/text_page.h"
 #include "platform/resident/held_output.h"
+#include "platform/term/gnu_screen.h"
 #include "platform/term/screen_seed.h"
 #include "platform/term/signals.h"
+#include "platform/term/system_io.h"
 #include "platform/term/terminal.h"
 #include "platform/term/terminfo.h"
 
 namespace resident {
+
+namespace {
+
+const char kPasteFile[] = "paste.cal";
+// A terminal that has not answered the cursor question by then will not.
+constexpr int kCursorAnswerMs = 300;
+
+}  // namespace
 
 std::string private_folder() {
   const char* base = std::getenv("XDG_RUNTIME_DIR");
@@ -31,20 +40,6 @@ std::string private_folder() {
 }
 
 namespace {
-
-const char kPasteFile[] = "paste.cal";
-
-bool read_file(const char* path, std::string* text) {
-  const int fd = open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  char buffer[4096];
-  ssize_t n = 0;
-  while ((n = read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)) {
-    if (n > 0) text->append(buffer, static_cast<size_t>(n));
-  }
-  close(fd);
-  return n == 0;
-}
 
 bool big_enough(const winsize& size) {
   return size.ws_col >= pc::kTextColumns && size.ws_row >= tty::kLeastRows;
@@ -107,7 +102,7 @@ MenuResult run_menu(const PopUp& pop_up, const Menu& menu) {
   result.key_again = menu(pop_up);
   tty::set_scratch(nullptr, nullptr);
   if (moved) {
-    result.pasted = read_file(kPasteFile, &result.paste_file);
+    result.pasted = tty::read_whole_file(kPasteFile, &result.paste_file);
     unlink(kPasteFile);
     if (chdir(here) != 0) {
       // The folder tallix started in is gone; the program's own is not changed by it.
@@ -118,6 +113,20 @@ MenuResult run_menu(const PopUp& pop_up, const Menu& menu) {
 }
 
 }  // namespace
+
+bool ask_terminal_cursor(int fd, int* row, int* column, std::string* typed_ahead) {
+  static const char kAsk[] = "\x1b[6n";
+  if (write(fd, kAsk, sizeof kAsk - 1) != static_cast<ssize_t>(sizeof kAsk - 1)) return false;
+  for (int waits = 0; waits < kCursorAnswerMs / 10; ++waits) {
+    pollfd in{fd, POLLIN, 0};
+    if (poll(&in, 1, 10) <= 0) continue;
+    char buffer[256];
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n > 0) typed_ahead->append(buffer, static_cast<size_t>(n));
+    if (tty::take_cursor_report(*typed_ahead, row, column)) return true;
+  }
+  return false;
+}
 
 winsize terminal_size(int fd) {
   winsize size{};
@@ -152,6 +161,12 @@ void pop_up(const PopUpContext& context, const Menu& menu) {
   if (tty::load_terminfo(std::getenv("TERM"), context.terminal_fd, &caps, &why)) {
     tty::unload_terminfo();
   }
+  // GNU screen keeps no alternate screen unless asked: the program's screen is drawn again from
+  // the model after the menu, as on a terminal without one.
+  if (tty::inside_gnu_screen()) {
+    caps.enter_alternate.clear();
+    caps.leave_alternate.clear();
+  }
   // On the normal screen the terminal keeps the program's screen on its own while the menu is on
   // the alternate screen: the screen is drawn there once, for the prompt to stand on.
   const bool own_alternate = !model.alternate() && !caps.enter_alternate.empty();
@@ -167,27 +182,32 @@ void pop_up(const PopUpContext& context, const Menu& menu) {
     relay.flush();
     menu_opens = true;
   }
+  const int resizes_before = tty::resizes_seen();
   tcsetattr(STDIN_FILENO, TCSADRAIN, &context.found);
   const MenuResult result = menu_opens ? run_menu(PopUp{model, *context.key}, menu) : MenuResult{};
   const std::string output = held.stop();
   tcsetattr(STDIN_FILENO, TCSADRAIN, &context.raw);
 
-  // A resize while the menu was up: the model and the program follow it now. The terminal has
-  // moved the normal screen's cursor with its own rules, and knows its place better then.
+  // A resize while the menu was up, even one back to the size before: the model and the program
+  // follow the size now. The terminal has moved the normal screen's rows with its own rules (one
+  // that pushed rows into its scrollback on the shrink does not bring them back on the growth, nor
+  // moves its saved cursor with them): the program's screen is drawn again as the program has it.
   const winsize size_after = terminal_size(context.terminal_fd);
-  const bool resized =
-      size_after.ws_row != size_before.ws_row || size_after.ws_col != size_before.ws_col;
+  const bool resized = tty::resizes_seen() != resizes_before ||
+                       size_after.ws_row != size_before.ws_row ||
+                       size_after.ws_col != size_before.ws_col;
   if (resized) resize_program(context.master, size_after, &model);
   std::string back;
   if (own_alternate) {
     back = caps.leave_alternate;
+    if (resized) back += model.redraw(true);
   } else {
     // The menu left the alternate screen, or drew on the only one: the program's screen is drawn
     // again from the model.
     if (model.alternate()) back = caps.enter_alternate;
     back += model.redraw();
   }
-  relay.to_terminal(back + model.restore(!(own_alternate && resized)));
+  relay.to_terminal(back + model.restore());
   relay.program_output(output.data(), output.size());
   if (result.key_again && !context.key->empty()) relay.to_program(context.key->front());
   if (context.paste && result.pasted) {

@@ -38,6 +38,10 @@ void resize_program(int master, const winsize& size, Model* model);
 // made. tallix --then runs in one too.
 std::string private_folder();
 
+// Asks the terminal on fd where its cursor is (CSI 6n), waiting a moment for the answer; what
+// was typed meanwhile is added to *typed_ahead.
+bool ask_terminal_cursor(int fd, int* row, int* column, std::string* typed_ahead);
+
 // The calculator's paste file as the program gets it: the value without the line end, as a
 // paste when the program asked for bracketed pastes.
 std::string paste_bytes(const std::string& file_text, bool bracketed);

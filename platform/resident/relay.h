@@ -54,6 +54,12 @@ class Relay {
   void to_terminal(const std::string& bytes) { to_terminal_.append(bytes); }
   void to_program(const std::string& bytes) { to_program_.append(bytes); }
   bool program_closed() const { return program_closed_; }
+  bool terminal_closed() const { return terminal_closed_; }
+  // The program's side was closed by the caller: nothing more is read from it or written to it.
+  void forget_program() {
+    fds_.master = -1;
+    program_closed_ = true;
+  }
 
   // A queue this long stops the reading on its side until it has been written out.
   static constexpr size_t kQueueLimit = 1 << 16;

@@ -18,7 +18,6 @@
 #include "platform/resident/key_names.h"
 #include "platform/resident/pop_up.h"
 #include "platform/resident/relay.h"
-#include "platform/term/screen_seed.h"
 
 namespace resident {
 
@@ -84,25 +83,23 @@ int own_terminal_fd() {
 // The program starts where the terminal's cursor stands, under whatever the terminal shows
 // (which the model cannot know and holds as blank): the terminal is asked where that is.
 // What the user typed meanwhile goes to the program.
-constexpr int kCursorAnswerMs = 300;
-
 void start_at_cursor(int fd, Model* model, std::string* typed_ahead) {
-  static const char kAsk[] = "\x1b[6n";
-  if (write(fd, kAsk, sizeof kAsk - 1) != static_cast<ssize_t>(sizeof kAsk - 1)) return;
   int row = 0, column = 0;
-  for (int waits = 0; waits < kCursorAnswerMs / 10; ++waits) {
-    pollfd in{fd, POLLIN, 0};
-    if (poll(&in, 1, 10) <= 0) continue;
-    char buffer[256];
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n > 0) typed_ahead->append(buffer, static_cast<size_t>(n));
-    if (tty::take_cursor_report(*typed_ahead, &row, &column)) {
-      const std::string place =
-          "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
-      model->feed(place.data(), place.size());
-      return;
-    }
-  }
+  if (!ask_terminal_cursor(fd, &row, &column, typed_ahead)) return;
+  const std::string place =
+      "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
+  model->feed(place.data(), place.size());
+}
+
+// The user's terminal is gone: the program's terminal hangs up in turn, as a terminal does when
+// it closes. Closing its master side has the kernel send its session's leader SIGHUP and SIGCONT
+// and gives every read there an end, so that even a program that put the signal off, or never
+// got one, finds that its keys cannot come. (The hang-up signal to tallix itself may never come:
+// a session leader that ignores it does not pass it on.)
+void hang_up(Child* child, Relay* relay) {
+  relay->forget_program();
+  close(child->master);
+  child->master = -1;
 }
 
 }  // namespace
@@ -181,6 +178,7 @@ int run(const Options& options, const Menu& menu) {
       pop_up(context, menu);
       g_resized = 1;  // the menu had the resizes: the size is looked at again
     }
+    if (relay.terminal_closed() && child.master >= 0) hang_up(&child, &relay);
     for (const int s : kPassedSignals) {
       if (g_passed[s]) {
         g_passed[s] = 0;
@@ -208,7 +206,7 @@ int run(const Options& options, const Menu& menu) {
   relay.drain_program();
   relay.flush();
   tcsetattr(STDIN_FILENO, TCSADRAIN, &found);
-  close(child.master);
+  if (child.master >= 0) close(child.master);
   if (own_fd >= 0) close(own_fd);
   return exit_status_of(wait_status);
 }

@@ -28,6 +28,13 @@ void Renderer::forget_screen(bool erased) {
   forget_position();
 }
 
+void Renderer::assume_shown(const uint8_t* page) {
+  for (int i = 0; i < pc::kTextCells; ++i) shown_[i] = Cell{page[i * 2], page[i * 2 + 1]};
+  screen_known_ = true;
+  screen_erased_ = false;
+  forget_position();
+}
+
 void Renderer::forget_position() {
   look_.reset();
   row_ = column_ = -1;

@@ -53,6 +53,9 @@ class Renderer {
   // erased: the terminal has just been erased in its default look, and a cell that shows a blank
   // in that look is left as it stands.
   void forget_screen(bool erased = false);
+  // The terminal shows this page as it stands (the user's screen, read from it): only the cells
+  // that differ from it are drawn.
+  void assume_shown(const uint8_t* page);
   // The terminal's attributes and cursor position are unknown (something else wrote to it).
   void forget_position();
   // The cursor's visibility is unknown.

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "platform/term/client_view.h"
+#include "platform/term/gnu_screen.h"
 #include "platform/term/linux_console.h"
 #include "platform/term/system_io.h"
 #include "platform/term/tmux_popup.h"
@@ -25,12 +26,16 @@ PaneSource tmux_source() {
   return pane_source(std::getenv("TMUX"), std::getenv("TMUX_PANE"));
 }
 
-// The tmux pane the program runs in (TMUX_PANE).
+// The tmux pane the program runs in (TMUX_PANE), where it runs on the pane's own terminal: under
+// a GNU screen in the pane the terminal is screen's window, which the pane does not show alone.
 class OwnPane : public ScreenSource {
  public:
   bool usable(const SourceContext&) const override { return tmux_source() == PaneSource::own_pane; }
   bool read(const SourceContext& context, SeedScreen* seed) override {
-    return read_tmux_pane(std::getenv("TMUX_PANE"), context.mono, seed, nullptr, nullptr);
+    ActivePane pane;
+    if (!read_tmux_pane(std::getenv("TMUX_PANE"), context.mono, seed, &pane, nullptr)) return false;
+    const char* own = ttyname(context.tty_fd);
+    return own == nullptr || pane.tty.empty() || pane.tty == own;
   }
 };
 
@@ -88,43 +93,48 @@ class CursorReport : public ScreenSource {
   bool usable(const SourceContext&) const override { return true; }
   bool read(const SourceContext& context, SeedScreen* seed) override {
     seed->original = blank_page_cells();
-    context.send(kAskCursor);
-    std::string answer;
-    const uint64_t deadline = monotonic_ns() + kCursorAnswerMs * 1'000'000ull;
     int row = 0, column = 0;
-    bool found = false;
-    while (!found) {
-      const uint64_t now = monotonic_ns();
-      if (now >= deadline) break;
-      pollfd in{context.tty_fd, POLLIN, 0};
-      const int ready = poll(&in, 1, static_cast<int>((deadline - now) / 1'000'000 + 1));
-      if (ready < 0 && errno == EINTR) continue;
-      if (ready <= 0) break;
-      char buffer[256];
-      const ssize_t n = ::read(context.tty_fd, buffer, sizeof buffer);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      answer.append(buffer, static_cast<size_t>(n));
-      found = take_cursor_report(answer, &row, &column);
-    }
-    if (found) {
+    if (report_cursor(context, &row, &column)) {
       seed->top_row = seed_top_row(row);
       seed->cursor_row = row - seed->top_row;
       seed->cursor_column = column < pc::kTextColumns ? column : pc::kTextColumns - 1;
       seed->terminal_column = column;
     }
-    context.typed_ahead(answer.data(), answer.size());
     return true;
   }
 };
 
 }  // namespace
 
+bool report_cursor(const SourceContext& context, int* row, int* column) {
+  context.send(kAskCursor);
+  std::string answer;
+  const uint64_t deadline = monotonic_ns() + kCursorAnswerMs * 1'000'000ull;
+  bool found = false;
+  while (!found) {
+    const uint64_t now = monotonic_ns();
+    if (now >= deadline) break;
+    pollfd in{context.tty_fd, POLLIN, 0};
+    const int ready = poll(&in, 1, static_cast<int>((deadline - now) / 1'000'000 + 1));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) break;
+    char buffer[256];
+    const ssize_t n = ::read(context.tty_fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    answer.append(buffer, static_cast<size_t>(n));
+    found = take_cursor_report(answer, row, column);
+  }
+  context.typed_ahead(answer.data(), answer.size());
+  return found;
+}
+
 std::vector<std::unique_ptr<ScreenSource>> screen_sources() {
   std::vector<std::unique_ptr<ScreenSource>> sources;
   sources.push_back(std::make_unique<OwnPane>());
   sources.push_back(std::make_unique<ClientUnderPopup>());
   sources.push_back(std::make_unique<PaneUnderPopup>());
+  sources.push_back(gnu_screen_source());
   sources.push_back(std::make_unique<LinuxConsole>());
   sources.push_back(std::make_unique<CursorReport>());
   return sources;

@@ -35,11 +35,22 @@ class ScreenSource {
   // says it did).
   virtual bool puts_back() const { return false; }
   virtual bool put_back(const SourceContext&) { return false; }
+  // Whether the caller has the screen ready for the tool and puts it back itself afterwards (the
+  // resident): then the front end neither switches screens nor ends the prompt's line, since
+  // whatever it wrote there would land on the program's screen.
+  virtual bool screen_kept_by_caller() const { return false; }
+  // Whether the terminal's alternate screen keeps the user's screen while the tool is up (GNU
+  // screen's does not unless asked): where not, leaving draws the page back as it was read.
+  virtual bool alternate_screen_works() const { return true; }
 };
 
+// Asks the terminal where its cursor is (CSI 6n) and waits a moment for the answer: false when
+// none came. Whatever came around it was typed ahead and goes to context.typed_ahead.
+bool report_cursor(const SourceContext& context, int* row, int* column);
+
 // The sources in the order they are tried: the tmux pane the program runs in, what the client
-// shows under a tmux popup the plugin placed, the pane under a tmux popup, the Linux console, and
-// the cursor report alone (which always does).
+// shows under a tmux popup the plugin placed, the pane under a tmux popup, GNU screen's window,
+// the Linux console, and the cursor report alone (which always does).
 std::vector<std::unique_ptr<ScreenSource>> screen_sources();
 
 }  // namespace tty

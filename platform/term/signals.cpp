@@ -25,6 +25,7 @@ int g_wake_fd = -1;
 std::string g_leave, g_enter;
 bool g_installed = false;
 volatile sig_atomic_t g_resized = 0, g_resumed = 0;
+volatile sig_atomic_t g_resize_count = 0;  // every resize while the handlers were in place
 // The stop handler has taken the terminal over again; the SIGCONT that follows has nothing to do.
 volatile sig_atomic_t g_taken_over = 0;
 
@@ -128,6 +129,7 @@ void on_continue(int) {
 
 void on_resize(int) {
   g_resized = 1;
+  g_resize_count = g_resize_count + 1;
   wake();
 }
 
@@ -236,6 +238,10 @@ void set_terminal_sequences(const std::string& leave, const std::string& enter) 
   SignalBlock block;
   g_leave = leave;
   g_enter = enter;
+}
+
+int resizes_seen() {
+  return g_resize_count;
 }
 
 bool take_resized() {

@@ -39,6 +39,9 @@ termios found_modes();
 
 // A resize or a resume happened since the last call.
 bool take_resized();
+// How many resizes the handlers saw since the program started (a caller that ran a tool between
+// two looks learns that the terminal was resized, even back to the size it had).
+int resizes_seen();
 bool take_resumed();
 
 // Keeps the handled signals out while the program writes to the terminal or changes what the

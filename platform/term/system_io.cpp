@@ -1,6 +1,7 @@
-// Full writes and the monotonic clock.
+// Full writes, whole reads and the monotonic clock.
 #include "platform/term/system_io.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <time.h>
 #include <unistd.h>
@@ -26,6 +27,18 @@ void write_fully(int fd, const char* data, size_t length) {
     data += n;
     length -= static_cast<size_t>(n);
   }
+}
+
+bool read_whole_file(const char* path, std::string* text) {
+  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char buffer[8192];
+  ssize_t n = 0;
+  while ((n = read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)) {
+    if (n > 0) text->append(buffer, static_cast<size_t>(n));
+  }
+  close(fd);
+  return n == 0;
 }
 
 uint64_t monotonic_ns() {

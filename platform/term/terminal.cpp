@@ -148,7 +148,6 @@ SourceContext Terminal::source_context() {
 
 void Terminal::use_source(std::unique_ptr<ScreenSource> source) {
   given_source_ = std::move(source);
-  caller_keeps_screen_ = given_source_ != nullptr;
 }
 
 // The first source that can be used here and reads the screen; the cursor report always does.
@@ -163,6 +162,11 @@ void Terminal::seed_screen() {
     seed_ = std::move(read);
     source_ = std::move(source);
     in_popup_ = seed_->in_popup;
+    if (!source_->alternate_screen_works()) {
+      caps_.enter_alternate.clear();
+      caps_.leave_alternate.clear();
+      draws_in_place_ = true;
+    }
     return;
   }
 }
@@ -221,6 +225,15 @@ std::string Terminal::leave_sequence(bool with_page) const {
   return leave + caps_.keypad_off + kModifiedKeysOff;
 }
 
+// Leaving a screen the caller puts back: the looks and the keys as found, the screen as it is.
+std::string Terminal::leave_in_place() const {
+  return caps_.reset_attributes + caps_.keypad_off + kModifiedKeysOff;
+}
+
+bool Terminal::screen_kept_by_caller() const {
+  return source_ && source_->screen_kept_by_caller();
+}
+
 void Terminal::update_sequences() {
   std::string enter = kModifiedKeysOn + caps_.keypad_on;
   if (drawing_) enter += caps_.enter_alternate;
@@ -233,12 +246,18 @@ void Terminal::close() {
     SignalBlock block;
     // The Linux console gets its cells back byte for byte, and its cursor with them.
     const bool cells_back = source_ && source_->puts_back();
-    send(leave_sequence(!cells_back));
+    if (screen_kept_by_caller()) {
+      send(leave_in_place());
+    } else {
+      // Only the cells the tool changed go back, each as it was read.
+      if (draws_in_place_ && drawing_ && !too_small()) {
+        restore_page_ = renderer_->render(base_.data(), base_cursor_) + caps_.reset_attributes;
+      }
+      send(leave_sequence(!cells_back));
+    }
     if (cells_back && !source_->put_back(source_context())) send(restore_page_);
-    // The shell's next prompt starts on a line of its own, not after tallix's. A caller that
-    // keeps the screen itself (the resident) puts its program's screen back: a line end there
-    // would scroll it by a row on the last one.
-    if (console_line_open_ && !caller_keeps_screen_) send("\r\n");
+    // The shell's next prompt starts on a line of its own, not after tallix's.
+    if (console_line_open_ && !screen_kept_by_caller()) send("\r\n");
     const termios found = found_modes();
     tcsetattr(in_fd_, TCSADRAIN, &found);
     open_ = false;
@@ -286,11 +305,17 @@ void Terminal::start_drawing() {
     restore_page_ =
         restore.render(base_.data(), pc::WrittenCells(), base_cursor_) + caps_.reset_attributes;
     if (source_) source_->keep(source_context());
-  } else {
+  } else if (!screen_kept_by_caller()) {
     send(caps_.enter_alternate);
   }
   renderer_->keep_original(seed_->original);
   redraw_all_ = true;
+  if (draws_in_place_) {
+    // The terminal shows the screen that was read: the tool draws only its own cells over it.
+    renderer_->assume_shown(base_.data());
+    renderer_->forget_cursor();
+    redraw_all_ = false;
+  }
   update_sequences();
 }
 

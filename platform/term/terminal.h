@@ -86,6 +86,8 @@ class Terminal : public pc::FrontEnd {
   void handle_events();
   void screen_unknown();
   std::string leave_sequence(bool with_page) const;
+  std::string leave_in_place() const;
+  bool screen_kept_by_caller() const;
   void update_sequences();
   void send(const std::string& bytes);
   Input wait_input(int timeout_ms);
@@ -121,8 +123,11 @@ class Terminal : public pc::FrontEnd {
   std::string restore_page_;  // where the terminal has no alternate screen: the user's screen
   uint64_t bytes_sent_ = 0;
   std::unique_ptr<ScreenSource> given_source_;
-  bool caller_keeps_screen_ = false;  // a source was given: the caller puts its screen back
   std::vector<std::string> prompt_leave_keys_;
+
+  // Over the screen that was read, with no alternate screen (GNU screen): the tool draws only its
+  // own cells, and leaving draws back only those.
+  bool draws_in_place_ = false;
   bool prompt_left_by_key_ = false;
 };
 

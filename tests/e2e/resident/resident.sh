@@ -87,9 +87,17 @@ case_paste() {
 }
 
 case_alternate_screen() {
-  for i in $(seq 1 60); do printf '\e[3%dm colour line %d \e[1mbold %d\e[0m\n' $((i % 8)) "$i" "$i"; done \
-    > "$work/colours.txt"
+  # Both forms of the 16 colours: 31 and 38;5;1 are not the same to the terminal.
+  for i in $(seq 1 60); do
+    printf '\e[3%dm colour line %d \e[1mbold %d\e[0m \e[38;5;%dmindexed\e[0m\n' $((i % 8)) "$i" "$i" $((i % 16))
+  done > "$work/colours.txt"
   start_resident_shell
+  # The shell's screen under less gets nothing from the pop-up either: its prompt is on the
+  # bottom row, and the Enter that starts less is the one line it scrolls by.
+  tmx_type_line "seq 30"
+  tmx_wait_for '^30$' 5 || fail "seq did not print"
+  local history
+  history=$(($(tmx_pane_format '#{history_size}') + 1))
   # A short name: less shows it on its last row, where the prompt goes.
   tmx_type_line "less -R colours.txt"
   tmx_wait_for 'colour line 1 ' 5 || fail "less did not show the file"
@@ -109,6 +117,10 @@ case_alternate_screen() {
   tmx_wait_for 'colour line 60 ' 5 || fail "less does not answer G after the pop-up"
   tmx_send q
   tmx_wait_gone 'colour line 60 ' 5 || fail "less does not answer q"
+  [[ "$(tmx_pane_format '#{history_size}')" == "$history" ]] ||
+    fail "the shell's history has $(tmx_pane_format '#{history_size}') lines, not $history"
+  tmx_screen | tail -2 | head -1 | grep -Eq '^\$ less -R colours.txt$' ||
+    fail "the shell's screen moved under less"
 }
 
 case_held_output() {
@@ -132,21 +144,27 @@ case_held_output() {
   [[ "$lines" == "$(seq -f 'number-%g' 1 60 | tr '\n' ' ')" ]] || fail "the lines came as: $lines"
 }
 
-case_resize() {
-  start_resident_shell
-  tmx resize-window -t e2e -x 100 -y 30
-  tmx_type_line "stty size"
-  tmx_wait_for '^30 100$' 5 || fail "the program's terminal was not resized"
+# F12 c, the window made too small for the calculator (the notice shows), then the given size
+# (columns, rows), and Esc.
+calculator_across_resize() {
   tmx_send F12
   tmx_wait_for "$PROMPT" 5 || fail "F12 did not bring the prompt"
   tmx_send c
   tmx_wait_for 'Dec' 5 || fail "c did not open the calculator"
   tmx resize-window -t e2e -x 70 -y 20
   tmx_wait_for 'tallix needs 80' 5 || fail "no notice on a terminal too small"
-  tmx resize-window -t e2e -x 90 -y 28
+  tmx resize-window -t e2e -x "$1" -y "$2"
   tmx_wait_for 'Dec' 5 || fail "the calculator did not come back"
   tmx_send Escape
   tmx_wait_gone 'Dec' 5 || fail "Esc did not leave the calculator"
+}
+
+case_resize() {
+  start_resident_shell
+  tmx resize-window -t e2e -x 100 -y 30
+  tmx_type_line "stty size"
+  tmx_wait_for '^30 100$' 5 || fail "the program's terminal was not resized"
+  calculator_across_resize 90 28
   tmx_type_line "stty size"
   tmx_wait_for '^28 90$' 5 || fail "the resize under the calculator did not reach the program"
   tmx_type_line "tput cols"
@@ -233,6 +251,81 @@ case_inside_tmux() {
   tmx_wait_gone 'ASCII Tables' 5 || fail "Esc did not leave the chart"
   wait_for_cells "$before" || fail "the pane is not as it was"
   [[ ! -e "$work/tmux-asked" ]] || fail "tallix asked tmux"
+}
+
+# Three pop-ups with the cursor on the bottom row: nothing reaches the program's screen that the
+# program did not write, so the history does not grow, the rows stay where they were, and what is
+# typed next lands after the prompt.
+case_no_scroll() {
+  start_resident_shell
+  tmx_type_line "seq 100"
+  tmx_wait_for '^100$' 5 || fail "seq did not print"
+  tmx_wait_for '^\$ ?$' 5 || fail "the shell did not prompt after seq"
+  local before place history
+  before=$(tmx_screen_attrs)
+  place=$(cursor)
+  history=$(tmx_pane_format '#{history_size}')
+  local i
+  for i in 1 2 3; do
+    tmx_send F12
+    tmx_wait_for "$PROMPT" 5 || fail "F12 did not bring the prompt ($i)"
+    tmx_send c
+    tmx_wait_for 'Dec' 5 || fail "c did not open the calculator ($i)"
+    tmx_send Escape
+    tmx_wait_gone 'Dec' 5 || fail "Esc did not leave the calculator ($i)"
+    wait_for_cells "$before" || fail "the pane is not as it was after pop-up $i"
+    [[ "$(cursor)" == "$place" ]] || fail "the cursor is at $(cursor), not $place, after pop-up $i"
+  done
+  [[ "$(tmx_pane_format '#{history_size}')" == "$history" ]] ||
+    fail "the history grew from $history to $(tmx_pane_format '#{history_size}') lines"
+  tmx_send -l 'echo typed-""here'
+  tmx_send Enter
+  tmx_wait_for '^typed-here$' 5 || fail "the typed line did not run"
+  tmx_screen | grep -Eq '^\$ echo typed-""here$' || fail "what was typed is not on the prompt's line"
+}
+
+# The terminal made too small under the calculator and then as large as before: after Esc the
+# screen and the cursor are where the program left them, and what is typed lands on its prompt.
+case_resize_back() {
+  start_resident_shell
+  tmx resize-window -t e2e -x 100 -y 30
+  tmx_type_line "stty size"
+  tmx_wait_for '^30 100$' 5 || fail "the program's terminal was not resized"
+  tmx_type_line "clear; seq 10"
+  tmx_wait_for "^10$" 5 || fail "seq did not print"
+  tmx_wait_for '^\$ ?$' 5 || fail "the shell did not prompt after seq"
+  local before place
+  before=$(tmx_screen_attrs)
+  place=$(cursor)
+  calculator_across_resize 100 30
+  wait_for_cells "$before" || fail "the pane is not as it was before the pop-up"
+  [[ "$(cursor)" == "$place" ]] || fail "the cursor is at $(cursor), not $place"
+  tmx_send -l 'echo typed-""here'
+  tmx_send Enter
+  tmx_wait_for '^typed-here$' 5 || fail "the typed line did not run"
+  tmx_screen | grep -Eq '^\$ echo typed-""here$' || fail "what was typed is not on the prompt's line"
+}
+
+# The terminal closed with no signal to tallix (the session's leader ignores the hang-up): tallix
+# sees its terminal gone and hangs the program's terminal up in turn, so that neither waits for
+# ever for keys that cannot come.
+case_hang_up() {
+  local ids="$work/ids"
+  tmx new-window -d -n hup "sh -c 'trap \"\" HUP; env -u TMUX -u TMUX_PANE $tallix --resident sh -c \"echo \\\$PPID \\\$\\\$ > $ids.new; mv $ids.new $ids; exec bash --norc --noprofile -i\"'"
+  poll_until 5 '[[ -s $ids ]]' || fail "the program under the resident did not start"
+  # Not local: the trap sees them after the case.
+  read -r tallix_pid program_pid < "$ids"
+  # Whatever outlives the test goes with it.
+  trap 'kill -KILL "$tallix_pid" "$program_pid" 2>/dev/null || true; tmx_stop; rm -rf "$work"' EXIT
+  tmx send-keys -t hup F12
+  poll_until 5 '[[ "$(tmx capture-pane -p -t hup)" == *"Press (c)alculator"* ]]' ||
+    fail "F12 did not bring the prompt"
+  tmx send-keys -t hup Escape
+  poll_until 5 '[[ "$(tmx capture-pane -p -t hup)" != *"Press (c)alculator"* ]]' ||
+    fail "Esc did not leave the prompt"
+  tmx kill-window -t hup
+  poll_until 5 '! kill -0 "$program_pid" 2>/dev/null' || fail "the program outlived its terminal"
+  poll_until 5 '! kill -0 "$tallix_pid" 2>/dev/null' || fail "tallix outlived its terminal"
 }
 
 case_no_paste() {

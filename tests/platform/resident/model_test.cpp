@@ -72,8 +72,77 @@ TEST(ResidentModel, RedrawGivesTheSameScreen) {
   feed(copy, "junk that the redraw covers\r\n\x1b[41mmore");
   feed(copy, model.redraw() + model.restore());
   EXPECT_EQ(copy.capture(), model.capture());
+  resident::Model rows(25, 90);
+  feed(rows, "junk that the redraw covers\r\n\x1b[41mmore");
+  feed(rows, model.redraw(true) + model.restore());
+  EXPECT_EQ(rows.capture(), model.capture());
   EXPECT_EQ(copy.cursor_row(), model.cursor_row());
   EXPECT_EQ(copy.cursor_column(), model.cursor_column());
+}
+
+// What a program writes comes back from the model as the terminal (tmux's capture) shows it.
+struct Conversion {
+  const char* name;
+  const char* written;
+  const char* first_row;  // the capture's first row
+};
+
+const Conversion kConversions[] = {
+    {"curly_underline", "\x1b[4:3mc\x1b[0m", "\x1b[0;4:3mc\x1b[0m"},
+    {"single_underline", "\x1b[4mu\x1b[0m", "\x1b[0;4mu\x1b[0m"},
+    {"double_underline", "\x1b[21mu\x1b[0m", "\x1b[0;21mu\x1b[0m"},
+    {"dec_less_greater", "\x1b(0yz\x1b(B", "\xe2\x89\xa4\xe2\x89\xa5"},
+    {"dec_lines", "\x1b(0lqk\x1b(B", "\xe2\x94\x8c\xe2\x94\x80\xe2\x94\x90"},
+    {"wide_right_half_overwritten",
+     "ab\xe6\xbc\xa2"
+     "cd\x1b[4GX",
+     "ab Xcd"},
+    {"wide_left_half_overwritten",
+     "ab\xe6\xbc\xa2"
+     "cd\x1b[3GX",
+     "abX cd"},
+    {"indexed_low_colours",
+     "\x1b[38;5;1mA\x1b[31mB\x1b[38;5;9mC\x1b[91mD\x1b[48;5;2mE\x1b[42mF\x1b[38:5:3mG\x1b[0m",
+     "\x1b[0;38;5;1mA\x1b[0;31mB\x1b[0;38;5;9mC\x1b[0;91mD\x1b[0;91;48;5;2mE\x1b[0;91;42mF"
+     "\x1b[0;38;5;3;42mG\x1b[0m"},
+    {"indexed_and_rgb_colours", "\x1b[1;38;5;200;48;2;1;2;3mA\x1b[38;2;7;251;300;5mB\x1b[0m",
+     "\x1b[0;1;38;5;200;48;2;1;2;3mA\x1b[0;1;5;38;2;7;251;44;48;2;1;2;3mB\x1b[0m"},
+    {"wide_whole",
+     "ab\xe6\xbc\xa2"
+     "cd",
+     "ab\xe6\xbc\xa2"
+     "cd"},
+};
+
+void PrintTo(const Conversion& conversion, std::ostream* out) {
+  *out << conversion.name;
+}
+
+class ResidentModelConversion : public ::testing::TestWithParam<Conversion> {};
+
+TEST_P(ResidentModelConversion, ComesBackAsTheTerminalShowsIt) {
+  resident::Model model(25, 80);
+  feed(model, GetParam().written);
+  const std::string capture = model.capture();
+  std::string row = capture.substr(0, capture.find('\n'));
+  // The blanks at the end of the row say nothing.
+  while (!row.empty() && row.back() == ' ') row.pop_back();
+  EXPECT_EQ(row, GetParam().first_row);
+}
+
+INSTANTIATE_TEST_SUITE_P(Written, ResidentModelConversion, ::testing::ValuesIn(kConversions),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The model is looked at between the two halves of a colour's sequence.
+TEST(ResidentModel, KeepsTheFormOfAColourCutInTwo) {
+  for (const std::string cut : {"\x1b", "\x1b[", "\x1b[38;5", "\x1b[38;5;1"}) {
+    resident::Model model(25, 80);
+    feed(model, cut);
+    model.cursor_row();
+    feed(model, std::string("\x1b[38;5;1mA").substr(cut.size()));
+    const std::string want = "\x1b[0;38;5;1mA";
+    EXPECT_EQ(model.capture().substr(0, want.size()), want) << cut.substr(1);
+  }
 }
 
 TEST(ResidentModel, FollowsTheAlternateScreen) {

@@ -210,6 +210,23 @@ TEST_F(RendererTest, OneCellChangeIsOneMoveAndTheCell) {
   expect_shows(model, page, Display::colour16);
 }
 
+// Drawing over a screen that was read (GNU screen's window): what the terminal shows already is
+// not sent, and going back sends only the cells the tool changed.
+TEST_F(RendererTest, AScreenAssumedShownIsDrawnOverCellByCell) {
+  Page screen = pc::filled_text_page('.', 0x07);
+  put(screen, 0, 3, "the user's text", 0x07);
+  renderer.assume_shown(screen.data());
+  EXPECT_EQ(renderer.render(screen.data(), hidden).find_first_of("."), std::string::npos);
+  Page tool = screen;
+  put(tool, 40, 10, "X", 0x07);
+  // One move and the cell, after the looks (which the terminal may have any of).
+  const std::string there = renderer.render(tool.data(), hidden);
+  EXPECT_EQ(there.rfind("\x1b[11;41H", 0), 0u) << there;
+  EXPECT_EQ(there.back(), 'X');
+  EXPECT_EQ(count(there, "H"), 1u);
+  EXPECT_EQ(renderer.render(screen.data(), hidden), "\x1b[11;41H.");
+}
+
 TEST_F(RendererTest, ShortUnchangedGapsAreRewrittenLongOnesSkipped) {
   Page page = pc::filled_text_page(' ', 0x07);
   draw(page, hidden);
