@@ -251,7 +251,9 @@ void Terminal::close() {
     } else {
       // Only the cells the tool changed go back, each as it was read.
       if (draws_in_place_ && drawing_ && !too_small()) {
-        restore_page_ = renderer_->render(base_.data(), base_cursor_) + caps_.reset_attributes;
+        // The cells go back unwritten: each in the look it was read with.
+        restore_page_ = renderer_->render(base_.data(), pc::WrittenCells(), base_cursor_) +
+                        caps_.reset_attributes;
       }
       send(leave_sequence(!cells_back));
     }

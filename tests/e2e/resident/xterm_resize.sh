@@ -79,8 +79,8 @@ keys F12
 wait_for 'Press \(c\)alculator' || fail "F12 did not bring the prompt"
 typed c
 wait_for 'Dec' || fail "c did not open the calculator"
-xdotool windowsize --usehints "$wid" 80 24 2>/dev/null
-poll_until 5 '[[ "$(terminal_size)" == "24 80" ]]' || fail "the window did not shrink"
+xdotool windowsize --usehints "$wid" 80 20 2>/dev/null
+poll_until 5 '[[ "$(terminal_size)" == "20 80" ]]' || fail "the window did not shrink"
 wait_for 'tallix needs 80' || fail "no notice on a terminal too small"
 xdotool windowsize --usehints "$wid" 80 30 2>/dev/null
 poll_until 5 '[[ "$(terminal_size)" == "30 80" ]]' || fail "the window did not grow back"

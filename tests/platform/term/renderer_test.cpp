@@ -216,15 +216,21 @@ TEST_F(RendererTest, AScreenAssumedShownIsDrawnOverCellByCell) {
   Page screen = pc::filled_text_page('.', 0x07);
   put(screen, 0, 3, "the user's text", 0x07);
   renderer.assume_shown(screen.data());
-  EXPECT_EQ(renderer.render(screen.data(), hidden).find_first_of("."), std::string::npos);
+  const pc::WrittenCells none;
+  EXPECT_EQ(renderer.render(screen.data(), none, hidden).find_first_of("."), std::string::npos);
   Page tool = screen;
   put(tool, 40, 10, "X", 0x07);
+  pc::WrittenCells by_the_tool;
+  by_the_tool.set(10 * pc::kTextColumns + 40);
   // One move and the cell, after the looks (which the terminal may have any of).
-  const std::string there = renderer.render(tool.data(), hidden);
+  const std::string there = renderer.render(tool.data(), by_the_tool, hidden);
   EXPECT_EQ(there.rfind("\x1b[11;41H", 0), 0u) << there;
   EXPECT_EQ(there.back(), 'X');
   EXPECT_EQ(count(there, "H"), 1u);
-  EXPECT_EQ(renderer.render(screen.data(), hidden), "\x1b[11;41H.");
+  const std::string back = renderer.render(screen.data(), none, hidden);
+  EXPECT_EQ(back.rfind("\x1b[11;41H", 0), 0u) << back;
+  EXPECT_EQ(back.back(), '.');
+  EXPECT_EQ(count(back, "H"), 1u);
 }
 
 TEST_F(RendererTest, ShortUnchangedGapsAreRewrittenLongOnesSkipped) {
