@@ -69,11 +69,10 @@ void show_progress(uint64_t done, void* size) {
 
 uint64_t (*progress_clock)() = dos_console_ms;
 
-void reset_progress() {
+void start_progress() {
   progress_length = 0;
   progress_sent_at = 0;
   progress_sent = false;
-  progress_clock = dos_console_ms;
 }
 
 unsigned long progress_percent(uint64_t done, uint32_t size) {

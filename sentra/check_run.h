@@ -11,10 +11,10 @@
 // Never above 100 (a file that grows while it is read), and 0 for nothing done of nothing.
 unsigned long progress_percent(uint64_t done, uint32_t size);
 
-// The clock that paces the percentage's writes, in ms (tests set their own), and the reset of
-// the percentage's state with it.
+// The clock that paces the percentage's writes, in ms (tests set their own).
 extern uint64_t (*progress_clock)();
-void reset_progress();
+// A run's first percentage goes out at once, whatever an earlier run in the process left.
+void start_progress();
 
 // (crc16 * 65536 + ccitt) XOR crc32.
 uint32_t check_value(const check_record& record);

@@ -1,7 +1,8 @@
-// sentra_sign OUT.cpp BRISK LUMEN TALLIX PAGINO
+// sentra_sign OUT.cpp PATH...
 // Writes the release's expected_table source from the staged executables, one path per file of
-// the check list in its order; "-" for a file the build was not given. The source is written only
-// when it changes, so that a rebuild that changes nothing relinks nothing.
+// the check list (sentra/check_files.h) in its order; "-" for a file the build was not given. The
+// source is written only when it changes, so that a rebuild that changes nothing relinks nothing.
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,11 +35,23 @@ std::string table_source(const expected_entry table[CHECK_FILES]) {
   return source;
 }
 
+// The usage names each path by its file of the check list: the name before its dot, in capitals.
+void print_usage() {
+  std::string text = "usage: sentra_sign OUT.cpp";
+  for (const char* name : CHECK_FILE_NAMES) {
+    text += ' ';
+    for (const char* c = name; *c != '\0' && *c != '.'; ++c)
+      text += static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+  }
+  text += " (\"-\" for none)\n";
+  std::fputs(text.c_str(), stderr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 2 + CHECK_FILES) {
-    std::fputs("usage: sentra_sign OUT.cpp BRISK LUMEN TALLIX PAGINO (\"-\" for none)\n", stderr);
+    print_usage();
     return 1;
   }
   const char* paths[CHECK_FILES];

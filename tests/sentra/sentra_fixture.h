@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos/dos_console.h"
+#include "sentra/check_run.h"
 #include "sentra/sentra.h"
 #include "tests/sentra/reference_crc.h"
 #include "tests/support/arg_list.h"
@@ -17,6 +19,19 @@
 #include "tests/support/temp_dir.h"
 
 using sentra_run = captured_run;
+
+// Puts every program-wide variable back as it is when the program starts, also those a test set
+// (the heap of the read buffer, the clock of the percentage).
+inline void sentra_reset_state() {
+  reset_check_list();
+  start_progress();
+  progress_clock = dos_console_ms;
+  expected_table = nullptr;
+  show_values = 0;
+  std::free(read_buffer);
+  read_buffer = nullptr;
+  read_buffer_source = std::malloc;
+}
 
 // The run with standard output and standard error led to two files, or to one file (then the
 // text is in err) to see how the two streams meet on a console.
