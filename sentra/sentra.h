@@ -1,6 +1,6 @@
-// sentra: the program's entry and its program-wide state. The run checks the four executables of
-// the suite, reading each once, and compares their check values with the values built into the
-// program; the report goes to the standard error.
+// sentra: the program's entry, its program-wide state and the reset of that state. The run checks
+// the four executables of the suite, reading each once, and compares their check values with the
+// values built into the program; the report goes to the standard error.
 #pragma once
 
 #include <cstddef>
@@ -45,5 +45,7 @@ extern void* (*read_buffer_source)(size_t size);
 // any is BAD (the warning was written), 2 when the read buffer can't be had.
 int sentra_main(int argc, char** argv, const expected_entry* table);
 
-// Puts the check list's records back as they stand before a run: each under its name, no words.
-void reset_check_list();
+// Puts the run's program-wide variables back as they are when the program starts: the run
+// begins with it, and tests call it for a fresh run. Where the read buffer and the percentage's
+// pace come from (read_buffer_source, progress_clock) stays as a test may have set it.
+void sentra_reset_state();

@@ -6,6 +6,7 @@
 #include "sentra/check_run.h"
 #include "sentra/checkwords.h"
 #include "sentra/file_words.h"
+#include "sentra/progress.h"
 #include "sentra/sentra.h"
 
 check_record check_list[CHECK_FILES] = {};
@@ -22,20 +23,29 @@ const char WARNING[] =
     "\n         ***  W A R N I N G  ***\n Errors found in executables. Do not use.\n"
     "Contact Halden or your distributor.\n";
 
-}  // namespace
-
+// Each record under its name of the check list, no words.
 void reset_check_list() {
   for (int index = 0; index < CHECK_FILES; ++index)
     check_list[index] = {CHECK_FILE_NAMES[index], 0, 0, 0, 0, 0};
 }
 
+}  // namespace
+
+void sentra_reset_state() {
+  reset_check_list();
+  start_progress();
+  expected_table = nullptr;
+  show_values = 0;
+  std::free(read_buffer);
+  read_buffer = nullptr;
+}
+
 int sentra_main(int argc, char** argv, const expected_entry* table) {
   dos_console_init();
+  sentra_reset_state();
   std::fputs(BANNER, stderr);
   show_values = argc > 1 && argv[1] != nullptr && std::strncmp(argv[1], "-d", 2) == 0 ? 1 : 0;
   expected_table = table;
-  reset_check_list();
-  start_progress();
   build_crc_tables();
   read_buffer = static_cast<uint8_t*>(read_buffer_source(size_t{read_size} * BLOCKS_PER_PIECE));
   if (read_buffer == nullptr) {

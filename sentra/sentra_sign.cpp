@@ -47,6 +47,18 @@ void print_usage() {
   std::fputs(text.c_str(), stderr);
 }
 
+// 0 when the file holds the source, written now or already; 1 with a message when it can't be.
+int write_when_changed(const char* path, const std::string& source) {
+  if (read_whole(path) == source) return 0;
+  std::FILE* out = std::fopen(path, "wb");
+  if (out != nullptr) {
+    const bool written = std::fwrite(source.data(), 1, source.size(), out) == source.size();
+    if (std::fclose(out) == 0 && written) return 0;
+  }
+  std::fprintf(stderr, "sentra_sign: can't write %s\n", path);
+  return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -62,12 +74,5 @@ int main(int argc, char** argv) {
   if (sign_release(paths, table) != 0) return 1;
   const std::string source = table_source(table);
   if (source.empty()) return 1;
-  if (read_whole(argv[1]) == source) return 0;
-  std::FILE* out = std::fopen(argv[1], "wb");
-  if (out == nullptr || std::fwrite(source.data(), 1, source.size(), out) != source.size() ||
-      std::fclose(out) != 0) {
-    std::fprintf(stderr, "sentra_sign: can't write %s\n", argv[1]);
-    return 1;
-  }
-  return 0;
+  return write_when_changed(argv[1], source);
 }

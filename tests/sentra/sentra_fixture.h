@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/dos/dos_console.h"
-#include "sentra/check_run.h"
+#include "sentra/progress.h"
 #include "sentra/sentra.h"
 #include "tests/sentra/reference_crc.h"
 #include "tests/support/arg_list.h"
@@ -20,17 +20,12 @@
 
 using sentra_run = captured_run;
 
-// Puts every program-wide variable back as it is when the program starts, also those a test set
-// (the heap of the read buffer, the clock of the percentage).
-inline void sentra_reset_state() {
-  reset_check_list();
-  start_progress();
-  progress_clock = dos_console_ms;
-  expected_table = nullptr;
-  show_values = 0;
-  std::free(read_buffer);
-  read_buffer = nullptr;
+// The program's own reset, and the heap of the read buffer and the clock of the percentage put
+// back where a test set its own.
+inline void reset_sentra() {
+  sentra_reset_state();
   read_buffer_source = std::malloc;
+  progress_clock = dos_console_ms;
 }
 
 // The run with standard output and standard error led to two files, or to one file (then the
@@ -71,8 +66,8 @@ inline void write_file(const std::string& name, const std::vector<uint8_t>& data
 // A fresh directory that the test runs in; the previous one comes back afterwards.
 class SentraDir : public ::testing::Test {
  protected:
-  SentraDir() { sentra_reset_state(); }
-  ~SentraDir() override { sentra_reset_state(); }
+  SentraDir() { reset_sentra(); }
+  ~SentraDir() override { reset_sentra(); }
   temp_dir dir_;
   working_dir inside_{dir_.path()};
 };
