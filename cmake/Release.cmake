@@ -49,13 +49,33 @@ macro(suite_release_stage name)
   endif()
 endmacro()
 
-# In the order of sentra's check list: the editor, the help viewer and the two programs of ours
-# that sentra checks. Every other program of the suite is staged as it is, after sentra signs.
-set(suite_release_checked tallix pagino)
-suite_release_stage(brisk.exe "${SUITE_BRISK_EXE}")
-suite_release_stage(lumen.exe "${SUITE_LUMEN_EXE}")
-foreach(program IN LISTS suite_release_checked)
-  suite_release_stage(${program}.exe $<TARGET_FILE:${program}> ${program})
+# sentra's check list, in its order, as the checker and the signer take it: the names of
+# sentra/check_files.h, one a line. A name that is a program of the suite is that program; any
+# other comes from the file the build is given as SUITE_<NAME>_EXE (SUITE_BRISK_EXE for
+# brisk.exe). Every other program of the suite is staged as it is, after sentra signs.
+set(suite_check_files_header ${PROJECT_SOURCE_DIR}/sentra/check_files.h)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${suite_check_files_header})
+file(STRINGS ${suite_check_files_header} suite_check_file_lines REGEX "^ +\"[a-z0-9_]+\\.exe\",$")
+set(suite_release_checked "")
+foreach(line IN LISTS suite_check_file_lines)
+  string(REGEX REPLACE "^ +\"([a-z0-9_]+)\\.exe\",$" "\\1" checked "${line}")
+  list(APPEND suite_release_checked ${checked})
+endforeach()
+file(STRINGS ${suite_check_files_header} suite_check_files_line REGEX "^constexpr int CHECK_FILES = ")
+string(REGEX REPLACE "^constexpr int CHECK_FILES = ([0-9]+).*$" "\\1" suite_check_files_count
+       "${suite_check_files_line}")
+list(LENGTH suite_release_checked suite_release_checked_count)
+if(NOT suite_release_checked_count EQUAL suite_check_files_count)
+  message(FATAL_ERROR "sentra/check_files.h names ${suite_release_checked_count} files, where "
+                      "CHECK_FILES is ${suite_check_files_count}")
+endif()
+foreach(checked IN LISTS suite_release_checked)
+  if(checked IN_LIST suite_release_programs)
+    suite_release_stage(${checked}.exe $<TARGET_FILE:${checked}> ${checked})
+  else()
+    string(TOUPPER ${checked} checked_upper)
+    suite_release_stage(${checked}.exe "${SUITE_${checked_upper}_EXE}")
+  endif()
 endforeach()
 
 set(suite_release_table ${CMAKE_BINARY_DIR}/generated/sentra/release_table.cpp)

@@ -2,11 +2,10 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
-#include "platform/dos/dos_console.h"
 #include "platform/dos/dos_file.h"
 #include "sentra/file_words.h"
+#include "sentra/progress.h"
 
 namespace {
 
@@ -26,61 +25,7 @@ void file_longer_than_size(const char* name, uint32_t size) {
   file_error(text, name);
 }
 
-// The percentage is written once a block. The blocks come far faster than a console can show
-// them (131072 a GiB), and a write each would cost more than the reading: so the text of the
-// blocks that follow one another gathers here. It goes out in one write when PROGRESS_INTERVAL_MS
-// have passed since the last one, when it fills the buffer, and when the file is done. The bytes
-// are the same, and the console shows the latest percentage as soon as the eye could tell.
-constexpr uint64_t PROGRESS_INTERVAL_MS = 50;
-char progress_text[4096];
-size_t progress_length = 0;
-uint64_t progress_sent_at = 0;
-bool progress_sent = false;  // nothing went out yet: the first percentage goes out at once
-
-void send_progress(uint64_t now) {
-  if (progress_length > 0) std::fwrite(progress_text, 1, progress_length, stderr);
-  progress_length = 0;
-  progress_sent_at = now;
-  progress_sent = true;
-}
-
-// "\b\b\b\b%" and the percentage in three places, as "%%%3lu" writes it, without a format to read
-// for every block.
-void percentage_text(unsigned long percent, char (&text)[8]) {
-  std::memcpy(text, "\b\b\b\b%   ", 8);
-  for (int place = 7; place >= 5; --place) {
-    text[place] = static_cast<char>('0' + percent % 10);
-    percent /= 10;
-    if (percent == 0) break;
-  }
-}
-
-void show_progress(uint64_t done, void* size) {
-  char text[8];
-  percentage_text(progress_percent(done, *static_cast<uint32_t*>(size)), text);
-  const uint64_t now = progress_clock();
-  if (progress_length + sizeof text > sizeof progress_text) send_progress(now);
-  std::memcpy(progress_text + progress_length, text, sizeof text);
-  progress_length += sizeof text;
-  if (!progress_sent || now - progress_sent_at >= PROGRESS_INTERVAL_MS) send_progress(now);
-}
-
 }  // namespace
-
-uint64_t (*progress_clock)() = dos_console_ms;
-
-void reset_progress() {
-  progress_length = 0;
-  progress_sent_at = 0;
-  progress_sent = false;
-  progress_clock = dos_console_ms;
-}
-
-unsigned long progress_percent(uint64_t done, uint32_t size) {
-  if (done >= size) return done == 0 ? 0 : 100;
-  // done < size < 2^32, so done * 100 stays below 2^39.
-  return static_cast<unsigned long>(done * 100 / size);
-}
 
 uint32_t check_value(const check_record& record) {
   const uint32_t words = (static_cast<uint32_t>(record.crc16) << 16) | record.ccitt;
@@ -114,8 +59,7 @@ int check_file(check_record& record) {
   file_words words = {0, 0, 0};
   const file_read how = {read_buffer, read_size, BLOCKS_PER_PIECE, size};
   const int read = read_file_words(handle, how, &words, show_progress, &size);
-  send_progress(progress_clock());
-  std::fprintf(stderr, "\b\b\b\b%s", "%100");
+  end_progress();
   if (read == FILE_READ_LONGER) file_longer_than_size(record.name, size);
   record.crc32 = words.crc32;
   record.crc16 = words.crc16;

@@ -1,20 +1,10 @@
-// The checking of one file: its read with the progress shown, its check value, and its verdict
-// against the expected value.
+// The checking of one file: its read with the progress shown (sentra/progress.h), its check
+// value, and its verdict against the expected value.
 #pragma once
 
 #include <cstdint>
 
 #include "sentra/sentra.h"
-
-// The percentage shown before a block: bytes done before it, of the file's size. Below 42949673
-// bytes done it is (done * 100) / size as a 32-bit unsigned quotient; beyond, the true quotient.
-// Never above 100 (a file that grows while it is read), and 0 for nothing done of nothing.
-unsigned long progress_percent(uint64_t done, uint32_t size);
-
-// The clock that paces the percentage's writes, in ms (tests set their own), and the reset of
-// the percentage's state with it.
-extern uint64_t (*progress_clock)();
-void reset_progress();
 
 // (crc16 * 65536 + ccitt) XOR crc32.
 uint32_t check_value(const check_record& record);

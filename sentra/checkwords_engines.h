@@ -1,18 +1,21 @@
-// The ways of advancing the three words over a block, for checkwords.cpp to choose from.
+// The folding engines, for checkwords.cpp to choose from beside the table engine. Each goes by
+// the narrower one below a block it can fold, and the table engine below FOLD_MINIMUM bytes.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-#include "sentra/checkwords.h"
+#include "sentra/checkwords_registers.h"
 
-// Below this many bytes a block goes by the tables: the fold needs four lanes of sixteen to start.
-constexpr size_t FOLD_MINIMUM = 128;
-
-void update_check_words_with_tables(const uint8_t* block, size_t count, check_words& words);
+// Sixteen bytes to a lane, four lanes at a step (PCLMULQDQ).
 void update_check_words_with_pclmul(const uint8_t* block, size_t count, check_words& words);
+// Thirty-two bytes to a register (VPCLMULQDQ on AVX2 registers).
 void update_check_words_with_vpclmul(const uint8_t* block, size_t count, check_words& words);
+// Sixty-four bytes to a register (VPCLMULQDQ on AVX-512 registers).
 void update_check_words_with_vpclmul512(const uint8_t* block, size_t count, check_words& words);
 
-// The fold's multipliers and the zero-byte powers; built with the tables.
-void build_fold_constants();
+// How every fold ends, by PCLMULQDQ: the 64 bytes a wider fold leaves at done, four lanes in
+// stream order, folded to one lane, then on over the block's whole lanes up to count; the words
+// from what is left.
+void fold_down_lanes(const uint8_t lanes[64], const uint8_t* block, size_t done, size_t count,
+                     check_words& words);

@@ -1,10 +1,12 @@
-// sentra: the program's entry, its program-wide state and the reset of that state for tests. The
-// run checks the four executables of the suite, reading each once, and compares their check
-// values with the values built into the program; the report goes to the standard error.
+// sentra: the program's entry, its program-wide state and the reset of that state. The run checks
+// the four executables of the suite, reading each once, and compares their check values with the
+// values built into the program; the report goes to the standard error.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+
+#include "sentra/check_files.h"
 
 // One file of the run and the three check words taken over it.
 struct check_record {
@@ -29,9 +31,7 @@ struct expected_entry {
   uint16_t w3;
 };
 
-constexpr int CHECK_FILES = 4;
-
-extern check_record check_list[CHECK_FILES];  // brisk.exe, lumen.exe, tallix.exe, pagino.exe
+extern check_record check_list[CHECK_FILES];  // under CHECK_FILE_NAMES, in their order
 extern const expected_entry* expected_table;  // the run's CHECK_FILES entries, in check_list order
 extern uint16_t show_values;                  // set by "-d": the values join each file line
 extern const uint16_t read_size;              // 8191, the bytes of every block of the progress
@@ -45,5 +45,7 @@ extern void* (*read_buffer_source)(size_t size);
 // any is BAD (the warning was written), 2 when the read buffer can't be had.
 int sentra_main(int argc, char** argv, const expected_entry* table);
 
-// Puts every program-wide variable back as it is when the program starts.
+// Puts the run's program-wide variables back as they are when the program starts: the run
+// begins with it, and tests call it for a fresh run. Where the read buffer and the percentage's
+// pace come from (read_buffer_source, progress_clock) stays as a test may have set it.
 void sentra_reset_state();

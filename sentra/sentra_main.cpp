@@ -6,14 +6,10 @@
 #include "sentra/check_run.h"
 #include "sentra/checkwords.h"
 #include "sentra/file_words.h"
+#include "sentra/progress.h"
 #include "sentra/sentra.h"
 
-check_record check_list[CHECK_FILES] = {
-    {"brisk.exe", 0, 0, 0, 0, 0},
-    {"lumen.exe", 0, 0, 0, 0, 0},
-    {"tallix.exe", 0, 0, 0, 0, 0},
-    {"pagino.exe", 0, 0, 0, 0, 0},
-};
+check_record check_list[CHECK_FILES] = {};
 const expected_entry* expected_table = nullptr;
 uint16_t show_values = 0;
 const uint16_t read_size = 8191;
@@ -27,34 +23,29 @@ const char WARNING[] =
     "\n         ***  W A R N I N G  ***\n Errors found in executables. Do not use.\n"
     "Contact Halden or your distributor.\n";
 
-void reset_records() {
-  for (check_record& record : check_list) {
-    record.crc16 = 0;
-    record.ccitt = 0;
-    record.crc32 = 0;
-    record.checked = 0;
-    record.absent = 0;
-  }
+// Each record under its name of the check list, no words.
+void reset_check_list() {
+  for (int index = 0; index < CHECK_FILES; ++index)
+    check_list[index] = {CHECK_FILE_NAMES[index], 0, 0, 0, 0, 0};
 }
 
 }  // namespace
 
 void sentra_reset_state() {
-  reset_records();
-  reset_progress();
+  reset_check_list();
+  start_progress();
   expected_table = nullptr;
   show_values = 0;
   std::free(read_buffer);
   read_buffer = nullptr;
-  read_buffer_source = std::malloc;
 }
 
 int sentra_main(int argc, char** argv, const expected_entry* table) {
   dos_console_init();
+  sentra_reset_state();
   std::fputs(BANNER, stderr);
   show_values = argc > 1 && argv[1] != nullptr && std::strncmp(argv[1], "-d", 2) == 0 ? 1 : 0;
   expected_table = table;
-  reset_records();
   build_crc_tables();
   read_buffer = static_cast<uint8_t*>(read_buffer_source(size_t{read_size} * BLOCKS_PER_PIECE));
   if (read_buffer == nullptr) {

@@ -103,7 +103,7 @@ int file_check_value(const char* path, uint32_t* value) {
 int hide_values(const uint32_t values[CHECK_FILES], expected_entry table[CHECK_FILES]) {
   for (uint32_t attempt = 0; attempt < HIDE_ATTEMPTS; ++attempt) {
     for (int i = 0; i < CHECK_FILES; ++i) {
-      table[i] = candidate_entry(check_list[i].name, values[i], attempt);
+      table[i] = candidate_entry(CHECK_FILE_NAMES[i], values[i], attempt);
     }
     if (hides_all(table)) return 0;
   }
@@ -141,7 +141,7 @@ int write_table_source(std::FILE* out, const expected_entry table[CHECK_FILES]) 
   for (int i = 0; i < CHECK_FILES; ++i) {
     const expected_entry& e = table[i];
     std::fprintf(out, "    {0x%04X, 0x%04X, 0x%04X, 0x%04X},  // %s\n", e.w0, e.w1, e.w2, e.w3,
-                 check_list[i].name);
+                 CHECK_FILE_NAMES[i]);
   }
   std::fputs("};\n", out);
   return std::ferror(out) ? -1 : 0;

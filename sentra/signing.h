@@ -18,7 +18,7 @@ int file_check_value(const char* path, uint32_t* value);
 // entries meet. 0, or -1 when no such words were found.
 int hide_values(const uint32_t values[CHECK_FILES], expected_entry table[CHECK_FILES]);
 
-// Fills the table: entry i from the file at paths[i] for check_list[i], 0 where paths[i] is
+// Fills the table: entry i from the file at paths[i] for CHECK_FILE_NAMES[i], 0 where paths[i] is
 // nullptr. 0, or -1 with a message on the standard error when a file can't be read.
 int sign_release(const char* const paths[CHECK_FILES], expected_entry table[CHECK_FILES]);
 

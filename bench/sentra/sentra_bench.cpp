@@ -1,7 +1,7 @@
 // The check-word pass (folded by carry-less multiplication where the processor can, else eight
 // bytes a step by the slice tables), block by block and in the checker's pieces of 33 blocks,
-// against the same three words byte by byte, as two calls, and each word alone (the two table
-// words byte by byte, the CRC-16/MCRF4XX as ccitt_next takes it), over a 64 MiB buffer (from
+// against the same three words byte by byte and each word alone byte by byte (the two table words
+// by their tables, the CRC-16/MCRF4XX by its nibble step), over a 64 MiB buffer (from
 // memory, larger than the caches) fed in 8191-byte blocks as the checker feeds a file; and whole
 // runs of the built sentra over four 16 MiB files beside cksum over the same four (the files in
 // the page cache: both measure the computing). Run: `make bench`, or
@@ -20,6 +20,7 @@
 #include "bench/failing_main.h"
 #include "bench/leave_nothing.h"
 #include "sentra/checkwords.h"
+#include "sentra/checkwords_tables.h"
 #include "sentra/sentra.h"
 
 namespace {
@@ -43,6 +44,14 @@ const std::vector<uint8_t>& buffer() {
   return data;
 }
 
+// The CRC-16/MCRF4XX register over one byte by the nibble step, as the table engine takes the
+// bytes that make no eight.
+inline uint16_t mcrf4xx_byte(uint16_t r, uint8_t v) {
+  unsigned x = (r ^ v) & 0xFFu;
+  x = (x ^ (x << 4)) & 0xFFu;
+  return static_cast<uint16_t>((r >> 8) ^ (x << 8) ^ (x << 3) ^ (x >> 4));
+}
+
 // Runs one block step over the whole buffer per iteration.
 template <typename Step>
 void over_buffer(benchmark::State& state, Step step) {
@@ -59,9 +68,7 @@ void over_buffer(benchmark::State& state, Step step) {
 
 void BM_pass(benchmark::State& state) {
   check_words words = {0, 0xFFFFFFFF, 0xFFFF};
-  over_buffer(state, [&](const uint8_t* p, uint16_t n) {
-    update_check_words(p, static_cast<int16_t>(n), words);
-  });
+  over_buffer(state, [&](const uint8_t* p, uint16_t n) { update_check_words_over(p, n, words); });
   benchmark::DoNotOptimize(words);
 }
 
@@ -81,19 +88,6 @@ void BM_pass_in_pieces(benchmark::State& state) {
   benchmark::DoNotOptimize(words);
 }
 
-void BM_pass_as_two_calls(benchmark::State& state) {
-  uint16_t arc = 0;
-  uint32_t crc32 = 0xFFFFFFFF;
-  uint16_t mcrf = 0xFFFF;
-  over_buffer(state, [&](const uint8_t* p, uint16_t n) {
-    update_crc16_crc32(p, static_cast<int16_t>(n), arc, crc32);
-    mcrf = ccitt_next(mcrf, p, n);
-  });
-  benchmark::DoNotOptimize(arc);
-  benchmark::DoNotOptimize(crc32);
-  benchmark::DoNotOptimize(mcrf);
-}
-
 // The three words as the pass took them before the eight-byte step: one byte at a time, each
 // register waiting a whole look-up (or the nibble step) for every byte.
 void BM_pass_byte_by_byte(benchmark::State& state) {
@@ -104,9 +98,7 @@ void BM_pass_byte_by_byte(benchmark::State& state) {
     for (uint16_t i = 0; i < n; ++i) {
       arc = static_cast<uint16_t>((arc >> 8) ^ crc16_table[(arc ^ p[i]) & 0xFF]);
       crc32 = (crc32 >> 8) ^ crc32_table[(crc32 ^ p[i]) & 0xFF];
-      unsigned x = (mcrf ^ p[i]) & 0xFFu;
-      x = (x ^ (x << 4)) & 0xFFu;
-      mcrf = static_cast<uint16_t>((mcrf >> 8) ^ (x << 8) ^ (x << 3) ^ (x >> 4));
+      mcrf = mcrf4xx_byte(mcrf, p[i]);
     }
   });
   benchmark::DoNotOptimize(arc);
@@ -133,13 +125,14 @@ void BM_crc32_alone(benchmark::State& state) {
 
 void BM_crc16_mcrf4xx_alone(benchmark::State& state) {
   uint16_t r = 0xFFFF;
-  over_buffer(state, [&](const uint8_t* p, uint16_t n) { r = ccitt_next(r, p, n); });
+  over_buffer(state, [&](const uint8_t* p, uint16_t n) {
+    for (uint16_t i = 0; i < n; ++i) r = mcrf4xx_byte(r, p[i]);
+  });
   benchmark::DoNotOptimize(r);
 }
 
 BENCHMARK(BM_pass)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_pass_in_pieces)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_pass_as_two_calls)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_pass_byte_by_byte)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_crc16_arc_alone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_crc32_alone)->Unit(benchmark::kMillisecond);

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "sentra/checkwords_tables.h"
 #include "tests/sentra/reference_crc.h"
+#include "tests/sentra/separate_words.h"
 
 namespace {
 
@@ -17,8 +19,8 @@ struct words {
   uint16_t mcrf;
 };
 
-// The three words over a stream cut into blocks of the given sizes (the last size repeats), fed
-// as the checker feeds them: the table words through update_crc16_crc32, the nibble word through
+// The three words over a stream cut into blocks of the given sizes (the last size repeats), taken
+// apart by the table engine: the table words through update_crc16_crc32, the nibble word through
 // ccitt_first on the first block and ccitt_next after.
 words words_in_blocks(const uint8_t* data, size_t length, const std::vector<size_t>& sizes) {
   uint16_t arc = 0;
@@ -335,6 +337,6 @@ INSTANTIATE_TEST_SUITE_P(Each, CheckWordEngines,
                          engine_name);
 
 TEST_F(CheckWords, TheFastestEngineTheProcessorRunsIsTaken) {
-  EXPECT_EQ(crc_engine_in_use(), crc_best_engine());
+  EXPECT_EQ(crc_engine_in_use, crc_best_engine());
   EXPECT_EQ(crc_engine_usable(crc_best_engine()), 1);
 }

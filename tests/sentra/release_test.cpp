@@ -13,11 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "sentra/check_files.h"
 #include "tests/sentra/reference_crc.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
+// The check list as a user sees it: the run's lines, the staged files, the signer's usage.
 const char* const NAMES[] = {"brisk.exe", "lumen.exe", "tallix.exe", "pagino.exe"};
 const std::filesystem::path RELEASE = SENTRA_RELEASE_DIR;
 
@@ -157,6 +159,31 @@ TEST(StagedRelease, TableWordsAreNeitherHalf) {
     }
   }
   EXPECT_EQ(entries, 4);
+}
+
+// The one check list that the program, the signer and the release's staging take their files
+// from: the names and their order as the run shows them, each entry of the generated table
+// under its file, and the signer's usage naming the same four.
+TEST(CheckList, TheProgramTheTableAndTheSignerNameTheSameFilesInOneOrder) {
+  ASSERT_EQ(CHECK_FILES, 4);
+  for (int i = 0; i < CHECK_FILES; ++i) EXPECT_STREQ(CHECK_FILE_NAMES[i], NAMES[i]);
+
+  const std::string source = read_all(SENTRA_RELEASE_TABLE);
+  if (source.empty()) GTEST_SKIP() << "no generated table";
+  size_t at = 0;
+  for (const char* name : NAMES) {
+    at = source.find(std::string("},  // ") + name + "\n", at);
+    EXPECT_NE(at, std::string::npos) << name << " in its place of the table";
+  }
+
+  const temp_dir streams;
+  const std::string command =
+      std::string("'") + SENTRA_SIGN + "' 2>'" + streams.path("err") + "' >/dev/null";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(streams.read("err"),
+            "usage: sentra_sign OUT.cpp BRISK LUMEN TALLIX PAGINO (\"-\" for none)\n");
 }
 
 }  // namespace

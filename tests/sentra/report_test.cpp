@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "sentra/check_run.h"
+#include "sentra/progress.h"
 #include "sentra/sentra.h"
 #include "tests/sentra/reference_crc.h"
 #include "tests/sentra/sentra_fixture.h"
@@ -233,7 +233,7 @@ TEST_F(Report, ThePercentageOfEveryBlockWhateverTheClockSays) {
                                "tallix.exe ...     can't open file tallix.exe\n" + OK +
                                "pagino.exe ...     can't open file pagino.exe\n" + OK;
   for (const uint64_t step : {uint64_t{0}, uint64_t{1}, uint64_t{1000}}) {
-    sentra_reset_state();
+    reset_sentra();
     clock_now = 0;
     clock_step = step;
     progress_clock = stepping_clock;

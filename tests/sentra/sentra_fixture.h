@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos/dos_console.h"
+#include "sentra/progress.h"
 #include "sentra/sentra.h"
 #include "tests/sentra/reference_crc.h"
 #include "tests/support/arg_list.h"
@@ -17,6 +19,14 @@
 #include "tests/support/temp_dir.h"
 
 using sentra_run = captured_run;
+
+// The program's own reset, and the heap of the read buffer and the clock of the percentage put
+// back where a test set its own.
+inline void reset_sentra() {
+  sentra_reset_state();
+  read_buffer_source = std::malloc;
+  progress_clock = dos_console_ms;
+}
 
 // The run with standard output and standard error led to two files, or to one file (then the
 // text is in err) to see how the two streams meet on a console.
@@ -56,8 +66,8 @@ inline void write_file(const std::string& name, const std::vector<uint8_t>& data
 // A fresh directory that the test runs in; the previous one comes back afterwards.
 class SentraDir : public ::testing::Test {
  protected:
-  SentraDir() { sentra_reset_state(); }
-  ~SentraDir() override { sentra_reset_state(); }
+  SentraDir() { reset_sentra(); }
+  ~SentraDir() override { reset_sentra(); }
   temp_dir dir_;
   working_dir inside_{dir_.path()};
 };
