@@ -225,10 +225,19 @@ tmux_new_enough() {
 }
 
 # tallix reads the page from the pane's top 25 rows, or from the 25 rows that end with the
-# cursor's row when the cursor is further down: the popup's top goes on the pane's top
-# (popup_pane_top), that many rows lower.
-readonly popup_x='#{popup_pane_left}'
-readonly popup_y='#{e|+|:#{popup_pane_top},#{?#{e|>|:#{cursor_y},24},#{e|-|:#{cursor_y},24},0}}'
+# cursor's row when the cursor is further down: the popup's top left goes on the client's cell of
+# the pane's top left (the window may be scrolled, the status line above it), that many rows lower,
+# moved inside the client. tmux 3.3a takes -y as the popup's bottom line (its own popup_pane_top is
+# no top for a pane low in the window), so the binding gives it top + 25; the same place reaches
+# tallix as TALLIX_POPUP: one place for both.
+readonly status_above='#{?#{==:#{status-position},top},#{?#{==:#{status},on},1,#{?#{==:#{status},off},0,#{status}}},0}'
+readonly pane_row="#{e|+|:#{e|-|:#{pane_top},#{?window_offset_y,#{window_offset_y},0}},$status_above}"
+readonly page_row="#{e|+|:$pane_row,#{?#{e|>|:#{cursor_y},24},#{e|-|:#{cursor_y},24},0}}"
+readonly last_row='#{e|-|:#{client_height},25}'
+readonly popup_y="#{?#{e|>|:$page_row,$last_row},$last_row,$page_row}"
+readonly pane_column='#{e|-|:#{pane_left},#{?window_offset_x,#{window_offset_x},0}}'
+readonly last_column='#{e|-|:#{client_width},80}'
+readonly popup_x="#{?#{e|>|:$pane_column,$last_column},$last_column,$pane_column}"
 # The popup may cover the pane and what lies beside it (tallix draws the panes and borders the
 # client shows there): only a client that cannot hold 80x25 gets the message.
 readonly fits='#{&&:#{e|>=|:#{client_width},80},#{e|>=|:#{client_height},25}}'
@@ -249,9 +258,11 @@ bind_tool() {
   local from='#{pane_id}:#{@tallix-paste}:#{@tallix-paste-dir}:#{client_name}'
   local popup="set-environment -F $from_variable '$from'"
   popup+=" ; set-environment -F $command_variable '#{@tallix-command}'"
-  popup+=" ; display-popup -B -E -w 80 -h 25 -x '$popup_x' -y '$popup_y'"
+  popup+=" ; set-environment -F TALLIX_POPUP '$popup_x,$popup_y'"
+  popup+=" ; display-popup -B -E -w 80 -h 25 -x '$popup_x' -y '#{e|+|:$popup_y,25}'"
   popup+=" -d '#{pane_current_path}' -e TALLIX_KEYS=$tool -e TMUX_PANE= $(tmux_quote "$shell_command")"
   popup+=" ; set-environment -u $from_variable ; set-environment -u $command_variable"
+  popup+=" ; set-environment -u TALLIX_POPUP"
   local small="display-message -d 4000 'tallix needs a window of 80x25; this one is #{client_width}x#{client_height}'"
   tmux bind-key "${table[@]}" "$key" if-shell -F "$fits" "$popup" "$small"
 }

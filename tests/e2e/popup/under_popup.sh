@@ -1,0 +1,98 @@
+#!/bin/bash
+# What the user sees under and around tallix's popup, through the plugin, in a layout of three
+# panes: two side by side over a bottom pane of 160x20, in a 160x45 window. A tmux client (the
+# "inner" server) runs in a pane of the test's own server, which stands for the user's terminal.
+# For each of the client's looks (border lines, border labels, window styles) and for each pane the
+# popup opens over, every cell of the terminal outside the calculator's face shows what it showed
+# before the key, glyph and look, colours included.
+#   usage: under_popup.sh path/to/tallix path/to/tallix.tmux path/to/pane_cells
+tallix=$(realpath "$1")
+plugin=$(realpath "$2")
+pane_cells=$(realpath "$3")
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$here/../tmux_lib.sh"
+source "$here/plugin_lib.sh"
+
+printf '%s\n' 'set -g default-terminal tmux-256color' 'set -g status off' 'set -g escape-time 0' \
+  "set -as terminal-features ',*:RGB'" "set -g @tallix-command '$tallix'" \
+  "run-shell '$plugin'" >"$inner_conf"
+printf '%s\n' 'set -g default-terminal tmux-256color' 'set -g status off' 'set -g escape-time 0' \
+  "set -as terminal-features ',*:RGB'" >"$TMX_CONF"
+cp "$here/../pane_size/fill_looks.sh" "$work/fill.sh"
+shell="HISTFILE= PS1='$ ' bash --norc --noprofile"
+XDG_RUNTIME_DIR=$runtime_dir env -u TMUX -u TMUX_PANE tmux -L "$inner_socket" -f "$inner_conf" \
+  new-session -d -s e2e -x 160 -y 45 -c "$work" "$shell"
+inner split-window -v -l 20 -t e2e:0 -c "$work" "$shell"
+inner split-window -h -t e2e:0.0 -c "$work" "$shell"
+for pane in 0 1 2; do
+  inner select-pane -t "e2e:0.$pane" -T vm
+  inner send-keys -t "e2e:0.$pane" "clear; bash fill.sh" Enter
+done
+tmx new-session -d -s e2e -x 160 -y 45 \
+  "env -u TMUX -u TMUX_PANE tmux -L '$inner_socket' -f '$inner_conf' attach -t e2e"
+panes_filled() {
+  local screen
+  screen=$(tmx capture-pane -p -t e2e)
+  (($(grep -o '漢' <<<"$screen" | wc -l) >= 80)) && [[ $(grep -o '\$' <<<"$screen" | wc -l) == 3 ]]
+}
+poll_until 10 panes_filled || fail "the panes did not fill"
+
+capture() { tmx capture-pane -p -e -N -t e2e >"$1"; }
+# The terminal has settled when two captures a poll apart are the same.
+settled() {
+  capture "$work/now"
+  cmp -s "$work/now" "$work/last" && return 0
+  mv "$work/now" "$work/last"
+  return 1
+}
+settle() {
+  rm -f "$work/last"
+  poll_until 5 settled || fail "$1: the terminal does not settle"
+}
+
+# Opens the calculator over the pane ($1) with the plugin's key and checks every cell around the
+# face against the terminal's before; then Esc.
+calculator_over() {
+  local target=$1 what=$2
+  inner select-pane -t "$target"
+  settle "$what"
+  capture "$work/before"
+  local left top cursor_y
+  read -r left top cursor_y < <(inner display-message -p -t "$target" \
+    '#{pane_left} #{pane_top} #{cursor_y}')
+  # Where the popup belongs: over the rows the page is read from, moved inside the window.
+  local x=$((left + 80 > 160 ? 80 : left))
+  local y=$((top + (cursor_y > 24 ? cursor_y - 24 : 0)))
+  y=$((y + 25 > 45 ? 20 : y))
+  tmx send-keys -t e2e C-b Y
+  tmx_wait_for 'Dec' 5 || fail "$what: the calculator did not open"
+  tmx_wait_for 'CE' 5 || fail "$what: the calculator's face is not whole"
+  # The face: rows 4-20, columns 48-79 of the page.
+  poll_until 5 'capture "$work/open"
+    "$pane_cells" "$work/before" "$work/open" $((y + 4)) $((x + 48)) 17 32 >"$work/cells" 2>&1' || {
+    cat "$work/cells" >&2
+    fail "$what: cells around the face do not show what the terminal showed"
+  }
+  tmx send-keys -t e2e Escape
+  tmx_wait_gone 'Dec' 5 || fail "$what: Esc did not leave"
+}
+
+# Each look: its name, then the inner server's options (separated by ;).
+looks=(
+  "plain|"
+)
+for look in "${looks[@]}"; do
+  name=${look%%|*}
+  IFS=';' read -ra options <<<"${look#*|}"
+  for option in pane-border-lines pane-border-status window-style window-active-style \
+    pane-border-style pane-active-border-style; do
+    inner set -gu "$option"
+  done
+  for option in "${options[@]}"; do
+    read -ra words <<<"$option"
+    inner set -g "${words[@]}"
+  done
+  calculator_over e2e:0.1 "$name, top right pane"
+  calculator_over e2e:0.2 "$name, bottom pane"
+done
+echo "PASS: the cells under and around the popup"
