@@ -20,7 +20,8 @@ constexpr char kWindowFormat[] =
 constexpr char kPaneFormat[] =
     "#{pane_id} #{pane_left} #{pane_top} #{pane_width} #{pane_height} #{pane_active} "
     "#{cursor_x} #{cursor_y} #{?scroll_position,#{scroll_position},0} "
-    "#{?#{==:#{pane_mode},copy-mode},1,0} #{history_size} #{pane_tty}";
+    "#{?#{==:#{pane_mode},copy-mode},1,0} #{history_size} #{pane_tty}\t#{E:window-style}\t"
+    "#{E:window-active-style}";
 
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;
@@ -155,6 +156,15 @@ CellLook look_of_style(const std::string& style) {
   return look;
 }
 
+CellLook pane_cell_look(const PaneBox& pane, CellLook look) {
+  auto pick = [&](const Colour& active, const Colour& normal) {
+    return pane.active && active.kind != Colour::fallback ? active : normal;
+  };
+  if (look.fg.kind == Colour::fallback) look.fg = pick(pane.active_style.fg, pane.style.fg);
+  if (look.bg.kind == Colour::fallback) look.bg = pick(pane.active_style.bg, pane.style.bg);
+  return look;
+}
+
 ScreenCopy compose_window(const WindowLayout& layout, const std::vector<std::string>& captures) {
   ScreenCopy window;
   window.resize(layout.width, layout.height);
@@ -177,6 +187,7 @@ ScreenCopy compose_window(const WindowLayout& layout, const std::vector<std::str
         const int x = pane.left + column, y = pane.top + row;
         if (x >= 0 && y >= 0 && x < window.width && y < window.height) {
           window.at(x, y) = cells.at(column, row);
+          window.at(x, y).look = pane_cell_look(pane, window.at(x, y).look);
         }
       }
     }
@@ -228,9 +239,14 @@ bool parse_window_answer(const std::string& answer, WindowLayout* layout) {
   parsed.mode = look_of_style(lines[3]);
   for (size_t i = 4; i < lines.size(); ++i) {
     PaneBox pane;
+    const std::vector<std::string> fields = split(lines[i], '\t');
+    if (fields.size() >= 3) {
+      pane.style = look_of_style(fields[1]);
+      pane.active_style = look_of_style(fields[2]);
+    }
     char id[32] = {}, tty[128] = {};
     int active = 0, copy_mode = 0;
-    if (std::sscanf(lines[i].c_str(), "%31s %d %d %d %d %d %d %d %d %d %d %127s", id, &pane.left,
+    if (std::sscanf(fields[0].c_str(), "%31s %d %d %d %d %d %d %d %d %d %d %127s", id, &pane.left,
                     &pane.top, &pane.width, &pane.height, &active, &pane.cursor_x, &pane.cursor_y,
                     &pane.scroll, &copy_mode, &pane.history, tty) != 12 ||
         id[0] != '%' || pane.width <= 0 || pane.height <= 0 || pane.left < 0 || pane.top < 0 ||

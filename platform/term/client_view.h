@@ -20,6 +20,9 @@ struct PaneBox {
   bool copy_mode = false;
   int history = 0;  // rows of history
   std::string tty;  // the pane's terminal
+  // window-style and window-active-style as they stand for the pane: the colours of its cells
+  // whose colours are the default ones.
+  CellLook style, active_style;
 };
 
 struct WindowLayout {
@@ -45,9 +48,14 @@ ScreenCopy compose_window(const WindowLayout& layout, const std::vector<std::str
 // "window_width window_height offset_x offset_y status status-position client_width
 // client_height", the two border styles
 // and the mode style on a line each, then a line per pane "id left top width height active
-// cursor_x cursor_y scroll_position in_copy_mode history_size tty".
+// cursor_x cursor_y scroll_position in_copy_mode history_size tty", a tab, its window-style, a tab,
+// its window-active-style.
 std::vector<std::string> window_query();
 bool parse_window_answer(const std::string& answer, WindowLayout* layout);
+
+// The look the client gives a cell of the pane: its default colours are the pane's window-style
+// ones (window-active-style's, where it names them, in the active pane).
+CellLook pane_cell_look(const PaneBox& pane, CellLook look);
 
 // The same call with the current pane's capture after a marker line (one that does not start
 // with "-", which tmux would read as options). In a window of one pane, the usual case, that

@@ -80,6 +80,7 @@ calculator_over() {
 # Each look: its name, then the inner server's options (separated by ;).
 looks=(
   "plain|"
+  "window styles|window-style fg=colour250,bg=colour236;window-active-style bg=#102040"
 )
 for look in "${looks[@]}"; do
   name=${look%%|*}

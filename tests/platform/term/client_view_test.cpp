@@ -152,6 +152,40 @@ TEST(ClientView, TheCurrentPaneComesWithTheLayout) {
   EXPECT_FALSE(current_pane_is_the_view(layout));  // two panes: each is captured with its view
 }
 
+// A pane's default colours are its window-style's; in the active pane window-active-style's where
+// it names them. Colours the cell names itself, and its other attributes, stay.
+TEST(ClientView, DefaultCellsTakeThePanesWindowStyle) {
+  WindowLayout layout;
+  ASSERT_TRUE(parse_window_answer(
+      "160 45 0 0 off bottom 160 45\ndefault\nfg=green\ndefault\n"
+      "%0 0 0 80 45 0 0 0 0 0 0 /dev/pts/1\tfg=colour250,bg=colour236\tbg=#102040\n"
+      "%1 81 0 79 45 1 0 0 0 0 0 /dev/pts/2\tfg=colour250,bg=colour236\tbg=#102040\n",
+      &layout));
+  ASSERT_EQ(layout.panes.size(), 2u);
+  EXPECT_EQ(layout.panes[1].tty, "/dev/pts/2");
+  const struct {
+    int pane;
+    const char* capture;
+    const char* sgr;
+  } cases[] = {
+      {0, " ", "38;5;250;48;5;236"},          {1, " ", "38;5;250;48;2;16;32;64"},
+      {0, "\x1b[31m ", "31;48;5;236"},        {1, "\x1b[1;44m ", "1;38;5;250;44"},
+      {0, "\x1b[7m ", "7;38;5;250;48;5;236"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> captures(2);
+    captures[c.pane] = c.capture;
+    const ScreenCopy window = compose_window(layout, captures);
+    EXPECT_EQ(sgr_parameters(window.at(layout.panes[c.pane].left, 0).look), c.sgr) << c.capture;
+    // A cell beyond what the capture wrote is a default one as well.
+    const Colour bg =
+        c.pane == 0 ? Colour{Colour::palette, 236, {}} : Colour{Colour::rgb, 0, {16, 32, 64}};
+    EXPECT_EQ(window.at(layout.panes[c.pane].left + 5, 0).look.bg, bg);
+  }
+  // The border is drawn in the border styles alone.
+  EXPECT_EQ(sgr_parameters(compose_window(layout, {}).at(80, 40).look), "32");
+}
+
 TEST(ClientView, WhereThePluginPutsThePopup) {
   WindowLayout layout;
   layout.client_width = 160;
