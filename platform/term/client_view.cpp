@@ -16,12 +16,12 @@ namespace {
 constexpr char kWindowFormat[] =
     "#{window_width} #{window_height} #{?window_offset_x,#{window_offset_x},0} "
     "#{?window_offset_y,#{window_offset_y},0} #{status} #{status-position} #{client_width} "
-    "#{client_height}";
+    "#{client_height} #{pane-border-status} #{pane-border-lines}";
 constexpr char kPaneFormat[] =
     "#{pane_id} #{pane_left} #{pane_top} #{pane_width} #{pane_height} #{pane_active} "
     "#{cursor_x} #{cursor_y} #{?scroll_position,#{scroll_position},0} "
     "#{?#{==:#{pane_mode},copy-mode},1,0} #{history_size} #{pane_tty}\t#{E:window-style}\t"
-    "#{E:window-active-style}";
+    "#{E:window-active-style}\t#{pane_index}\t#{T:pane-border-format}";
 
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;
@@ -49,72 +49,17 @@ std::vector<std::string> split(const std::string& text, char separator) {
   }
 }
 
-// A tmux colour: a name, brightNAME, colourN, #rrggbb or default.
-bool colour_of(const std::string& name, Colour* colour) {
-  static const char* const kNames[8] = {"black", "red",     "green", "yellow",
-                                        "blue",  "magenta", "cyan",  "white"};
-  for (int i = 0; i < 8; ++i) {
-    if (name == kNames[i]) return *colour = Colour{Colour::palette, i, {}}, true;
-    if (name == std::string("bright") + kNames[i]) {
-      return *colour = Colour{Colour::palette, i + 8, {}}, true;
-    }
-  }
-  unsigned index = 0, red = 0, green = 0, blue = 0;
-  char rest = 0;
-  if ((std::sscanf(name.c_str(), "colour%u%c", &index, &rest) == 1 ||
-       std::sscanf(name.c_str(), "color%u%c", &index, &rest) == 1) &&
-      index < 256) {
-    return *colour = Colour{Colour::palette, static_cast<int>(index), {}}, true;
-  }
-  if (name.size() == 7 && std::sscanf(name.c_str(), "#%2x%2x%2x", &red, &green, &blue) == 3) {
-    *colour = Colour{Colour::rgb, 0,
-                     Rgb{static_cast<int>(red), static_cast<int>(green), static_cast<int>(blue)}};
-    return true;
-  }
-  if (name == "default") return *colour = Colour{}, true;
-  return false;
-}
-
 bool inside(const PaneBox& pane, int x, int y) {
   return x >= pane.left && x < pane.left + pane.width && y >= pane.top &&
          y < pane.top + pane.height;
 }
 
-// Whether the cell lies on the line around the pane.
-bool around(const PaneBox& pane, int x, int y) {
-  const bool in_columns = x >= pane.left - 1 && x <= pane.left + pane.width;
-  const bool in_rows = y >= pane.top - 1 && y <= pane.top + pane.height;
-  return (in_columns && in_rows) && !inside(pane, x, y);
-}
-
-// Whether the border cell is the active pane's. Between two panes alone tmux colours half of the
-// line between them: the half beside the active one (the first pane's top or left half, the
-// second's bottom or right half).
-bool active_border_at(const WindowLayout& layout, const PaneBox& active, int x, int y) {
-  if (!around(active, x, y)) return false;
-  if (layout.panes.size() != 2) return true;
-  const bool first = &active == &layout.panes[0];
-  const PaneBox& other = layout.panes[first ? 1 : 0];
-  const bool side_by_side = other.top == active.top && other.height == active.height;
-  const bool stacked = other.left == active.left && other.width == active.width;
-  if (side_by_side)
-    return first ? y - active.top <= active.height / 2 : y - active.top > active.height / 2;
-  if (stacked)
-    return first ? x - active.left <= active.width / 2 : x - active.left > active.width / 2;
-  return true;
-}
-
-// The box character that joins a border cell to its border neighbours.
-char32_t border_glyph(bool up, bool down, bool left, bool right) {
-  const bool vertical = up || down, horizontal = left || right;
-  if (vertical && horizontal) {
-    if (up && down && left && right) return U'\u253c';
-    if (up && down) return right ? U'\u251c' : U'\u2524';
-    if (left && right) return down ? U'\u252c' : U'\u2534';
-    if (down) return right ? U'\u250c' : U'\u2510';
-    return right ? U'\u2514' : U'\u2518';
+std::vector<PaneFrame> frames_of(const WindowLayout& layout) {
+  std::vector<PaneFrame> frames;
+  for (const PaneBox& pane : layout.panes) {
+    frames.push_back(PaneFrame{pane.left, pane.top, pane.width, pane.height});
   }
-  return horizontal ? U'\u2500' : U'\u2502';
+  return frames;
 }
 
 // Copy mode shows where the view stands, "[position/history]" at the pane's top right.
@@ -135,24 +80,7 @@ void show_position(const PaneBox& pane, const CellLook& look, ScreenCopy* cells)
 
 CellLook look_of_style(const std::string& style) {
   CellLook look;
-  for (const std::string& word : split(style, ',')) {
-    const size_t equals = word.find('=');
-    const std::string key = word.substr(0, equals);
-    if (equals != std::string::npos) {
-      const std::string value = word.substr(equals + 1);
-      if (key == "fg") colour_of(value, &look.fg);
-      if (key == "bg") colour_of(value, &look.bg);
-      continue;
-    }
-    if (key == "bold" || key == "bright") look.bold = true;
-    if (key == "dim") look.dim = true;
-    if (key == "italics") look.italic = true;
-    if (key == "underscore") look.underline = 1;
-    if (key == "blink") look.blink = true;
-    if (key == "reverse") look.reverse = true;
-    if (key == "strikethrough") look.strike = true;
-    if (key == "overline") look.overline = true;
-  }
+  apply_style(style, CellLook{}, &look);
   return look;
 }
 
@@ -164,6 +92,71 @@ CellLook pane_cell_look(const PaneBox& pane, CellLook look) {
   if (look.bg.kind == Colour::fallback) look.bg = pick(pane.active_style.bg, pane.style.bg);
   return look;
 }
+
+namespace {
+
+// The first pane, from the active one on in the window's order, whose border the cell is on: the
+// pane whose number tmux shows there; -1 for none.
+int border_owner(const WindowLayout& layout, const std::vector<PaneFrame>& frames, int x, int y) {
+  const size_t count = layout.panes.size();
+  size_t first = 0;
+  for (size_t i = 0; i < count; ++i) {
+    if (layout.panes[i].active) first = i;
+  }
+  for (size_t k = 0; k < count; ++k) {
+    const size_t i = (first + k) % count;
+    if (on_pane_border(frames, i, layout.status, x, y)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+template <typename IsBorder>
+void draw_borders(const WindowLayout& layout, const IsBorder& border, ScreenCopy* window) {
+  const std::vector<PaneFrame> frames = frames_of(layout);
+  for (int y = 0; y < window->height; ++y) {
+    for (int x = 0; x < window->width; ++x) {
+      if (!border(x, y)) continue;
+      const int owner = border_owner(layout, frames, x, y);
+      const bool active = owner >= 0 && layout.panes[owner].active;
+      ScreenCell& cell = window->at(x, y);
+      cell.text.clear();
+      append_utf8(cell.text,
+                  border_glyph(layout.lines, border(x, y - 1), border(x, y + 1), border(x - 1, y),
+                               border(x + 1, y), owner >= 0 ? layout.panes[owner].index : 0));
+      cell.look = active ? layout.active_border : layout.border;
+      cell.wide = false;
+    }
+  }
+}
+
+// Each pane's label line: from two columns in to two before its end, the line in the pane's
+// border style (the active one for the active pane; in the number set, the pane's number), and
+// over it the label from its start.
+void draw_labels(const WindowLayout& layout, ScreenCopy* window) {
+  for (const PaneBox& pane : layout.panes) {
+    const int y = layout.status == BorderStatus::top ? pane.top - 1 : pane.top + pane.height;
+    const int columns = pane.width - 4;
+    if (y < 0 || y >= window->height || columns <= 0) continue;
+    const CellLook& base = pane.active ? layout.active_border : layout.border;
+    const std::vector<ScreenCell> label = label_cells(pane.label, base, columns);
+    for (int i = 0; i < columns; ++i) {
+      const int x = pane.left + 2 + i;
+      if (x >= window->width) break;
+      ScreenCell& cell = window->at(x, y);
+      if (i < static_cast<int>(label.size())) {
+        cell = label[i];
+        continue;
+      }
+      if (layout.lines == BorderLines::number) {
+        cell.text.clear();
+        append_utf8(cell.text, border_glyph(layout.lines, false, false, false, false, pane.index));
+      }
+      cell.look = base;
+    }
+  }
+}
+
+}  // namespace
 
 ScreenCopy compose_window(const WindowLayout& layout, const std::vector<std::string>& captures) {
   ScreenCopy window;
@@ -192,22 +185,8 @@ ScreenCopy compose_window(const WindowLayout& layout, const std::vector<std::str
       }
     }
   }
-  const PaneBox* active = nullptr;
-  for (const PaneBox& pane : layout.panes) {
-    if (pane.active) active = &pane;
-  }
-  for (int y = 0; y < window.height; ++y) {
-    for (int x = 0; x < window.width; ++x) {
-      if (!border(x, y)) continue;
-      ScreenCell& cell = window.at(x, y);
-      cell.text.clear();
-      append_utf8(cell.text, border_glyph(border(x, y - 1), border(x, y + 1), border(x - 1, y),
-                                          border(x + 1, y)));
-      cell.look =
-          active && active_border_at(layout, *active, x, y) ? layout.active_border : layout.border;
-      cell.wide = false;
-    }
-  }
+  draw_borders(layout, border, &window);
+  if (layout.status != BorderStatus::off) draw_labels(layout, &window);
   return window;
 }
 
@@ -223,10 +202,10 @@ bool parse_window_answer(const std::string& answer, WindowLayout* layout) {
   const std::vector<std::string> lines = lines_of(answer);
   if (lines.size() < 5) return false;
   WindowLayout parsed;
-  char status[16] = {}, position[16] = {};
-  if (std::sscanf(lines[0].c_str(), "%d %d %d %d %15s %15s %d %d", &parsed.width, &parsed.height,
-                  &parsed.offset_x, &parsed.offset_y, status, position, &parsed.client_width,
-                  &parsed.client_height) != 8 ||
+  char status[16] = {}, position[16] = {}, labels[16] = {}, lines_set[16] = {};
+  if (std::sscanf(lines[0].c_str(), "%d %d %d %d %15s %15s %d %d %15s %15s", &parsed.width,
+                  &parsed.height, &parsed.offset_x, &parsed.offset_y, status, position,
+                  &parsed.client_width, &parsed.client_height, labels, lines_set) < 8 ||
       parsed.width <= 0 || parsed.height <= 0 || parsed.offset_x < 0 || parsed.offset_y < 0 ||
       parsed.client_width <= 0 || parsed.client_height <= 0) {
     return false;
@@ -234,6 +213,8 @@ bool parse_window_answer(const std::string& answer, WindowLayout* layout) {
   const std::string lines_on = status;
   const int status_rows = lines_on == "on" ? 1 : lines_on == "off" ? 0 : std::atoi(status);
   parsed.rows_above = std::string(position) == "top" ? status_rows : 0;
+  parsed.status = border_status_of(labels);
+  parsed.lines = border_lines_of(lines_set);
   parsed.border = look_of_style(lines[1]);
   parsed.active_border = look_of_style(lines[2]);
   parsed.mode = look_of_style(lines[3]);
@@ -243,6 +224,11 @@ bool parse_window_answer(const std::string& answer, WindowLayout* layout) {
     if (fields.size() >= 3) {
       pane.style = look_of_style(fields[1]);
       pane.active_style = look_of_style(fields[2]);
+    }
+    pane.index = static_cast<int>(parsed.panes.size());
+    if (fields.size() >= 5) {
+      pane.index = std::atoi(fields[3].c_str());
+      for (size_t k = 4; k < fields.size(); ++k) pane.label += (k > 4 ? "\t" : "") + fields[k];
     }
     char id[32] = {}, tty[128] = {};
     int active = 0, copy_mode = 0;

@@ -8,6 +8,7 @@
 
 #include "platform/term/screen_copy.h"
 #include "platform/term/screen_seed.h"
+#include "platform/term/tmux_borders.h"
 
 namespace tty {
 
@@ -23,6 +24,8 @@ struct PaneBox {
   // window-style and window-active-style as they stand for the pane: the colours of its cells
   // whose colours are the default ones.
   CellLook style, active_style;
+  int index = 0;      // the pane's number in its window
+  std::string label;  // pane-border-format as tmux expands it for the pane, #[style] marks in it
 };
 
 struct WindowLayout {
@@ -31,8 +34,10 @@ struct WindowLayout {
   int rows_above = 0;
   int client_width = 0, client_height = 0;  // the status lines above the window on the client
   std::vector<PaneBox> panes;
-  CellLook border, active_border;  // pane-border-style, pane-active-border-style
-  CellLook mode;                   // mode-style: copy mode's position
+  CellLook border, active_border;           // pane-border-style, pane-active-border-style
+  CellLook mode;                            // mode-style: copy mode's position
+  BorderLines lines = BorderLines::single;  // pane-border-lines
+  BorderStatus status = BorderStatus::off;  // pane-border-status: the labels' line
 };
 
 // tmux's style text ("fg=green,bg=colour236,bold") as a look; what it does not say stays default.
@@ -40,16 +45,18 @@ CellLook look_of_style(const std::string& style);
 
 // The window as the client draws it: the panes' captures (in the order of layout.panes) at their
 // places (with copy mode's position at the top right of a pane in it), every other cell of the
-// window a border: its line joins its neighbours' (│ ─ ┼ ├ ┤ ┬ ┴
-// ┌ ┐ └ ┘), in the active style where it touches the active pane.
+// window a border: its line joins its neighbours' (│ ─ ┼ ├ ┤ ┬ ┴ ┌ ┐ └ ┘ in the single set,
+// or the set pane-border-lines names), in the active style where it is the active pane's; with
+// pane-border-status, each pane's label on the line above or below it.
 ScreenCopy compose_window(const WindowLayout& layout, const std::vector<std::string>& captures);
 
 // The arguments of the tmux call that describes the client's window, and its answer: the line
 // "window_width window_height offset_x offset_y status status-position client_width
-// client_height", the two border styles
+// client_height pane-border-status pane-border-lines" (the last two may be missing), the two
+// border styles
 // and the mode style on a line each, then a line per pane "id left top width height active
-// cursor_x cursor_y scroll_position in_copy_mode history_size tty", a tab, its window-style, a tab,
-// its window-active-style.
+// cursor_x cursor_y scroll_position in_copy_mode history_size tty", then after a tab each its
+// window-style, its window-active-style, its index and its label (which may hold tabs).
 std::vector<std::string> window_query();
 bool parse_window_answer(const std::string& answer, WindowLayout* layout);
 

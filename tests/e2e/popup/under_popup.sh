@@ -81,18 +81,24 @@ calculator_over() {
 looks=(
   "plain|"
   "window styles|window-style fg=colour250,bg=colour236;window-active-style bg=#102040"
+  "double lines|pane-border-lines double"
+  "heavy lines|pane-border-lines heavy"
+  "simple lines|pane-border-lines simple"
+  "numbered lines|pane-border-lines number"
+  "border colours|pane-border-style fg=colour244,bg=colour235;pane-active-border-style fg=#ff8800,bg=colour17,bold"
+  "labels on top|pane-border-status top"
+  "labels below|pane-border-status bottom;pane-border-lines double"
+  "labels of their own|pane-border-status top;pane-border-style fg=colour244;pane-active-border-style fg=red,bold;pane-border-format #[fg=yellow]#{pane_index}#[default] #{pane_title} #[reverse]##x#[noreverse,bg=blue] 日本 #{pane_width}x#{pane_height}"
+  "numbered labels|pane-border-status bottom;pane-border-lines number"
 )
 for look in "${looks[@]}"; do
   name=${look%%|*}
   IFS=';' read -ra options <<<"${look#*|}"
-  for option in pane-border-lines pane-border-status window-style window-active-style \
-    pane-border-style pane-active-border-style; do
+  for option in pane-border-lines pane-border-status pane-border-format window-style \
+    window-active-style pane-border-style pane-active-border-style; do
     inner set -gu "$option"
   done
-  for option in "${options[@]}"; do
-    read -ra words <<<"$option"
-    inner set -g "${words[@]}"
-  done
+  for option in "${options[@]}"; do inner set -g "${option%% *}" "${option#* }"; done
   calculator_over e2e:0.1 "$name, top right pane"
   calculator_over e2e:0.2 "$name, bottom pane"
 done

@@ -1,0 +1,214 @@
+// tmux's pane borders and their labels.
+#include "platform/term/tmux_borders.h"
+
+#include <cstdio>
+
+#include "platform/term/cp437.h"
+
+namespace tty {
+
+BorderLines border_lines_of(const std::string& option) {
+  if (option == "double") return BorderLines::doubled;
+  if (option == "heavy") return BorderLines::heavy;
+  if (option == "simple") return BorderLines::simple;
+  if (option == "number") return BorderLines::number;
+  return BorderLines::single;
+}
+
+BorderStatus border_status_of(const std::string& option) {
+  if (option == "top") return BorderStatus::top;
+  if (option == "bottom") return BorderStatus::bottom;
+  return BorderStatus::off;
+}
+
+namespace {
+
+bool inside(const PaneFrame& pane, int x, int y) {
+  return x >= pane.left && x < pane.left + pane.width && y >= pane.top &&
+         y < pane.top + pane.height;
+}
+
+// tmux gives half of the line between two panes alone to each: side by side when the second
+// does not start at the left edge, one over the other when it does not start at the top.
+bool two_side_by_side(const std::vector<PaneFrame>& panes) {
+  return panes.size() == 2 && panes[1].left != 0;
+}
+bool two_stacked(const std::vector<PaneFrame>& panes) {
+  return panes.size() == 2 && panes[1].top != 0;
+}
+
+bool on_side(const PaneFrame& pane, bool split, int x, int y) {
+  const int right = pane.left + pane.width, bottom = pane.top + pane.height;
+  if (split) {
+    if (pane.left == 0) return x == pane.width && y <= pane.height / 2;
+    return x == pane.left - 1 && y > pane.height / 2;
+  }
+  if ((pane.top == 0 || y >= pane.top - 1) && y <= bottom) {
+    return (pane.left != 0 && x == pane.left - 1) || x == right;
+  }
+  return false;
+}
+
+bool on_top_or_bottom(const PaneFrame& pane, bool split, BorderStatus status, int x, int y) {
+  const int right = pane.left + pane.width, bottom = pane.top + pane.height;
+  if (split) {
+    if (pane.top == 0) return y == pane.height && x <= pane.width / 2;
+    return y == pane.top - 1 && x > pane.width / 2;
+  }
+  if ((pane.left == 0 || x >= pane.left - 1) && x <= right) {
+    const bool top = pane.top != 0 && y == pane.top - 1, below = y == bottom;
+    if (status == BorderStatus::top) return top;
+    if (status == BorderStatus::bottom) return below;
+    return top || below;
+  }
+  return false;
+}
+
+// The characters for a cell joining (in this order) up and down; left and right; right and
+// down; left and down; up and right; up and left; left, right and down; left, right and up; up,
+// down and right; up, down and left; all four.
+constexpr char32_t kLineSets[4][11] = {
+    {U'\u2502', U'\u2500', U'\u250c', U'\u2510', U'\u2514', U'\u2518', U'\u252c', U'\u2534',
+     U'\u251c', U'\u2524', U'\u253c'},
+    {U'\u2551', U'\u2550', U'\u2554', U'\u2557', U'\u255a', U'\u255d', U'\u2566', U'\u2569',
+     U'\u2560', U'\u2563', U'\u256c'},
+    {U'\u2503', U'\u2501', U'\u250f', U'\u2513', U'\u2517', U'\u251b', U'\u2533', U'\u253b',
+     U'\u2523', U'\u252b', U'\u254b'},
+    {U'|', U'-', U'+', U'+', U'+', U'+', U'+', U'+', U'+', U'+', U'+'},
+};
+
+int shape_of(bool up, bool down, bool left, bool right) {
+  const bool vertical = up || down, horizontal = left || right;
+  if (vertical && horizontal) {
+    if (up && down && left && right) return 10;
+    if (up && down) return right ? 8 : 9;
+    if (left && right) return down ? 6 : 7;
+    if (down) return right ? 2 : 3;
+    return right ? 4 : 5;
+  }
+  return horizontal ? 1 : 0;
+}
+
+// A tmux colour: a name, brightNAME, colourN, #rrggbb or default (the base's).
+bool colour_of(const std::string& name, const Colour& base, Colour* colour) {
+  static const char* const kNames[8] = {"black", "red",     "green", "yellow",
+                                        "blue",  "magenta", "cyan",  "white"};
+  for (int i = 0; i < 8; ++i) {
+    if (name == kNames[i]) return *colour = Colour{Colour::palette, i, {}}, true;
+    if (name == std::string("bright") + kNames[i]) {
+      return *colour = Colour{Colour::palette, i + 8, {}}, true;
+    }
+  }
+  unsigned index = 0, red = 0, green = 0, blue = 0;
+  char rest = 0;
+  if ((std::sscanf(name.c_str(), "colour%u%c", &index, &rest) == 1 ||
+       std::sscanf(name.c_str(), "color%u%c", &index, &rest) == 1) &&
+      index < 256) {
+    return *colour = Colour{Colour::palette, static_cast<int>(index), {}}, true;
+  }
+  if (name.size() == 7 && std::sscanf(name.c_str(), "#%2x%2x%2x", &red, &green, &blue) == 3) {
+    *colour = Colour{Colour::rgb, 0,
+                     Rgb{static_cast<int>(red), static_cast<int>(green), static_cast<int>(blue)}};
+    return true;
+  }
+  if (name == "default") return *colour = base, true;
+  return false;
+}
+
+// An attribute word of a style ("bold", "noreverse"); false when it is none.
+bool apply_attribute(const std::string& word, CellLook* look) {
+  const bool off = word.rfind("no", 0) == 0 && word != "none";
+  const std::string name = off ? word.substr(2) : word;
+  const bool on = !off;
+  if (name == "bold" || name == "bright") return look->bold = on, true;
+  if (name == "dim") return look->dim = on, true;
+  if (name == "italics") return look->italic = on, true;
+  if (name == "underscore") return look->underline = on ? 1 : 0, true;
+  if (name == "double-underscore") return look->underline = on ? 2 : 0, true;
+  if (name == "curly-underscore") return look->underline = on ? 3 : 0, true;
+  if (name == "dotted-underscore") return look->underline = on ? 4 : 0, true;
+  if (name == "dashed-underscore") return look->underline = on ? 5 : 0, true;
+  if (name == "blink") return look->blink = on, true;
+  if (name == "reverse") return look->reverse = on, true;
+  if (name == "hidden") return look->hidden = on, true;
+  if (name == "strikethrough") return look->strike = on, true;
+  if (name == "overline") return look->overline = on, true;
+  return false;
+}
+
+}  // namespace
+
+bool on_pane_border(const std::vector<PaneFrame>& panes, size_t pane, BorderStatus status, int x,
+                    int y) {
+  const PaneFrame& frame = panes[pane];
+  if (inside(frame, x, y)) return false;
+  const bool off = status == BorderStatus::off;
+  return on_side(frame, off && two_side_by_side(panes), x, y) ||
+         on_top_or_bottom(frame, off && two_stacked(panes), status, x, y);
+}
+
+char32_t border_glyph(BorderLines lines, bool up, bool down, bool left, bool right, int index) {
+  if (lines == BorderLines::number) return static_cast<char32_t>(U'0' + (index % 10 + 10) % 10);
+  return kLineSets[static_cast<int>(lines)][shape_of(up, down, left, right)];
+}
+
+void apply_style(const std::string& style, const CellLook& base, CellLook* look) {
+  size_t start = 0;
+  while (start <= style.size()) {
+    size_t end = style.find_first_of(", ", start);
+    if (end == std::string::npos) end = style.size();
+    const std::string word = style.substr(start, end - start);
+    start = end + 1;
+    if (word.empty()) continue;
+    if (word == "default") {
+      *look = base;
+    } else if (word.rfind("fg=", 0) == 0) {
+      colour_of(word.substr(3), base.fg, &look->fg);
+    } else if (word.rfind("bg=", 0) == 0) {
+      colour_of(word.substr(3), base.bg, &look->bg);
+    } else if (word == "none" || word == "noattr") {
+      *look = CellLook{look->fg, look->bg};
+    } else {
+      apply_attribute(word, look);  // other words (align=, fill=, list...) change no cell's look
+    }
+  }
+}
+
+std::vector<ScreenCell> label_cells(const std::string& label, const CellLook& base, int columns) {
+  std::vector<ScreenCell> cells;
+  CellLook look = base;
+  std::string text;  // the characters since the last style, "##" made one "#"
+  bool full = false;
+  auto put_text = [&] {
+    read_capture(text, [&](const CapturedChar& c) {
+      if (c.columns == 0) {
+        if (!cells.empty()) cells.back().text += c.utf8;  // a combining mark
+        return;
+      }
+      if (full || static_cast<int>(cells.size()) + c.columns > columns) {
+        full = true;
+        return;
+      }
+      cells.push_back(ScreenCell{std::string(c.utf8), look, c.columns == 2});
+      if (c.columns == 2) cells.push_back(ScreenCell{"", look, false});
+    });
+    text.clear();
+  };
+  for (size_t i = 0; i < label.size(); ++i) {
+    if (label.compare(i, 2, "##") == 0) {
+      text += '#';
+      ++i;
+    } else if (label.compare(i, 2, "#[") == 0 && label.find(']', i) != std::string::npos) {
+      put_text();
+      const size_t end = label.find(']', i);
+      apply_style(label.substr(i + 2, end - i - 2), base, &look);
+      i = end;
+    } else if (static_cast<unsigned char>(label[i]) >= 0x20 && label[i] != 0x7f) {
+      text += label[i];  // controls are no part of a label
+    }
+  }
+  put_text();
+  return cells;
+}
+
+}  // namespace tty

@@ -1,0 +1,44 @@
+// The lines tmux 3.3a draws between a window's panes, as its client shows them: the line set of
+// pane-border-lines, which pane a border cell belongs to (for its colour and its number), and the
+// label line of pane-border-status with pane-border-format's text in its #[...] styles.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/term/capture_reader.h"
+#include "platform/term/screen_copy.h"
+
+namespace tty {
+
+enum class BorderLines { single, doubled, heavy, simple, number };
+enum class BorderStatus { off, top, bottom };
+// The options' values; anything else is tmux's default.
+BorderLines border_lines_of(const std::string& option);
+BorderStatus border_status_of(const std::string& option);
+
+// Where a pane lies in the window, as the border rules need it.
+struct PaneFrame {
+  int left = 0, top = 0, width = 0, height = 0;
+};
+
+// Whether the cell outside every pane lies on the pane's border as tmux counts it: the line
+// around it, only its top (labels on top) or bottom (labels at the bottom) line across, and with
+// two panes alone and no labels, only the half of the line between them beside the pane.
+bool on_pane_border(const std::vector<PaneFrame>& panes, size_t pane, BorderStatus status, int x,
+                    int y);
+
+// The character of a border cell that joins the border neighbours named, in the line set; in the
+// number set, the digit of the pane's index.
+char32_t border_glyph(BorderLines lines, bool up, bool down, bool left, bool right, int index);
+
+// A tmux style ("fg=green,bg=colour236,bold,noreverse") applied to a look; "default" and
+// fg=default or bg=default go back to the base.
+void apply_style(const std::string& style, const CellLook& base, CellLook* look);
+
+// The label as tmux draws pane-border-format's expanded text: in the base look, changed by each
+// #[style] in it ("##" is one "#"), cut at `columns` (a wide character that would not fit whole is
+// left out). A wide character's right half is a cell of its own with empty text.
+std::vector<ScreenCell> label_cells(const std::string& label, const CellLook& base, int columns);
+
+}  // namespace tty

@@ -1,0 +1,158 @@
+// tmux's pane borders and labels, against what a real tmux 3.3a client showed.
+#include "platform/term/tmux_borders.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/term/attributes.h"
+#include "platform/term/client_view.h"
+#include "platform/term/screen_seed.h"
+
+namespace tty {
+namespace {
+
+// A look of the client's 24x9 window, recorded from tmux: the answer to window_query(), each
+// pane's capture, and the capture of the terminal the client ran in.
+struct Recorded {
+  std::string name, answer, panes, client;
+};
+
+// client_borders.txt: for each look "@@ name", the answer, "@@ panes", the captures one after
+// the other, "@@ client", the client's screen.
+std::vector<Recorded> recorded_looks() {
+  std::ifstream in(std::string(TERM_TEST_DATA) + "/client_borders.txt", std::ios::binary);
+  std::vector<Recorded> looks;
+  std::string line, *part = nullptr;
+  while (std::getline(in, line)) {
+    if (line.rfind("@@ ", 0) == 0) {
+      const std::string what = line.substr(3);
+      if (what == "panes") {
+        part = &looks.back().panes;
+      } else if (what == "client") {
+        part = &looks.back().client;
+      } else {
+        looks.push_back(Recorded{what, "", "", ""});
+        part = &looks.back().answer;
+      }
+      continue;
+    }
+    if (part) *part += line + "\n";
+  }
+  return looks;
+}
+
+// Each pane's capture is its height in lines.
+std::vector<std::string> captures_of(const WindowLayout& layout, const std::string& all) {
+  std::vector<std::string> captures;
+  size_t at = 0;
+  for (const PaneBox& pane : layout.panes) {
+    size_t end = at;
+    for (int row = 0; row < pane.height && end < all.size(); ++row) end = all.find('\n', end) + 1;
+    captures.push_back(all.substr(at, end - at));
+    at = end;
+  }
+  return captures;
+}
+
+TEST(TmuxBorders, TheWindowAsTheClientShowedIt) {
+  const std::vector<Recorded> looks = recorded_looks();
+  ASSERT_GE(looks.size(), 11u);
+  for (const Recorded& look : looks) {
+    WindowLayout layout;
+    ASSERT_TRUE(parse_window_answer(look.answer, &layout)) << look.name;
+    const ScreenCopy window = compose_window(layout, captures_of(layout, look.panes));
+    ScreenCopy client;
+    parse_pane_cells(look.client, layout.width, layout.height, &client);
+    int differences = 0;
+    for (int y = 0; y < layout.height; ++y) {
+      for (int x = 0; x < layout.width; ++x) {
+        const ScreenCell &got = window.at(x, y), &wanted = client.at(x, y);
+        if (got.text == wanted.text && got.look == wanted.look) continue;
+        if (++differences > 3) continue;
+        ADD_FAILURE() << look.name << ": row " << y << " column " << x << " is '" << got.text
+                      << "' " << sgr_parameters(got.look) << ", the client showed '" << wanted.text
+                      << "' " << sgr_parameters(wanted.look);
+      }
+    }
+  }
+}
+
+TEST(TmuxBorders, LineSets) {
+  const struct {
+    BorderLines lines;
+    const char32_t* glyphs;  // │ ─ ┌ ┐ └ ┘ ┬ ┴ ├ ┤ ┼ in the set
+  } cases[] = {
+      {BorderLines::single, U"│─┌┐└┘┬┴├┤┼"}, {BorderLines::doubled, U"║═╔╗╚╝╦╩╠╣╬"},
+      {BorderLines::heavy, U"┃━┏┓┗┛┳┻┣┫╋"},  {BorderLines::simple, U"|-+++++++++"},
+      {BorderLines::number, U"77777777777"},
+  };
+  const bool joins[11][4] = {{1, 1, 0, 0}, {0, 0, 1, 1}, {0, 1, 0, 1}, {0, 1, 1, 0},
+                             {1, 0, 0, 1}, {1, 0, 1, 0}, {0, 1, 1, 1}, {1, 0, 1, 1},
+                             {1, 1, 0, 1}, {1, 1, 1, 0}, {1, 1, 1, 1}};
+  for (const auto& c : cases) {
+    for (int i = 0; i < 11; ++i) {
+      EXPECT_EQ(border_glyph(c.lines, joins[i][0], joins[i][1], joins[i][2], joins[i][3], 17),
+                c.glyphs[i])
+          << static_cast<int>(c.lines) << " " << i;
+    }
+  }
+  EXPECT_EQ(border_lines_of("padded"), BorderLines::single);
+  EXPECT_EQ(border_status_of("left"), BorderStatus::off);
+}
+
+TEST(TmuxBorders, Styles) {
+  const CellLook base = {Colour{Colour::palette, 2, {}}, Colour{}};
+  const struct {
+    const char* style;
+    const char* sgr;
+  } cases[] = {
+      {"", "32"},
+      {"bold,reverse", "1;7;32"},
+      {"reverse default", "32"},
+      {"fg=red bg=#102030", "31;48;2;16;32;48"},
+      {"fg=colour1,fg=default", "32"},
+      {"bold,italics,nobold", "3;32"},
+      {"underscore,blink,none", "32"},
+      {"align=right,fill=red,list=on", "32"},
+      {"fg=nonsense,bg=colour256", "32"},
+  };
+  for (const auto& c : cases) {
+    CellLook look = base;
+    apply_style(c.style, base, &look);
+    EXPECT_EQ(sgr_parameters(look), c.sgr) << c.style;
+  }
+}
+
+TEST(TmuxBorders, Labels) {
+  const CellLook base = {Colour{Colour::palette, 2, {}}, Colour{}};
+  const struct {
+    const char* label;
+    int columns;
+    const char* text;   // the cells' text, "_" for a wide character's right half
+    const char* looks;  // a letter per cell: g the base, r reverse, y yellow
+  } cases[] = {
+      {"#[reverse]1#[default] \"vm\"", 20, "1 \"vm\"", "rggggg"},
+      {"a##b#[fg=yellow]c", 20, "a#bc", "gggy"},
+      {"abcdef", 4, "abcd", "gggg"},
+      {"ab日本", 5, "ab日_", "gggg"},
+      {"ab日本", 6, "ab日_本_", "gggggg"},
+      {"a\x1b[31mb", 9, "a[31mb", "gggggg"},
+  };
+  for (const auto& c : cases) {
+    const std::vector<ScreenCell> cells = label_cells(c.label, base, c.columns);
+    std::string text, looks;
+    for (const ScreenCell& cell : cells) {
+      text += cell.text.empty() ? "_" : cell.text;
+      looks += cell.look == base ? "g" : cell.look.reverse ? "r" : "y";
+    }
+    EXPECT_EQ(text, c.text) << c.label;
+    EXPECT_EQ(looks, c.looks) << c.label;
+  }
+}
+
+}  // namespace
+}  // namespace tty
