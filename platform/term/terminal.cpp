@@ -45,6 +45,7 @@ RendererCaps renderer_caps(const Capabilities& caps, pc::MachineKind kind, int t
   if (!caps.show_cursor.empty()) render.show_cursor = caps.show_cursor;
   render.erase_line = width > pc::kTextColumns ? std::string() : caps.erase_line;
   render.erase_uses_background = caps.background_erase;
+  render.room_past_page = width > pc::kTextColumns;
   return render;
 }
 
