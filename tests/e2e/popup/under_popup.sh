@@ -60,9 +60,12 @@ calculator_over() {
   local left top cursor_y
   read -r left top cursor_y < <(inner display-message -p -t "$target" \
     '#{pane_left} #{pane_top} #{cursor_y}')
-  # Where the popup belongs: over the rows the page is read from, moved inside the window.
+  # Where the popup belongs: over the rows the page is read from, moved inside the client (with
+  # the status line above the window, the window's rows are one lower).
+  local above=0
+  [[ $(inner show -gv status) == on && $(inner show -gv status-position) == top ]] && above=1
   local x=$((left + 80 > 160 ? 80 : left))
-  local y=$((top + (cursor_y > 24 ? cursor_y - 24 : 0)))
+  local y=$((top + above + (cursor_y > 24 ? cursor_y - 24 : 0)))
   y=$((y + 25 > 45 ? 20 : y))
   tmx send-keys -t e2e C-b Y
   tmx_wait_for 'Dec' 5 || fail "$what: the calculator did not open"
@@ -90,14 +93,17 @@ looks=(
   "labels below|pane-border-status bottom;pane-border-lines double"
   "labels of their own|pane-border-status top;pane-border-style fg=colour244;pane-active-border-style fg=red,bold;pane-border-format #[fg=yellow]#{pane_index}#[default] #{pane_title} #[reverse]##x#[noreverse,bg=blue] 日本 #{pane_width}x#{pane_height}"
   "numbered labels|pane-border-status bottom;pane-border-lines number"
+  "a status line on top|status on;status-position top;status-right ;status-left ;pane-border-status bottom"
 )
 for look in "${looks[@]}"; do
   name=${look%%|*}
   IFS=';' read -ra options <<<"${look#*|}"
   for option in pane-border-lines pane-border-status pane-border-format window-style \
-    window-active-style pane-border-style pane-active-border-style; do
+    window-active-style pane-border-style pane-active-border-style status-position status-left \
+    status-right; do
     inner set -gu "$option"
   done
+  inner set -g status off
   for option in "${options[@]}"; do inner set -g "${option%% *}" "${option#* }"; done
   calculator_over e2e:0.1 "$name, top right pane"
   calculator_over e2e:0.2 "$name, bottom pane"
