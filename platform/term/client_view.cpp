@@ -49,6 +49,13 @@ std::vector<std::string> split(const std::string& text, char separator) {
   }
 }
 
+// tmux makes no window larger than this; an answer that says more is no answer of tmux's.
+constexpr int kLargestSide = 10000;
+
+bool within(int value, int lowest, int highest) {
+  return value >= lowest && value <= highest;
+}
+
 bool inside(const PaneBox& pane, int x, int y) {
   return x >= pane.left && x < pane.left + pane.width && y >= pane.top &&
          y < pane.top + pane.height;
@@ -206,8 +213,10 @@ bool parse_window_answer(const std::string& answer, WindowLayout* layout) {
   if (std::sscanf(lines[0].c_str(), "%d %d %d %d %15s %15s %d %d %15s %15s", &parsed.width,
                   &parsed.height, &parsed.offset_x, &parsed.offset_y, status, position,
                   &parsed.client_width, &parsed.client_height, labels, lines_set) < 8 ||
-      parsed.width <= 0 || parsed.height <= 0 || parsed.offset_x < 0 || parsed.offset_y < 0 ||
-      parsed.client_width <= 0 || parsed.client_height <= 0) {
+      !within(parsed.width, 1, kLargestSide) || !within(parsed.height, 1, kLargestSide) ||
+      !within(parsed.offset_x, 0, kLargestSide) || !within(parsed.offset_y, 0, kLargestSide) ||
+      !within(parsed.client_width, 1, kLargestSide) ||
+      !within(parsed.client_height, 1, kLargestSide)) {
     return false;
   }
   const std::string lines_on = status;
@@ -235,7 +244,11 @@ bool parse_window_answer(const std::string& answer, WindowLayout* layout) {
     if (std::sscanf(fields[0].c_str(), "%31s %d %d %d %d %d %d %d %d %d %d %127s", id, &pane.left,
                     &pane.top, &pane.width, &pane.height, &active, &pane.cursor_x, &pane.cursor_y,
                     &pane.scroll, &copy_mode, &pane.history, tty) != 12 ||
-        id[0] != '%' || pane.width <= 0 || pane.height <= 0 || pane.left < 0 || pane.top < 0 ||
+        id[0] != '%' || !within(pane.left, 0, parsed.width - 1) ||
+        !within(pane.width, 1, parsed.width - pane.left) ||
+        !within(pane.top, 0, parsed.height - 1) ||
+        !within(pane.height, 1, parsed.height - pane.top) ||
+        !within(pane.cursor_x, 0, kLargestSide) || !within(pane.cursor_y, 0, kLargestSide) ||
         pane.scroll < 0) {
       return false;
     }

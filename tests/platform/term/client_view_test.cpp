@@ -120,7 +120,12 @@ TEST(ClientView, TheWindowAnswer) {
         "160 45   on bottom 160 45\ndefault\nfg=green\nx\n%0 0 0 80 24 0 0 0 0 0 0 /dev/pts/1\n",
         "160 45 0 0 on bottom\ndefault\nfg=green\nx\n%0 0 0 80 24 0 0 0 0 0 0 /dev/pts/1\n",
         "160 45 0 0 on bottom 160 45\ndefault\nfg=green\nx\n%0 0 0 80 24 0 0 0\n",
-        "160 45 0 0 on bottom 160 45\nx\ny\nz\n0 0 0 80 24 0 0 0 0 0 0 /dev/pts/1\n"}) {
+        "160 45 0 0 on bottom 160 45\nx\ny\nz\n0 0 0 80 24 0 0 0 0 0 0 /dev/pts/1\n",
+        // No window of tmux's is so large, and no pane lies outside its window.
+        "100000 100000 0 0 on bottom 160 45\nx\ny\nz\n%0 0 0 80 24 0 0 0 0 0 0 /dev/pts/1\n",
+        "160 45 0 0 on bottom 160 45\nx\ny\nz\n%0 100 0 80 24 0 0 0 0 0 0 /dev/pts/1\n",
+        "160 45 0 0 on bottom 160 45\nx\ny\nz\n%0 0 40 80 24 0 0 0 0 0 0 /dev/pts/1\n",
+        "160 45 0 0 on bottom 160 45\nx\ny\nz\n%0 0 0 80 24 0 -1 0 0 0 0 /dev/pts/1\n"}) {
     EXPECT_FALSE(parse_window_answer(bad, &layout)) << '"' << bad << '"';
   }
 }
