@@ -16,7 +16,7 @@ namespace {
 constexpr char kWindowFormat[] =
     "#{window_width} #{window_height} #{?window_offset_x,#{window_offset_x},0} "
     "#{?window_offset_y,#{window_offset_y},0} #{status} #{status-position} #{client_width} "
-    "#{client_height} #{pane-border-status} #{pane-border-lines}";
+    "#{client_height} #{pane-border-status} #{pane-border-lines} #{pane-border-indicators}";
 constexpr char kPaneFormat[] =
     "#{pane_id} #{pane_left} #{pane_top} #{pane_width} #{pane_height} #{pane_active} "
     "#{cursor_x} #{cursor_y} #{?scroll_position,#{scroll_position},0} "
@@ -102,17 +102,20 @@ CellLook pane_cell_look(const PaneBox& pane, CellLook look) {
 
 namespace {
 
-// The first pane, from the active one on in the window's order, whose border the cell is on: the
-// pane whose number tmux shows there; -1 for none.
-int border_owner(const WindowLayout& layout, const std::vector<PaneFrame>& frames, int x, int y) {
+// The first pane, from the active one on in the window's order, whose border the cell is on (the
+// pane whose colour and number tmux shows there; -1 for none), and on which side of it.
+int border_owner(const WindowLayout& layout, const std::vector<PaneFrame>& frames, int x, int y,
+                 BorderSide* side) {
   const size_t count = layout.panes.size();
   size_t first = 0;
   for (size_t i = 0; i < count; ++i) {
     if (layout.panes[i].active) first = i;
   }
+  const BorderRules rules{layout.status, layout.indicators};
   for (size_t k = 0; k < count; ++k) {
     const size_t i = (first + k) % count;
-    if (on_pane_border(frames, i, layout.status, x, y)) return static_cast<int>(i);
+    *side = pane_border_side(frames, i, rules, x, y);
+    if (*side != BorderSide::none) return static_cast<int>(i);
   }
   return -1;
 }
@@ -123,13 +126,23 @@ void draw_borders(const WindowLayout& layout, const IsBorder& border, ScreenCopy
   for (int y = 0; y < window->height; ++y) {
     for (int x = 0; x < window->width; ++x) {
       if (!border(x, y)) continue;
-      const int owner = border_owner(layout, frames, x, y);
+      BorderSide side = BorderSide::none;
+      const int owner = border_owner(layout, frames, x, y, &side);
       const bool active = owner >= 0 && layout.panes[owner].active;
+      const bool up = border(x, y - 1), down = border(x, y + 1), left = border(x - 1, y),
+                 right = border(x + 1, y);
+      char32_t glyph = border_glyph(layout.lines, up, down, left, right,
+                                    owner >= 0 ? layout.panes[owner].index : 0);
+      if (active && (layout.indicators == BorderIndicators::arrows ||
+                     layout.indicators == BorderIndicators::both)) {
+        const PaneBox& pane = layout.panes[owner];
+        const char32_t arrow =
+            border_arrow(up, down, left, right, side, x == pane.left + 1, y == pane.top + 1);
+        if (arrow != 0) glyph = arrow;
+      }
       ScreenCell& cell = window->at(x, y);
       cell.text.clear();
-      append_utf8(cell.text,
-                  border_glyph(layout.lines, border(x, y - 1), border(x, y + 1), border(x - 1, y),
-                               border(x + 1, y), owner >= 0 ? layout.panes[owner].index : 0));
+      append_utf8(cell.text, glyph);
       cell.look = active ? layout.active_border : layout.border;
       cell.wide = false;
     }
@@ -209,10 +222,10 @@ bool parse_window_answer(const std::string& answer, WindowLayout* layout) {
   const std::vector<std::string> lines = lines_of(answer);
   if (lines.size() < 5) return false;
   WindowLayout parsed;
-  char status[16] = {}, position[16] = {}, labels[16] = {}, lines_set[16] = {};
-  if (std::sscanf(lines[0].c_str(), "%d %d %d %d %15s %15s %d %d %15s %15s", &parsed.width,
+  char status[16] = {}, position[16] = {}, labels[16] = {}, lines_set[16] = {}, shown[16] = {};
+  if (std::sscanf(lines[0].c_str(), "%d %d %d %d %15s %15s %d %d %15s %15s %15s", &parsed.width,
                   &parsed.height, &parsed.offset_x, &parsed.offset_y, status, position,
-                  &parsed.client_width, &parsed.client_height, labels, lines_set) < 8 ||
+                  &parsed.client_width, &parsed.client_height, labels, lines_set, shown) < 8 ||
       !within(parsed.width, 1, kLargestSide) || !within(parsed.height, 1, kLargestSide) ||
       !within(parsed.offset_x, 0, kLargestSide) || !within(parsed.offset_y, 0, kLargestSide) ||
       !within(parsed.client_width, 1, kLargestSide) ||
@@ -224,6 +237,7 @@ bool parse_window_answer(const std::string& answer, WindowLayout* layout) {
   parsed.rows_above = std::string(position) == "top" ? status_rows : 0;
   parsed.status = border_status_of(labels);
   parsed.lines = border_lines_of(lines_set);
+  parsed.indicators = border_indicators_of(shown);
   parsed.border = look_of_style(lines[1]);
   parsed.active_border = look_of_style(lines[2]);
   parsed.mode = look_of_style(lines[3]);

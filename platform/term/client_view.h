@@ -38,6 +38,7 @@ struct WindowLayout {
   CellLook mode;                            // mode-style: copy mode's position
   BorderLines lines = BorderLines::single;  // pane-border-lines
   BorderStatus status = BorderStatus::off;  // pane-border-status: the labels' line
+  BorderIndicators indicators = BorderIndicators::colour;  // pane-border-indicators
 };
 
 // tmux's style text ("fg=green,bg=colour236,bold") as a look; what it does not say stays default.
@@ -52,7 +53,8 @@ ScreenCopy compose_window(const WindowLayout& layout, const std::vector<std::str
 
 // The arguments of the tmux call that describes the client's window, and its answer: the line
 // "window_width window_height offset_x offset_y status status-position client_width
-// client_height pane-border-status pane-border-lines" (the last two may be missing), the two
+// client_height pane-border-status pane-border-lines pane-border-indicators" (the last three may
+// be missing), the two
 // border styles
 // and the mode style on a line each, then a line per pane "id left top width height active
 // cursor_x cursor_y scroll_position in_copy_mode history_size tty", then after a tab each its

@@ -21,6 +21,13 @@ BorderStatus border_status_of(const std::string& option) {
   return BorderStatus::off;
 }
 
+BorderIndicators border_indicators_of(const std::string& option) {
+  if (option == "off") return BorderIndicators::off;
+  if (option == "both") return BorderIndicators::both;
+  if (option == "arrows") return BorderIndicators::arrows;
+  return BorderIndicators::colour;
+}
+
 namespace {
 
 bool inside(const PaneFrame& pane, int x, int y) {
@@ -37,31 +44,34 @@ bool two_stacked(const std::vector<PaneFrame>& panes) {
   return panes.size() == 2 && panes[1].top != 0;
 }
 
-bool on_side(const PaneFrame& pane, bool split, int x, int y) {
+BorderSide on_side(const PaneFrame& pane, bool split, int x, int y) {
   const int right = pane.left + pane.width, bottom = pane.top + pane.height;
   if (split) {
-    if (pane.left == 0) return x == pane.width && y <= pane.height / 2;
-    return x == pane.left - 1 && y > pane.height / 2;
+    if (pane.left == 0 && x == pane.width && y <= pane.height / 2) return BorderSide::right;
+    if (pane.left != 0 && x == pane.left - 1 && y > pane.height / 2) return BorderSide::left;
+    return BorderSide::none;
   }
   if ((pane.top == 0 || y >= pane.top - 1) && y <= bottom) {
-    return (pane.left != 0 && x == pane.left - 1) || x == right;
+    if (pane.left != 0 && x == pane.left - 1) return BorderSide::left;
+    if (x == right) return BorderSide::right;
   }
-  return false;
+  return BorderSide::none;
 }
 
-bool on_top_or_bottom(const PaneFrame& pane, bool split, BorderStatus status, int x, int y) {
+BorderSide on_top_or_bottom(const PaneFrame& pane, bool split, BorderStatus status, int x, int y) {
   const int right = pane.left + pane.width, bottom = pane.top + pane.height;
   if (split) {
-    if (pane.top == 0) return y == pane.height && x <= pane.width / 2;
-    return y == pane.top - 1 && x > pane.width / 2;
+    if (pane.top == 0 && y == pane.height && x <= pane.width / 2) return BorderSide::bottom;
+    if (pane.top != 0 && y == pane.top - 1 && x > pane.width / 2) return BorderSide::top;
+    return BorderSide::none;
   }
   if ((pane.left == 0 || x >= pane.left - 1) && x <= right) {
-    const bool top = pane.top != 0 && y == pane.top - 1, below = y == bottom;
-    if (status == BorderStatus::top) return top;
-    if (status == BorderStatus::bottom) return below;
-    return top || below;
+    if (status != BorderStatus::bottom && pane.top != 0 && y == pane.top - 1) {
+      return BorderSide::top;
+    }
+    if (status != BorderStatus::top && y == bottom) return BorderSide::bottom;
   }
-  return false;
+  return BorderSide::none;
 }
 
 // The characters for a cell joining (in this order) up and down; left and right; right and
@@ -138,13 +148,42 @@ bool apply_attribute(const std::string& word, CellLook* look) {
 
 }  // namespace
 
-bool on_pane_border(const std::vector<PaneFrame>& panes, size_t pane, BorderStatus status, int x,
-                    int y) {
+BorderSide pane_border_side(const std::vector<PaneFrame>& panes, size_t pane,
+                            const BorderRules& rules, int x, int y) {
   const PaneFrame& frame = panes[pane];
-  if (inside(frame, x, y)) return false;
-  const bool off = status == BorderStatus::off;
-  return on_side(frame, off && two_side_by_side(panes), x, y) ||
-         on_top_or_bottom(frame, off && two_stacked(panes), status, x, y);
+  if (inside(frame, x, y)) return BorderSide::none;
+  const bool halves =
+      rules.status == BorderStatus::off &&
+      (rules.indicators == BorderIndicators::colour || rules.indicators == BorderIndicators::both);
+  const BorderSide side = on_side(frame, halves && two_side_by_side(panes), x, y);
+  if (side != BorderSide::none) return side;
+  return on_top_or_bottom(frame, halves && two_stacked(panes), rules.status, x, y);
+}
+
+char32_t border_arrow(bool up, bool down, bool left, bool right, BorderSide side,
+                      bool after_left_column, bool after_top_row) {
+  enum { kDown = 0, kAcross = 1, kJoinBelow = 6, kJoinAbove = 7, kJoinRight = 8, kJoinLeft = 9 };
+  const int shape = shape_of(up, down, left, right);
+  const bool across = after_left_column &&
+                      (shape == kAcross || (shape == kJoinBelow && side == BorderSide::bottom) ||
+                       (shape == kJoinAbove && side == BorderSide::top));
+  const bool downward =
+      after_top_row && (shape == kDown || (shape == kJoinRight && side == BorderSide::right) ||
+                        (shape == kJoinLeft && side == BorderSide::left));
+  if (!across && !downward) return 0;
+  switch (side) {
+    case BorderSide::left:
+      return U'\u2192';
+    case BorderSide::right:
+      return U'\u2190';
+    case BorderSide::top:
+      return U'\u2193';
+    case BorderSide::bottom:
+      return U'\u2191';
+    case BorderSide::none:
+      break;
+  }
+  return 0;
 }
 
 char32_t border_glyph(BorderLines lines, bool up, bool down, bool left, bool right, int index) {

@@ -13,20 +13,36 @@ namespace tty {
 
 enum class BorderLines { single, doubled, heavy, simple, number };
 enum class BorderStatus { off, top, bottom };
+// pane-border-indicators: how the active pane is shown, by the colour of half the line between
+// two panes alone, by arrows on its border pointing at it, both, or neither.
+enum class BorderIndicators { colour, off, both, arrows };
 // The options' values; anything else is tmux's default.
 BorderLines border_lines_of(const std::string& option);
 BorderStatus border_status_of(const std::string& option);
+BorderIndicators border_indicators_of(const std::string& option);
 
 // Where a pane lies in the window, as the border rules need it.
 struct PaneFrame {
   int left = 0, top = 0, width = 0, height = 0;
 };
 
-// Whether the cell outside every pane lies on the pane's border as tmux counts it: the line
+// Which side of the pane's border the cell outside every pane lies on, as tmux counts it: the line
 // around it, only its top (labels on top) or bottom (labels at the bottom) line across, and with
-// two panes alone and no labels, only the half of the line between them beside the pane.
-bool on_pane_border(const std::vector<PaneFrame>& panes, size_t pane, BorderStatus status, int x,
-                    int y);
+// two panes alone, no labels and the colour indicator, only the half of the line between them
+// beside the pane.
+enum class BorderSide { none, left, right, top, bottom };
+struct BorderRules {
+  BorderStatus status = BorderStatus::off;
+  BorderIndicators indicators = BorderIndicators::colour;
+};
+BorderSide pane_border_side(const std::vector<PaneFrame>& panes, size_t pane,
+                            const BorderRules& rules, int x, int y);
+
+// The arrow tmux puts on the active pane's border, pointing at it, where the cell (its
+// neighbours joined as for border_glyph) is the one after the pane's left column on a line
+// across (or a join of it on that side), or the one after its top row on a line down; else 0.
+char32_t border_arrow(bool up, bool down, bool left, bool right, BorderSide side,
+                      bool after_left_column, bool after_top_row);
 
 // The character of a border cell that joins the border neighbours named, in the line set; in the
 // number set, the digit of the pane's index.

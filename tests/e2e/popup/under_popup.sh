@@ -93,14 +93,15 @@ looks=(
   "labels below|pane-border-status bottom;pane-border-lines double"
   "labels of their own|pane-border-status top;pane-border-style fg=colour244;pane-active-border-style fg=red,bold;pane-border-format #[fg=yellow]#{pane_index}#[default] #{pane_title} #[reverse]##x#[noreverse,bg=blue] 日本 #{pane_width}x#{pane_height}"
   "numbered labels|pane-border-status bottom;pane-border-lines number"
+  "arrows|pane-border-indicators arrows;pane-border-lines heavy"
   "a status line on top|status on;status-position top;status-right ;status-left ;pane-border-status bottom"
 )
 for look in "${looks[@]}"; do
   name=${look%%|*}
   IFS=';' read -ra options <<<"${look#*|}"
   for option in pane-border-lines pane-border-status pane-border-format window-style \
-    window-active-style pane-border-style pane-active-border-style status-position status-left \
-    status-right; do
+    window-active-style pane-border-style pane-active-border-style pane-border-indicators \
+    status-position status-left status-right; do
     inner set -gu "$option"
   done
   inner set -g status off

@@ -104,6 +104,30 @@ TEST(TmuxBorders, LineSets) {
   EXPECT_EQ(border_status_of("left"), BorderStatus::off);
 }
 
+// Between two panes alone the colour indicator gives each the half of the line beside it; with
+// the indicator off, or arrows alone, the whole line is each pane's.
+TEST(TmuxBorders, TheHalvesOfTheLineBetweenTwoPanes) {
+  const std::vector<PaneFrame> panes = {{0, 0, 4, 6}, {5, 0, 4, 6}};
+  const struct {
+    BorderIndicators indicators;
+    const char* first;  // rows 0-5 of column 4: R the first pane's right side, - not its
+  } cases[] = {
+      {BorderIndicators::colour, "RRRR--"},
+      {BorderIndicators::both, "RRRR--"},
+      {BorderIndicators::off, "RRRRRR"},
+      {BorderIndicators::arrows, "RRRRRR"},
+  };
+  for (const auto& c : cases) {
+    std::string sides;
+    for (int y = 0; y < 6; ++y) {
+      const BorderSide side =
+          pane_border_side(panes, 0, BorderRules{BorderStatus::off, c.indicators}, 4, y);
+      sides += side == BorderSide::right ? 'R' : side == BorderSide::none ? '-' : '?';
+    }
+    EXPECT_EQ(sides, c.first) << static_cast<int>(c.indicators);
+  }
+}
+
 TEST(TmuxBorders, Styles) {
   const CellLook base = {Colour{Colour::palette, 2, {}}, Colour{}};
   const struct {
