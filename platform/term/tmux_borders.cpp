@@ -233,18 +233,33 @@ std::vector<ScreenCell> label_cells(const std::string& label, const CellLook& ba
     });
     text.clear();
   };
-  for (size_t i = 0; i < label.size(); ++i) {
-    if (label.compare(i, 2, "##") == 0) {
-      text += '#';
-      ++i;
-    } else if (label.compare(i, 2, "#[") == 0 && label.find(']', i) != std::string::npos) {
-      put_text();
-      const size_t end = label.find(']', i);
-      apply_style(label.substr(i + 2, end - i - 2), base, &look);
-      i = end;
-    } else if (static_cast<unsigned char>(label[i]) >= 0x20 && label[i] != 0x7f) {
-      text += label[i];  // controls are no part of a label
+  // A run of "#" before "[": each pair one "#", an even run's "[" one "[", an odd run's last
+  // "#" the start of a style; a run before anything else: half of it, rounded up. A style
+  // without its "]" leaves the whole label out.
+  for (size_t i = 0; i < label.size();) {
+    if (label[i] != '#') {
+      if (static_cast<unsigned char>(label[i]) >= 0x20 && label[i] != 0x7f) text += label[i];
+      ++i;  // controls are no part of a label
+      continue;
     }
+    size_t run = 1;
+    while (i + run < label.size() && label[i + run] == '#') ++run;
+    if (i + run >= label.size() || label[i + run] != '[') {
+      text.append((run + 1) / 2, '#');
+      i += run;
+      continue;
+    }
+    text.append(run / 2, '#');
+    if (run % 2 == 0) {
+      text += '[';
+      i += run + 1;
+      continue;
+    }
+    const size_t start = i + run + 1, end = label.find(']', start);
+    if (end == std::string::npos) return {};
+    put_text();
+    apply_style(label.substr(start, end - start), base, &look);
+    i = end + 1;
   }
   put_text();
   return cells;

@@ -53,7 +53,7 @@ char32_t border_glyph(BorderLines lines, bool up, bool down, bool left, bool rig
 void apply_style(const std::string& style, const CellLook& base, CellLook* look);
 
 // The label as tmux draws pane-border-format's expanded text: in the base look, changed by each
-// #[style] in it ("##" is one "#"), cut at `columns` (a wide character that would not fit whole is
+// #[style] in it (a run of "#" counts as tmux counts it), cut at `columns` (a wide character that would not fit whole is
 // left out). A wide character's right half is a cell of its own with empty text.
 std::vector<ScreenCell> label_cells(const std::string& label, const CellLook& base, int columns);
 

@@ -165,6 +165,12 @@ TEST(TmuxBorders, Labels) {
       {"ab日本", 5, "ab日_", "gggg"},
       {"ab日本", 6, "ab日_本_", "gggggg"},
       {"a\x1b[31mb", 9, "a[31mb", "gggggg"},
+      // Runs of "#" as a real client drew them from these expanded labels.
+      {"a#b|a##b|a###b|a####b", 20, "a#b|a#b|a##b|a##b", "ggggggggggggggggg"},
+      {"a##[b|a####[b", 20, "a#[b|a##[b", "gggggggggg"},
+      {"a###[b]|a#####[reverse]c", 20, "a#|a##c", "ggggggr"},
+      {"a#", 20, "a#", "gg"},
+      {"q#[fg=yellow", 20, "", ""},
   };
   for (const auto& c : cases) {
     const std::vector<ScreenCell> cells = label_cells(c.label, base, c.columns);
