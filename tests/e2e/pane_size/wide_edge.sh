@@ -22,12 +22,5 @@ tmx_wait_for "$prompt_re" 5 || fail "no menu prompt"
 tmx_screen | sed -n 25p | grep -Eq "^$prompt_re" || fail "the prompt is not on row 24"
 capture "$work/before"
 tmx_send c
-tmx_wait_for 'Dec' 5 || fail "the calculator did not open"
-# The face: rows 4-20, columns 48-79. The drawing may still be on its way.
-poll_until 5 'capture "$work/open"; "$pane_cells" "$work/before" "$work/open" 4 48 17 32 >"$work/cells"' || {
-  cat "$work/cells" >&2
-  fail "cells outside the face changed while the calculator is up"
-}
-tmx_send Escape
-tmx_wait_gone 'Dec' 5 || fail "Esc did not leave"
+calculator_leaves_alone "$work/before" 0 0 "wide characters across the edge"
 echo "PASS: wide characters across the page's right edge"

@@ -6,19 +6,18 @@
 # popup opens over, every cell of the terminal outside the calculator's face shows what it showed
 # before the key, glyph and look, colours included.
 #   usage: under_popup.sh path/to/tallix path/to/tallix.tmux path/to/pane_cells
-tallix=$(realpath "$1")
 plugin=$(realpath "$2")
-pane_cells=$(realpath "$3")
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-source "$here/../tmux_lib.sh"
-source "$here/plugin_lib.sh"
+popup_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# tallix, pane_cells, the tmux helpers and the check of the cells around the face.
+source "$popup_dir/../pane_size/pane_lib.sh" "$1" "$3"
+source "$popup_dir/plugin_lib.sh"
 
 printf '%s\n' 'set -g default-terminal tmux-256color' 'set -g status off' 'set -g escape-time 0' \
   "set -as terminal-features ',*:RGB'" "set -g @tallix-command '$tallix'" \
   "run-shell '$plugin'" >"$inner_conf"
 printf '%s\n' 'set -g default-terminal tmux-256color' 'set -g status off' 'set -g escape-time 0' \
   "set -as terminal-features ',*:RGB'" >"$TMX_CONF"
-cp "$here/../pane_size/fill_looks.sh" "$work/fill.sh"
+cp "$here/fill_looks.sh" "$work/fill.sh"
 shell="HISTFILE= PS1='$ ' bash --norc --noprofile"
 XDG_RUNTIME_DIR=$runtime_dir env -u TMUX -u TMUX_PANE tmux -L "$inner_socket" -f "$inner_conf" \
   new-session -d -s e2e -x 160 -y 45 -c "$work" "$shell"
@@ -37,7 +36,6 @@ panes_filled() {
 }
 poll_until 10 panes_filled || fail "the panes did not fill"
 
-capture() { tmx capture-pane -p -e -N -t e2e >"$1"; }
 # The terminal has settled when two captures a poll apart are the same.
 settled() {
   capture "$work/now"
@@ -68,16 +66,7 @@ calculator_over() {
   local y=$((top + above + (cursor_y > 24 ? cursor_y - 24 : 0)))
   y=$((y + 25 > 45 ? 20 : y))
   tmx send-keys -t e2e C-b Y
-  tmx_wait_for 'Dec' 5 || fail "$what: the calculator did not open"
-  tmx_wait_for 'CE' 5 || fail "$what: the calculator's face is not whole"
-  # The face: rows 4-20, columns 48-79 of the page.
-  poll_until 5 'capture "$work/open"
-    "$pane_cells" "$work/before" "$work/open" $((y + 4)) $((x + 48)) 17 32 >"$work/cells" 2>&1' || {
-    cat "$work/cells" >&2
-    fail "$what: cells around the face do not show what the terminal showed"
-  }
-  tmx send-keys -t e2e Escape
-  tmx_wait_gone 'Dec' 5 || fail "$what: Esc did not leave"
+  calculator_leaves_alone "$work/before" "$y" "$x" "$what"
 }
 
 # Each look: its name, then the inner server's options (separated by ;).
