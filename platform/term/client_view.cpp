@@ -21,7 +21,8 @@ constexpr char kPaneFormat[] =
     "#{pane_id} #{pane_left} #{pane_top} #{pane_width} #{pane_height} #{pane_active} "
     "#{cursor_x} #{cursor_y} #{?scroll_position,#{scroll_position},0} "
     "#{?#{==:#{pane_mode},copy-mode},1,0} #{history_size} #{pane_tty}\t#{E:window-style}\t"
-    "#{E:window-active-style}\t#{pane_index}\t#{T:pane-border-format}";
+    "#{E:window-active-style}\t#{E:pane-border-style}\t#{E:pane-active-border-style}\t"
+    "#{pane_index}\t#{T:pane-border-format}";
 
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;
@@ -120,6 +121,13 @@ int border_owner(const WindowLayout& layout, const std::vector<PaneFrame>& frame
   return -1;
 }
 
+// The border styles are formats, expanded for the pane the cell is counted to: the active style
+// on the active pane's border.
+const CellLook& border_look(const WindowLayout& layout, const PaneBox& pane) {
+  if (pane.active) return pane.active_border ? *pane.active_border : layout.active_border;
+  return pane.border ? *pane.border : layout.border;
+}
+
 template <typename IsBorder>
 void draw_borders(const WindowLayout& layout, const IsBorder& border, ScreenCopy* window) {
   const std::vector<PaneFrame> frames = frames_of(layout);
@@ -143,7 +151,7 @@ void draw_borders(const WindowLayout& layout, const IsBorder& border, ScreenCopy
       ScreenCell& cell = window->at(x, y);
       cell.text.clear();
       append_utf8(cell.text, glyph);
-      cell.look = active ? layout.active_border : layout.border;
+      cell.look = owner >= 0 ? border_look(layout, layout.panes[owner]) : layout.border;
       cell.wide = false;
     }
   }
@@ -157,7 +165,7 @@ void draw_labels(const WindowLayout& layout, ScreenCopy* window) {
     const int y = layout.status == BorderStatus::top ? pane.top - 1 : pane.top + pane.height;
     const int columns = pane.width - 4;
     if (y < 0 || y >= window->height || columns <= 0) continue;
-    const CellLook& base = pane.active ? layout.active_border : layout.border;
+    const CellLook& base = border_look(layout, pane);
     const std::vector<ScreenCell> label = label_cells(pane.label, base, columns);
     for (int i = 0; i < columns; ++i) {
       const int x = pane.left + 2 + i;
@@ -249,9 +257,11 @@ bool parse_window_answer(const std::string& answer, WindowLayout* layout) {
       pane.active_style = look_of_style(fields[2]);
     }
     pane.index = static_cast<int>(parsed.panes.size());
-    if (fields.size() >= 5) {
-      pane.index = std::atoi(fields[3].c_str());
-      for (size_t k = 4; k < fields.size(); ++k) pane.label += (k > 4 ? "\t" : "") + fields[k];
+    if (fields.size() >= 7) {
+      pane.border = look_of_style(fields[3]);
+      pane.active_border = look_of_style(fields[4]);
+      pane.index = std::atoi(fields[5].c_str());
+      for (size_t k = 6; k < fields.size(); ++k) pane.label += (k > 6 ? "\t" : "") + fields[k];
     }
     char id[32] = {}, tty[128] = {};
     int active = 0, copy_mode = 0;

@@ -3,6 +3,7 @@
 // from it: the page is the 80x25 cells under the popup, whatever panes they belong to.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,9 @@ struct PaneBox {
   // window-style and window-active-style as they stand for the pane: the colours of its cells
   // whose colours are the default ones.
   CellLook style, active_style;
+  // pane-border-style and pane-active-border-style as they expand for the pane, where tmux said:
+  // the looks of the border cells counted to it and of its label (else the window's).
+  std::optional<CellLook> border, active_border;
   int index = 0;      // the pane's number in its window
   std::string label;  // pane-border-format as tmux expands it for the pane, #[style] marks in it
 };
@@ -58,7 +62,8 @@ ScreenCopy compose_window(const WindowLayout& layout, const std::vector<std::str
 // border styles
 // and the mode style on a line each, then a line per pane "id left top width height active
 // cursor_x cursor_y scroll_position in_copy_mode history_size tty", then after a tab each its
-// window-style, its window-active-style, its index and its label (which may hold tabs).
+// window-style, its window-active-style, its two border styles, its index and its label (which
+// may hold tabs).
 std::vector<std::string> window_query();
 bool parse_window_answer(const std::string& answer, WindowLayout* layout);
 
