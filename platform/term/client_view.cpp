@@ -166,13 +166,13 @@ void draw_labels(const WindowLayout& layout, ScreenCopy* window) {
     const int columns = pane.width - 4;
     if (y < 0 || y >= window->height || columns <= 0) continue;
     const CellLook& base = border_look(layout, pane);
-    const std::vector<ScreenCell> label = label_cells(pane.label, base, columns);
+    const std::vector<std::optional<ScreenCell>> label = label_line(pane.label, base, columns);
     for (int i = 0; i < columns; ++i) {
       const int x = pane.left + 2 + i;
       if (x >= window->width) break;
       ScreenCell& cell = window->at(x, y);
-      if (i < static_cast<int>(label.size())) {
-        cell = label[i];
+      if (label[i]) {
+        cell = *label[i];
         continue;
       }
       if (layout.lines == BorderLines::number) {

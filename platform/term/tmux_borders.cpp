@@ -1,6 +1,7 @@
 // tmux's pane borders and their labels.
 #include "platform/term/tmux_borders.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/term/cp437.h"
@@ -213,19 +214,63 @@ void apply_style(const std::string& style, const CellLook& base, CellLook* look)
   }
 }
 
-std::vector<ScreenCell> label_cells(const std::string& label, const CellLook& base, int columns) {
-  std::vector<ScreenCell> cells;
+namespace {
+
+// The parts of a label that #[align=...] chooses, each drawn at its place.
+enum Part { kLeft, kCentre, kRight, kAbsoluteCentre, kParts };
+
+// The words of a style that place the text rather than look: align= and fill=.
+void apply_placing(const std::string& style, const CellLook& base, int* part,
+                   std::optional<Colour>* fill) {
+  size_t start = 0;
+  while (start <= style.size()) {
+    size_t end = style.find_first_of(", ", start);
+    if (end == std::string::npos) end = style.size();
+    const std::string word = style.substr(start, end - start);
+    start = end + 1;
+    if (word == "align=left") *part = kLeft;
+    if (word == "align=centre") *part = kCentre;
+    if (word == "align=right") *part = kRight;
+    if (word == "align=absolute-centre") *part = kAbsoluteCentre;
+    Colour colour;
+    if (word.rfind("fill=", 0) == 0 && colour_of(word.substr(5), base.bg, &colour)) *fill = colour;
+  }
+}
+
+// Copies `count` cells of the part from `from` on to the line at `at`; a wide character cut in
+// two leaves a blank in its look.
+void put_part(const std::vector<ScreenCell>& part, int at, int from, int count,
+              std::vector<std::optional<ScreenCell>>* line) {
+  for (int k = 0; k < count; ++k) {
+    ScreenCell cell = part[from + k];
+    const bool right_half_alone = k == 0 && cell.text.empty();
+    const bool left_half_alone = k == count - 1 && cell.wide;
+    if (right_half_alone || left_half_alone) cell = ScreenCell{" ", cell.look, false};
+    (*line)[at + k] = cell;
+  }
+}
+
+}  // namespace
+
+std::vector<std::optional<ScreenCell>> label_line(const std::string& label, const CellLook& base,
+                                                  int columns) {
+  if (columns <= 0) return {};
+  std::vector<ScreenCell> parts[kParts];
+  bool full[kParts] = {};
+  int part = kLeft;
+  std::optional<Colour> fill;
   CellLook look = base;
-  std::string text;  // the characters since the last style, "##" made one "#"
-  bool full = false;
+  std::string text;  // the characters since the last style
   auto put_text = [&] {
+    std::vector<ScreenCell>& cells = parts[part];
     read_capture(text, [&](const CapturedChar& c) {
       if (c.columns == 0) {
         if (!cells.empty()) cells.back().text += c.utf8;  // a combining mark
         return;
       }
-      if (full || static_cast<int>(cells.size()) + c.columns > columns) {
-        full = true;
+      // Each part holds what fits the line, up to the first character that does not.
+      if (full[part] || static_cast<int>(cells.size()) + c.columns > columns) {
+        full[part] = true;
         return;
       }
       cells.push_back(ScreenCell{std::string(c.utf8), look, c.columns == 2});
@@ -256,13 +301,39 @@ std::vector<ScreenCell> label_cells(const std::string& label, const CellLook& ba
       continue;
     }
     const size_t start = i + run + 1, end = label.find(']', start);
-    if (end == std::string::npos) return {};
+    if (end == std::string::npos) return std::vector<std::optional<ScreenCell>>(columns);
     put_text();
-    apply_style(label.substr(start, end - start), base, &look);
+    const std::string style = label.substr(start, end - start);
+    apply_style(style, base, &look);
+    apply_placing(style, base, &part, &fill);
     i = end + 1;
   }
   put_text();
-  return cells;
+  std::vector<std::optional<ScreenCell>> line(columns);
+  if (fill) {
+    CellLook filled;  // the fill's blanks: the background alone, not the border's style
+    filled.bg = *fill;
+    for (auto& cell : line) cell = ScreenCell{" ", filled, false};
+  }
+  // Too wide together: the centre gives way first, then the right, then the left.
+  const auto size_of = [&](int which) { return static_cast<int>(parts[which].size()); };
+  int left = size_of(kLeft), centre = size_of(kCentre), right = size_of(kRight);
+  while (left + centre + right > columns) {
+    if (centre > 0) {
+      --centre;
+    } else if (right > 0) {
+      --right;
+    } else {
+      --left;
+    }
+  }
+  put_part(parts[kLeft], 0, 0, left, &line);
+  put_part(parts[kRight], columns - right, size_of(kRight) - right, right, &line);
+  put_part(parts[kCentre], left + (columns - right - left) / 2 - centre / 2,
+           size_of(kCentre) / 2 - centre / 2, centre, &line);
+  const int absolute = std::min(size_of(kAbsoluteCentre), columns);
+  put_part(parts[kAbsoluteCentre], (columns - absolute) / 2, 0, absolute, &line);
+  return line;
 }
 
 }  // namespace tty

@@ -3,6 +3,7 @@
 // label line of pane-border-status with pane-border-format's text in its #[...] styles.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,9 +53,13 @@ char32_t border_glyph(BorderLines lines, bool up, bool down, bool left, bool rig
 // fg=default or bg=default go back to the base.
 void apply_style(const std::string& style, const CellLook& base, CellLook* look);
 
-// The label as tmux draws pane-border-format's expanded text: in the base look, changed by each
-// #[style] in it (a run of "#" counts as tmux counts it), cut at `columns` (a wide character that would not fit whole is
-// left out). A wide character's right half is a cell of its own with empty text.
-std::vector<ScreenCell> label_cells(const std::string& label, const CellLook& base, int columns);
+// The label line as tmux draws pane-border-format's expanded text over `columns` cells: in the
+// base look, changed by each #[style] in it (a run of "#" counts as tmux counts it); the text
+// after #[align=centre], right or absolute-centre at that place, the line filled with blanks in
+// #[fill=colour]'s background (and no other colour); the parts cut to fit (the centre first, then
+// the right, then the left). A cell the label leaves is empty (the border shows there); a wide
+// character's right half is a cell with empty text.
+std::vector<std::optional<ScreenCell>> label_line(const std::string& label, const CellLook& base,
+                                                  int columns);
 
 }  // namespace tty

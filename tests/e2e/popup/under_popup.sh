@@ -81,6 +81,7 @@ looks=(
   "labels on top|pane-border-status top"
   "labels below|pane-border-status bottom;pane-border-lines double"
   "labels of their own|pane-border-status top;pane-border-style fg=colour244;pane-active-border-style fg=red,bold;pane-border-format #[fg=yellow]#{pane_index}#[default] #{pane_title} #[reverse]##x#[noreverse,bg=blue] 日本 #{pane_width}x#{pane_height}"
+  "labels aligned and filled|pane-border-status top;pane-border-format #[fill=colour236]#{pane_index}#[align=centre]#{pane_title}#[align=right,fg=yellow]#{pane_width}"
   "numbered labels|pane-border-status bottom;pane-border-lines number"
   "arrows|pane-border-indicators arrows;pane-border-lines heavy"
   "a status line on top|status on;status-position top;status-right ;status-left ;pane-border-status bottom"

@@ -156,32 +156,46 @@ TEST(TmuxBorders, Labels) {
   const struct {
     const char* label;
     int columns;
-    const char* text;   // the cells' text, "_" for a wide character's right half
-    const char* looks;  // a letter per cell: g the base, r reverse, y yellow
+    const char* text;   // the cells' text: "_" a wide character's right half, "~" the border
+    const char* looks;  // a letter per cell: g the base, r reverse, y yellow, b a blue fill
   } cases[] = {
-      {"#[reverse]1#[default] \"vm\"", 20, "1 \"vm\"", "rggggg"},
-      {"a##b#[fg=yellow]c", 20, "a#bc", "gggy"},
+      {"#[reverse]1#[default] \"vm\"", 8, "1 \"vm\"~~", "rggggg~~"},
+      {"a##b#[fg=yellow]c", 5, "a#bc~", "gggy~"},
       {"abcdef", 4, "abcd", "gggg"},
-      {"ab日本", 5, "ab日_", "gggg"},
+      {"ab日本", 5, "ab日_~", "gggg~"},
       {"ab日本", 6, "ab日_本_", "gggggg"},
-      {"a\x1b[31mb", 9, "a[31mb", "gggggg"},
+      {"a\x1b[31mb", 7, "a[31mb~", "gggggg~"},
       // Runs of "#" as a real client drew them from these expanded labels.
-      {"a#b|a##b|a###b|a####b", 20, "a#b|a#b|a##b|a##b", "ggggggggggggggggg"},
-      {"a##[b|a####[b", 20, "a#[b|a##[b", "gggggggggg"},
-      {"a###[b]|a#####[reverse]c", 20, "a#|a##c", "ggggggr"},
-      {"a#", 20, "a#", "gg"},
-      {"q#[fg=yellow", 20, "", ""},
+      {"a#b|a##b|a###b|a####b", 17, "a#b|a#b|a##b|a##b", "ggggggggggggggggg"},
+      {"a##[b|a####[b", 10, "a#[b|a##[b", "gggggggggg"},
+      {"a###[b]|a#####[reverse]c", 7, "a#|a##c", "ggggggr"},
+      {"a#", 3, "a#~", "gg~"},
+      {"q#[fg=yellow", 3, "~~~", "~~~"},
+      // The parts of #[align=...] at their places; the centre gives way first, then the right.
+      {"L#[align=right]R", 6, "L~~~~R", "g~~~~g"},
+      {"#[align=centre]C", 6, "~~~C~~", "~~~g~~"},
+      {"ab#[align=centre]CC#[align=right]R", 10, "ab~~CC~~~R", "gg~~gg~~~g"},
+      {"#[align=absolute-centre]AC", 6, "~~AC~~", "~~gg~~"},
+      {"abcdef#[align=right]RR", 6, "abcdef", "gggggg"},
+      {"abcd#[align=centre]CC#[align=right]R", 6, "abcdCR", "gggggg"},
+      {"ab日 cd", 3, "ab~", "gg~"},
+      {"#[fill=blue]x#[align=right,reverse]R", 5, "x   R", "gbbbr"},
   };
   for (const auto& c : cases) {
-    const std::vector<ScreenCell> cells = label_cells(c.label, base, c.columns);
+    const std::vector<std::optional<ScreenCell>> line = label_line(c.label, base, c.columns);
     std::string text, looks;
-    for (const ScreenCell& cell : cells) {
-      text += cell.text.empty() ? "_" : cell.text;
-      looks += cell.look == base ? "g" : cell.look.reverse ? "r" : "y";
+    for (const std::optional<ScreenCell>& cell : line) {
+      text += !cell ? "~" : cell->text.empty() ? "_" : cell->text;
+      looks += !cell                                             ? '~'
+               : cell->look == base                              ? 'g'
+               : cell->look.reverse                              ? 'r'
+               : cell->look.bg == Colour{Colour::palette, 4, {}} ? 'b'
+                                                                 : 'y';
     }
     EXPECT_EQ(text, c.text) << c.label;
     EXPECT_EQ(looks, c.looks) << c.label;
   }
+  EXPECT_TRUE(label_line("abc", base, 0).empty());
 }
 
 }  // namespace
