@@ -35,6 +35,7 @@ panes_filled() {
   (($(grep -o '漢' <<<"$screen" | wc -l) >= 80)) && [[ $(grep -o '\$' <<<"$screen" | wc -l) == 3 ]]
 }
 poll_until 10 panes_filled || fail "the panes did not fill"
+client=$(inner list-clients -F '#{client_name}')
 
 # The terminal has settled when two captures a poll apart are the same.
 settled() {
@@ -55,13 +56,15 @@ calculator_over() {
   inner select-pane -t "$target"
   settle "$what"
   capture "$work/before"
-  local left top cursor_y
-  read -r left top cursor_y < <(inner display-message -p -t "$target" \
-    '#{pane_left} #{pane_top} #{cursor_y}')
+  local left top cursor_y offset_x offset_y
+  read -r left top cursor_y offset_x offset_y < <(inner display-message -c "$client" -p \
+    -t "$target" '#{pane_left} #{pane_top} #{cursor_y} #{window_offset_x} #{window_offset_y}')
   # Where the popup belongs: over the rows the page is read from, moved inside the client (with
-  # the status line above the window, the window's rows are one lower).
+  # the status line above the window, the window's rows are one lower; in a window larger than
+  # the client, the client shows it from the offsets on).
   local above=0
   [[ $(inner show -gv status) == on && $(inner show -gv status-position) == top ]] && above=1
+  left=$((left - ${offset_x:-0})) top=$((top - ${offset_y:-0}))
   local x=$((left + 80 > 160 ? 80 : left))
   local y=$((top + above + (cursor_y > 24 ? cursor_y - 24 : 0)))
   y=$((y + 25 > 45 ? 20 : y))
@@ -99,4 +102,17 @@ for look in "${looks[@]}"; do
   calculator_over e2e:0.1 "$name, top right pane"
   calculator_over e2e:0.2 "$name, bottom pane"
 done
+
+# A window larger than the client: the client shows the part of it around the active pane's
+# cursor (the status line still above it), and the popup lines up with the pane there.
+inner set -g status off \; set -gu pane-border-status
+inner set -g window-size manual
+inner resize-window -t e2e -x 200 -y 60
+inner send-keys -t e2e:0.2 "clear; seq 30" Enter
+poll_until 5 '(($(inner display-message -c "$client" -p -t e2e:0.2 "#{window_offset_y}") > 0))' ||
+  fail "the client does not show the window from a row further down"
+# The bottom pane's last rows are on the terminal only once the client drew the window so.
+tmx_wait_for '^30 *$' 5 || fail "the client did not draw the window from a row further down"
+calculator_over e2e:0.2 "a window larger than the client, bottom pane"
+calculator_over e2e:0.1 "a window larger than the client, top right pane"
 echo "PASS: the cells under and around the popup"
