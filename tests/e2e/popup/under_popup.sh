@@ -37,15 +37,21 @@ panes_filled() {
 poll_until 10 panes_filled || fail "the panes did not fill"
 client=$(inner list-clients -F '#{client_name}')
 
-# The terminal has settled when two captures a poll apart are the same.
+# The terminal has settled when four captures in a row, a poll apart, are the same (the client
+# redraws the borders a moment after select-pane).
 settled() {
   capture "$work/now"
-  cmp -s "$work/now" "$work/last" && return 0
+  if cmp -s "$work/now" "$work/last"; then
+    ((++same >= 3)) && return 0
+  else
+    same=0
+  fi
   mv "$work/now" "$work/last"
   return 1
 }
 settle() {
   rm -f "$work/last"
+  same=0
   poll_until 5 settled || fail "$1: the terminal does not settle"
 }
 
