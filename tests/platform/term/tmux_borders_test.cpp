@@ -15,8 +15,9 @@
 namespace tty {
 namespace {
 
-// A look of the client's 24x9 window, recorded from tmux: the answer to window_query(), each
-// pane's capture, and the capture of the terminal the client ran in.
+// A look of the client's 24x9 window, recorded from tmux 3.3a: a client attached in a pane of a
+// second server, the looks' options set with set -g; the answer to window_query(), each pane's
+// capture-pane -p -e -N, and the second server's capture of the pane the client ran in.
 struct Recorded {
   std::string name, answer, panes, client;
 };
