@@ -16,7 +16,8 @@ namespace {
 constexpr char kWindowFormat[] =
     "#{window_width} #{window_height} #{?window_offset_x,#{window_offset_x},0} "
     "#{?window_offset_y,#{window_offset_y},0} #{status} #{status-position} #{client_width} "
-    "#{client_height} #{pane-border-status} #{pane-border-lines} #{pane-border-indicators}";
+    "#{client_height} #{pane-border-status} #{pane-border-lines} #{pane-border-indicators} "
+    "#{window_zoomed_flag}";
 constexpr char kPaneFormat[] =
     "#{pane_id} #{pane_left} #{pane_top} #{pane_width} #{pane_height} #{pane_active} "
     "#{cursor_x} #{cursor_y} #{?scroll_position,#{scroll_position},0} "
@@ -231,9 +232,11 @@ bool parse_window_answer(const std::string& answer, WindowLayout* layout) {
   if (lines.size() < 5) return false;
   WindowLayout parsed;
   char status[16] = {}, position[16] = {}, labels[16] = {}, lines_set[16] = {}, shown[16] = {};
-  if (std::sscanf(lines[0].c_str(), "%d %d %d %d %15s %15s %d %d %15s %15s %15s", &parsed.width,
+  int zoomed = 0;
+  if (std::sscanf(lines[0].c_str(), "%d %d %d %d %15s %15s %d %d %15s %15s %15s %d", &parsed.width,
                   &parsed.height, &parsed.offset_x, &parsed.offset_y, status, position,
-                  &parsed.client_width, &parsed.client_height, labels, lines_set, shown) < 8 ||
+                  &parsed.client_width, &parsed.client_height, labels, lines_set, shown,
+                  &zoomed) < 8 ||
       !within(parsed.width, 1, kLargestSide) || !within(parsed.height, 1, kLargestSide) ||
       !within(parsed.offset_x, 0, kLargestSide) || !within(parsed.offset_y, 0, kLargestSide) ||
       !within(parsed.client_width, 1, kLargestSide) ||
@@ -280,7 +283,8 @@ bool parse_window_answer(const std::string& answer, WindowLayout* layout) {
     pane.tty = tty;
     pane.active = active != 0;
     pane.copy_mode = copy_mode != 0;
-    parsed.panes.push_back(pane);
+    // A zoomed window shows its active pane alone; the others keep their places unseen.
+    if (!zoomed || pane.active) parsed.panes.push_back(pane);
   }
   *layout = parsed;
   return true;

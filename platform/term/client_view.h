@@ -57,8 +57,8 @@ ScreenCopy compose_window(const WindowLayout& layout, const std::vector<std::str
 
 // The arguments of the tmux call that describes the client's window, and its answer: the line
 // "window_width window_height offset_x offset_y status status-position client_width
-// client_height pane-border-status pane-border-lines pane-border-indicators" (the last three may
-// be missing), the two
+// client_height pane-border-status pane-border-lines pane-border-indicators zoomed" (the last
+// four may be missing; a zoomed window's layout is its active pane alone), the two
 // border styles
 // and the mode style on a line each, then a line per pane "id left top width height active
 // cursor_x cursor_y scroll_position in_copy_mode history_size tty", then after a tab each its

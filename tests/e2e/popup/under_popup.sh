@@ -109,11 +109,19 @@ for look in "${looks[@]}"; do
   calculator_over e2e:0.2 "$name, bottom pane"
 done
 
+# A zoomed pane is all the window shows: the other panes keep their places but are not drawn.
+inner set -g status off \; set -gu pane-border-status
+inner resize-pane -Z -t e2e:0.1
+calculator_over e2e:0.1 "the top right pane zoomed"
+inner set -g pane-border-status top
+calculator_over e2e:0.1 "the top right pane zoomed, its label on top"
+inner set -gu pane-border-status \; resize-pane -Z -t e2e:0.1
+
 # A window larger than the client: the client shows the part of it around the active pane's
 # cursor (the status line still above it), and the popup lines up with the pane there.
-inner set -g status off \; set -gu pane-border-status
 inner set -g window-size manual
 inner resize-window -t e2e -x 200 -y 60
+inner select-pane -t e2e:0.2
 inner send-keys -t e2e:0.2 "clear; seq 30" Enter
 poll_until 5 '(($(inner display-message -c "$client" -p -t e2e:0.2 "#{window_offset_y}") > 0))' ||
   fail "the client does not show the window from a row further down"

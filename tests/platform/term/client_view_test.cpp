@@ -130,6 +130,22 @@ TEST(ClientView, TheWindowAnswer) {
   }
 }
 
+// A zoomed window shows its active pane alone, over the whole window.
+TEST(ClientView, AZoomedWindowIsItsActivePane) {
+  const std::string panes =
+      "%0 0 0 80 24 0 0 0 0 0 0 /dev/pts/1\n%2 0 0 160 45 1 0 0 0 0 0 /dev/pts/2\n"
+      "%1 0 25 160 20 0 0 0 0 0 0 /dev/pts/3\n";
+  WindowLayout layout;
+  ASSERT_TRUE(parse_window_answer(
+      "160 45 0 0 off bottom 160 45 off single colour 1\ndefault\nfg=green\nx\n" + panes, &layout));
+  ASSERT_EQ(layout.panes.size(), 1u);
+  EXPECT_EQ(layout.panes[0].id, "%2");
+  EXPECT_TRUE(current_pane_is_the_view(layout));
+  ASSERT_TRUE(parse_window_answer(
+      "160 45 0 0 off bottom 160 45 off single colour 0\ndefault\nfg=green\nx\n" + panes, &layout));
+  EXPECT_EQ(layout.panes.size(), 3u);
+}
+
 // The layout comes with the current pane's capture; that capture is used only where it is the
 // whole view.
 TEST(ClientView, TheCurrentPaneComesWithTheLayout) {
