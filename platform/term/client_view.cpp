@@ -21,7 +21,8 @@ constexpr char kWindowFormat[] =
 constexpr char kPaneFormat[] =
     "#{pane_id} #{pane_left} #{pane_top} #{pane_width} #{pane_height} #{pane_active} "
     "#{cursor_x} #{cursor_y} #{?scroll_position,#{scroll_position},0} "
-    "#{?#{==:#{pane_mode},copy-mode},1,0} #{history_size} #{pane_tty}\t#{E:window-style}\t"
+    "#{?#{==:#{pane_mode},copy-mode},1,0} #{history_size} #{pane_tty} #{pane_marked}\t"
+    "#{E:window-style}\t"
     "#{E:window-active-style}\t#{E:pane-border-style}\t#{E:pane-active-border-style}\t"
     "#{pane_index}\t#{T:pane-border-format}";
 
@@ -132,6 +133,11 @@ const CellLook& border_look(const WindowLayout& layout, const PaneBox& pane) {
 template <typename IsBorder>
 void draw_borders(const WindowLayout& layout, const IsBorder& border, ScreenCopy* window) {
   const std::vector<PaneFrame> frames = frames_of(layout);
+  const BorderRules rules{layout.status, layout.indicators};
+  int marked = -1;
+  for (size_t i = 0; i < layout.panes.size(); ++i) {
+    if (layout.panes[i].marked) marked = static_cast<int>(i);
+  }
   for (int y = 0; y < window->height; ++y) {
     for (int x = 0; x < window->width; ++x) {
       if (!border(x, y)) continue;
@@ -153,6 +159,10 @@ void draw_borders(const WindowLayout& layout, const IsBorder& border, ScreenCopy
       cell.text.clear();
       append_utf8(cell.text, glyph);
       cell.look = owner >= 0 ? border_look(layout, layout.panes[owner]) : layout.border;
+      // The marked pane's border shows in reverse.
+      if (marked >= 0 && pane_border_side(frames, marked, rules, x, y) != BorderSide::none) {
+        cell.look.reverse = !cell.look.reverse;
+      }
       cell.wide = false;
     }
   }
@@ -267,10 +277,10 @@ bool parse_window_answer(const std::string& answer, WindowLayout* layout) {
       for (size_t k = 6; k < fields.size(); ++k) pane.label += (k > 6 ? "\t" : "") + fields[k];
     }
     char id[32] = {}, tty[128] = {};
-    int active = 0, copy_mode = 0;
-    if (std::sscanf(fields[0].c_str(), "%31s %d %d %d %d %d %d %d %d %d %d %127s", id, &pane.left,
-                    &pane.top, &pane.width, &pane.height, &active, &pane.cursor_x, &pane.cursor_y,
-                    &pane.scroll, &copy_mode, &pane.history, tty) != 12 ||
+    int active = 0, copy_mode = 0, marked = 0;
+    if (std::sscanf(fields[0].c_str(), "%31s %d %d %d %d %d %d %d %d %d %d %127s %d", id,
+                    &pane.left, &pane.top, &pane.width, &pane.height, &active, &pane.cursor_x,
+                    &pane.cursor_y, &pane.scroll, &copy_mode, &pane.history, tty, &marked) < 12 ||
         id[0] != '%' || !within(pane.left, 0, parsed.width - 1) ||
         !within(pane.width, 1, parsed.width - pane.left) ||
         !within(pane.top, 0, parsed.height - 1) ||
@@ -281,6 +291,7 @@ bool parse_window_answer(const std::string& answer, WindowLayout* layout) {
     }
     pane.id = id;
     pane.tty = tty;
+    pane.marked = marked != 0;
     pane.active = active != 0;
     pane.copy_mode = copy_mode != 0;
     // A zoomed window shows its active pane alone; the others keep their places unseen.

@@ -17,6 +17,7 @@ struct PaneBox {
   std::string id;
   int left = 0, top = 0, width = 0, height = 0;  // in the window
   bool active = false;
+  bool marked = false;  // the marked pane (select-pane -m), its border in reverse
   int cursor_x = 0, cursor_y = 0;
   int scroll = 0;  // in copy mode, the rows the view is scrolled back
   bool copy_mode = false;
@@ -61,8 +62,8 @@ ScreenCopy compose_window(const WindowLayout& layout, const std::vector<std::str
 // four may be missing; a zoomed window's layout is its active pane alone), the two
 // border styles
 // and the mode style on a line each, then a line per pane "id left top width height active
-// cursor_x cursor_y scroll_position in_copy_mode history_size tty", then after a tab each its
-// window-style, its window-active-style, its two border styles, its index and its label (which
+// cursor_x cursor_y scroll_position in_copy_mode history_size tty marked", then after a tab each
+// its window-style, its window-active-style, its two border styles, its index and its label (which
 // may hold tabs).
 std::vector<std::string> window_query();
 bool parse_window_answer(const std::string& answer, WindowLayout* layout);

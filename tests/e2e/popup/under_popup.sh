@@ -109,6 +109,11 @@ for look in "${looks[@]}"; do
   calculator_over e2e:0.2 "$name, bottom pane"
 done
 
+# The marked pane's border shows in reverse.
+inner select-pane -m -t e2e:0.0
+calculator_over e2e:0.2 "the left pane marked"
+inner select-pane -M
+
 # A zoomed pane is all the window shows: the other panes keep their places but are not drawn.
 inner set -g status off \; set -gu pane-border-status
 inner resize-pane -Z -t e2e:0.1
