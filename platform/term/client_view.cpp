@@ -255,7 +255,8 @@ bool parse_window_answer(const std::string& answer, WindowLayout* layout) {
   }
   const std::string lines_on = status;
   const int status_rows = lines_on == "on" ? 1 : lines_on == "off" ? 0 : std::atoi(status);
-  parsed.rows_above = std::string(position) == "top" ? status_rows : 0;
+  parsed.status_rows = status_rows >= 0 && status_rows <= 5 ? status_rows : 0;
+  parsed.rows_above = std::string(position) == "top" ? parsed.status_rows : 0;
   parsed.status = border_status_of(labels);
   parsed.lines = border_lines_of(lines_set);
   parsed.indicators = border_indicators_of(shown);
@@ -385,6 +386,10 @@ bool read_client_view(int x, int y, bool mono, const char* own_tty, SeedScreen* 
   // The client's cell (x, y) shows the window's (x + offset_x, y + offset_y - rows_above).
   const int left = x + layout.offset_x, top = y + layout.offset_y - layout.rows_above;
   seed->original = page_cells(window, top, left);
+  std::string status;
+  if (status_under_page(layout, y) && run_tmux(status_query(layout), &status)) {
+    draw_status_lines(layout, status, x, y, &seed->original);
+  }
   page_from_cells(seed->original, mono, &seed->page);
   seed->whole = ScreenCopy{};
   seed->top_row = 0;
@@ -399,6 +404,55 @@ bool read_client_view(int x, int y, bool mono, const char* own_tty, SeedScreen* 
     }
   }
   return true;
+}
+
+namespace {
+
+// The client's row of the status line.
+int status_row(const WindowLayout& layout, int line) {
+  return layout.rows_above > 0 ? line : layout.client_height - layout.status_rows + line;
+}
+
+}  // namespace
+
+bool status_under_page(const WindowLayout& layout, int y) {
+  for (int line = 0; line < layout.status_rows; ++line) {
+    const int row = status_row(layout, line) - y;
+    if (row >= 0 && row < pc::kTextRows) return true;
+  }
+  return false;
+}
+
+std::vector<std::string> status_query(const WindowLayout& layout) {
+  std::vector<std::string> query{"-u", "display-message", "-p", "#{E:status-style}"};
+  for (int line = 0; line < layout.status_rows; ++line) {
+    for (const std::string& arg :
+         {std::string(";"), std::string("display-message"), std::string("-p"),
+          "#{T:status-format[" + std::to_string(line) + "]}"}) {
+      query.push_back(arg);
+    }
+  }
+  return query;
+}
+
+void draw_status_lines(const WindowLayout& layout, const std::string& answer, int x, int y,
+                       ScreenCopy* page) {
+  const std::vector<std::string> lines = lines_of(answer);
+  if (lines.empty() || page->width != pc::kTextColumns) return;
+  const CellLook style = look_of_style(lines[0]);
+  for (int line = 0; line < layout.status_rows && line + 1 < static_cast<int>(lines.size());
+       ++line) {
+    const int row = status_row(layout, line) - y;
+    if (row < 0 || row >= page->height) continue;
+    const std::vector<ScreenCell> cells = status_line(lines[line + 1], style, layout.client_width);
+    for (int column = 0; column < pc::kTextColumns; ++column) {
+      if (x + column >= 0 && x + column < static_cast<int>(cells.size())) {
+        page->at(column, row) = cells[x + column];
+      }
+    }
+    // A wide character cut at the page's left edge keeps its look, as a blank.
+    if (page->at(0, row).text.empty()) page->at(0, row).text = " ";
+  }
 }
 
 // Where the plugin puts the popup: over the active pane's cells the page is read from (its top

@@ -37,6 +37,7 @@ struct WindowLayout {
   int width = 0, height = 0;       // the window's
   int offset_x = 0, offset_y = 0;  // the window's cell at the client's top left
   int rows_above = 0;
+  int status_rows = 0;  // the client's status lines, above the window (rows_above) or below
   int client_width = 0, client_height = 0;  // the status lines above the window on the client
   std::vector<PaneBox> panes;
   CellLook border, active_border;           // pane-border-style, pane-active-border-style
@@ -89,6 +90,14 @@ bool current_pane_is_the_view(const WindowLayout& layout);
 // program's own terminal (a job of the server in that pane, not a popup), or tmux could not be
 // asked.
 bool read_client_view(int x, int y, bool mono, const char* own_tty, SeedScreen* seed);
+
+// The status lines where they lie under the page whose top left is the client's cell (x, y):
+// the tmux call that asks for status-style and each line's status-format as tmux expands it,
+// and the page's cells of those lines drawn from its answer (a line each).
+std::vector<std::string> status_query(const WindowLayout& layout);
+bool status_under_page(const WindowLayout& layout, int y);
+void draw_status_lines(const WindowLayout& layout, const std::string& answer, int x, int y,
+                       ScreenCopy* page);
 
 // TALLIX_POPUP's value, "x,y": the client's cell at the popup's top left, as the plugin placed it.
 bool parse_popup_place(const char* text, int* x, int* y);

@@ -219,21 +219,42 @@ namespace {
 // The parts of a label that #[align=...] chooses, each drawn at its place.
 enum Part { kLeft, kCentre, kRight, kAbsoluteCentre, kParts };
 
-// The words of a style that place the text rather than look: align= and fill=.
-void apply_placing(const std::string& style, const CellLook& base, int* part,
-                   std::optional<Colour>* fill) {
+// Where the text of a format goes as its styles say: the part of #[align=...], the list of
+// #[list=on] (drawn with the part it was aligned to), or nowhere (the list's markers, which show
+// only for a list too long for the line); and the look #[default] goes back to (#[push-default]
+// makes the current look that default until #[pop-default]).
+struct Placing {
+  int part = kLeft;
+  bool in_list = false, marker = false;
+  int list_part = kLeft;
+  std::optional<Colour> fill;
+  CellLook default_look;
+};
+
+void apply_placing(const std::string& style, const CellLook& base, const CellLook& look,
+                   Placing* placing) {
   size_t start = 0;
   while (start <= style.size()) {
     size_t end = style.find_first_of(", ", start);
     if (end == std::string::npos) end = style.size();
     const std::string word = style.substr(start, end - start);
     start = end + 1;
-    if (word == "align=left") *part = kLeft;
-    if (word == "align=centre") *part = kCentre;
-    if (word == "align=right") *part = kRight;
-    if (word == "align=absolute-centre") *part = kAbsoluteCentre;
+    if (word == "align=left") placing->part = kLeft;
+    if (word == "align=centre") placing->part = kCentre;
+    if (word == "align=right") placing->part = kRight;
+    if (word == "align=absolute-centre") placing->part = kAbsoluteCentre;
+    if (word == "list=on" || word == "list=focus") placing->in_list = true, placing->marker = false;
+    if (word == "list=left-marker" || word == "list=right-marker") placing->marker = true;
+    if (word == "nolist") placing->in_list = placing->marker = false;
+    if (word == "push-default") placing->default_look = look;
+    if (word == "pop-default") placing->default_look = base;
     Colour colour;
-    if (word.rfind("fill=", 0) == 0 && colour_of(word.substr(5), base.bg, &colour)) *fill = colour;
+    if (word.rfind("fill=", 0) == 0 && colour_of(word.substr(5), base.bg, &colour)) {
+      placing->fill = colour;
+    }
+  }
+  if (placing->in_list && style.find("list=on") != std::string::npos) {
+    placing->list_part = placing->part;
   }
 }
 
@@ -255,14 +276,17 @@ void put_part(const std::vector<ScreenCell>& part, int at, int from, int count,
 std::vector<std::optional<ScreenCell>> label_line(const std::string& label, const CellLook& base,
                                                   int columns) {
   if (columns <= 0) return {};
-  std::vector<ScreenCell> parts[kParts];
-  bool full[kParts] = {};
-  int part = kLeft;
-  std::optional<Colour> fill;
+  // The parts, and the list as the last of them.
+  std::vector<ScreenCell> parts[kParts + 1];
+  bool full[kParts + 1] = {};
+  Placing placing;
+  placing.default_look = base;
   CellLook look = base;
   std::string text;  // the characters since the last style
   auto put_text = [&] {
+    const int part = placing.in_list ? kParts : placing.part;
     std::vector<ScreenCell>& cells = parts[part];
+    if (placing.marker) text.clear();
     read_capture(text, [&](const CapturedChar& c) {
       if (c.columns == 0) {
         if (!cells.empty()) cells.back().text += c.utf8;  // a combining mark
@@ -304,15 +328,20 @@ std::vector<std::optional<ScreenCell>> label_line(const std::string& label, cons
     if (end == std::string::npos) return std::vector<std::optional<ScreenCell>>(columns);
     put_text();
     const std::string style = label.substr(start, end - start);
-    apply_style(style, base, &look);
-    apply_placing(style, base, &part, &fill);
+    apply_style(style, placing.default_look, &look);
+    apply_placing(style, base, look, &placing);
     i = end + 1;
   }
   put_text();
+  // The list stands after the text of its part, before it on the right.
+  std::vector<ScreenCell>& with_list = parts[placing.list_part];
+  with_list.insert(placing.list_part == kRight ? with_list.begin() : with_list.end(),
+                   parts[kParts].begin(), parts[kParts].end());
+  if (static_cast<int>(with_list.size()) > columns) with_list.resize(columns);
   std::vector<std::optional<ScreenCell>> line(columns);
-  if (fill) {
+  if (placing.fill) {
     CellLook filled;  // the fill's blanks: the background alone, not the border's style
-    filled.bg = *fill;
+    filled.bg = *placing.fill;
     for (auto& cell : line) cell = ScreenCell{" ", filled, false};
   }
   // Too wide together: the centre gives way first, then the right, then the left.
@@ -334,6 +363,15 @@ std::vector<std::optional<ScreenCell>> label_line(const std::string& label, cons
   const int absolute = std::min(size_of(kAbsoluteCentre), columns);
   put_part(parts[kAbsoluteCentre], (columns - absolute) / 2, 0, absolute, &line);
   return line;
+}
+
+std::vector<ScreenCell> status_line(const std::string& format, const CellLook& style, int columns) {
+  std::vector<ScreenCell> cells(columns > 0 ? columns : 0, ScreenCell{" ", style, false});
+  const std::vector<std::optional<ScreenCell>> line = label_line(format, style, columns);
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (line[i]) cells[i] = *line[i];
+  }
+  return cells;
 }
 
 }  // namespace tty

@@ -62,4 +62,8 @@ void apply_style(const std::string& style, const CellLook& base, CellLook* look)
 std::vector<std::optional<ScreenCell>> label_line(const std::string& label, const CellLook& base,
                                                   int columns);
 
+// A status line as tmux draws status-format's expanded text across the client: blanks in
+// status-style, the format's parts over them.
+std::vector<ScreenCell> status_line(const std::string& format, const CellLook& style, int columns);
+
 }  // namespace tty

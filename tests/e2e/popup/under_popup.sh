@@ -93,6 +93,7 @@ looks=(
   "labels aligned and filled|pane-border-status top;pane-border-format #[fill=colour236]#{pane_index}#[align=centre]#{pane_title}#[align=right,fg=yellow]#{pane_width}"
   "numbered labels|pane-border-status bottom;pane-border-lines number"
   "arrows|pane-border-indicators arrows;pane-border-lines heavy"
+  "a status line under the popup|status on;status-right #[fg=yellow]right #{pane_index};status-style bg=colour24,fg=colour255"
   "a status line on top|status on;status-position top;status-right ;status-left ;pane-border-status bottom"
 )
 for look in "${looks[@]}"; do
@@ -100,7 +101,7 @@ for look in "${looks[@]}"; do
   IFS=';' read -ra options <<<"${look#*|}"
   for option in pane-border-lines pane-border-status pane-border-format window-style \
     window-active-style pane-border-style pane-active-border-style pane-border-indicators \
-    status-position status-left status-right; do
+    status-position status-left status-right status-style; do
     inner set -gu "$option"
   done
   inner set -g status off

@@ -207,6 +207,29 @@ TEST(ClientView, DefaultCellsTakeThePanesWindowStyle) {
   EXPECT_EQ(sgr_parameters(compose_window(layout, {}).at(80, 40).look), "32");
 }
 
+// A status line under the page is drawn from tmux's answer, the client's columns that the page
+// covers.
+TEST(ClientView, TheStatusLineUnderThePage) {
+  WindowLayout layout;
+  ASSERT_TRUE(parse_window_answer(
+      "160 44 0 0 on bottom 160 45\ndefault\nfg=green\nx\n%0 0 0 160 44 1 0 0 0 0 0 /dev/pts/1\n",
+      &layout));
+  EXPECT_EQ(layout.status_rows, 1);
+  EXPECT_TRUE(status_under_page(layout, 20));
+  EXPECT_FALSE(status_under_page(layout, 19));
+  const std::vector<std::string> query = status_query(layout);
+  EXPECT_EQ(query.back(), "#{T:status-format[0]}");
+  ScreenCopy page;
+  page.resize(pc::kTextColumns, pc::kTextRows);
+  draw_status_lines(layout, "bg=green\nL#[align=right]R\n", 80, 20, &page);
+  EXPECT_EQ(page.at(79, 24).text, "R");
+  EXPECT_EQ(page.at(0, 24).text, " ");
+  EXPECT_EQ(sgr_parameters(page.at(0, 24).look), "42");
+  EXPECT_EQ(sgr_parameters(page.at(0, 23).look), "");  // above the status line: untouched
+  draw_status_lines(layout, "bg=green\nL#[align=right]R\n", 0, 20, &page);
+  EXPECT_EQ(page.at(0, 24).text, "L");
+}
+
 TEST(ClientView, WhereThePluginPutsThePopup) {
   WindowLayout layout;
   layout.client_width = 160;

@@ -199,5 +199,42 @@ TEST(TmuxBorders, Labels) {
   EXPECT_TRUE(label_line("abc", base, 0).empty());
 }
 
+// Status lines as a real client drew them from the expanded status-format: the window list
+// after the left part (or in the centre), the current window in its style, the right part at the
+// end; #[default] after #[push-default] goes back to the look pushed.
+TEST(TmuxBorders, StatusLines) {
+  const std::string list =
+      "#[list=left-marker]<#[list=right-marker]>#[list=on]#[range=window|0 list=focus "
+      "fg=red,bold]#[push-default]0:bash*#[pop-default]#[norange list=on default] "
+      "#[range=window|1 default]#[push-default]1:bash #[pop-default]#[norange default]#[nolist "
+      "align=right range=right default]#[push-default]#[fg=yellow]R#[default]x#[pop-default]"
+      "#[norange default]";
+  const std::string left =
+      "#[align=left range=left default]#[push-default][e]#[pop-default]#[norange default]";
+  const struct {
+    std::string format;
+    int list_at;  // where "0:bash*" starts
+  } cases[] = {
+      {left + "#[list=on align=left]" + list, 3},
+      {left + "#[list=on align=centre]" + list, 33},
+  };
+  const CellLook style = {Colour{Colour::palette, 0, {}}, Colour{Colour::palette, 2, {}}};
+  for (const auto& c : cases) {
+    const std::vector<ScreenCell> line = status_line(c.format, style, 80);
+    ASSERT_EQ(line.size(), 80u);
+    std::string text;
+    for (const ScreenCell& cell : line) text += cell.text;
+    const std::string wanted = "[e]" + std::string(c.list_at - 3, ' ') + "0:bash* 1:bash " +
+                               std::string(80 - 2 - c.list_at - 15, ' ') + "Rx";
+    EXPECT_EQ(text, wanted);
+    EXPECT_EQ(sgr_parameters(line[0].look), "30;42");
+    EXPECT_EQ(sgr_parameters(line[c.list_at].look), "1;31;42");
+    EXPECT_EQ(sgr_parameters(line[c.list_at + 7].look), "30;42");
+    EXPECT_EQ(sgr_parameters(line[78].look), "33;42");
+    EXPECT_EQ(sgr_parameters(line[79].look), "30;42");
+    EXPECT_EQ(sgr_parameters(line[40 - (c.list_at > 3 ? 30 : 0)].look), "30;42");
+  }
+}
+
 }  // namespace
 }  // namespace tty
