@@ -45,34 +45,21 @@ bool two_stacked(const std::vector<PaneFrame>& panes) {
   return panes.size() == 2 && panes[1].top != 0;
 }
 
-BorderSide on_side(const PaneFrame& pane, bool split, int x, int y) {
+// Which of the pane's two lines down the cell is on: its left one (first) or its right one
+// (second). With the pane and the cell turned over the diagonal, the lines across: top or bottom.
+enum class Line { none, first, second };
+Line on_line_down(const PaneFrame& pane, bool split, int x, int y) {
   const int right = pane.left + pane.width, bottom = pane.top + pane.height;
   if (split) {
-    if (pane.left == 0 && x == pane.width && y <= pane.height / 2) return BorderSide::right;
-    if (pane.left != 0 && x == pane.left - 1 && y > pane.height / 2) return BorderSide::left;
-    return BorderSide::none;
+    if (pane.left == 0 && x == pane.width && y <= pane.height / 2) return Line::second;
+    if (pane.left != 0 && x == pane.left - 1 && y > pane.height / 2) return Line::first;
+    return Line::none;
   }
   if ((pane.top == 0 || y >= pane.top - 1) && y <= bottom) {
-    if (pane.left != 0 && x == pane.left - 1) return BorderSide::left;
-    if (x == right) return BorderSide::right;
+    if (pane.left != 0 && x == pane.left - 1) return Line::first;
+    if (x == right) return Line::second;
   }
-  return BorderSide::none;
-}
-
-BorderSide on_top_or_bottom(const PaneFrame& pane, bool split, BorderStatus status, int x, int y) {
-  const int right = pane.left + pane.width, bottom = pane.top + pane.height;
-  if (split) {
-    if (pane.top == 0 && y == pane.height && x <= pane.width / 2) return BorderSide::bottom;
-    if (pane.top != 0 && y == pane.top - 1 && x > pane.width / 2) return BorderSide::top;
-    return BorderSide::none;
-  }
-  if ((pane.left == 0 || x >= pane.left - 1) && x <= right) {
-    if (status != BorderStatus::bottom && pane.top != 0 && y == pane.top - 1) {
-      return BorderSide::top;
-    }
-    if (status != BorderStatus::top && y == bottom) return BorderSide::bottom;
-  }
-  return BorderSide::none;
+  return Line::none;
 }
 
 // The characters for a cell joining (in this order) up and down; left and right; right and
@@ -98,6 +85,19 @@ int shape_of(bool up, bool down, bool left, bool right) {
     return right ? 4 : 5;
   }
   return horizontal ? 1 : 0;
+}
+
+// A style's words: tmux takes commas and blanks between them.
+std::vector<std::string> style_words(const std::string& style) {
+  std::vector<std::string> words;
+  size_t start = 0;
+  while (start <= style.size()) {
+    size_t end = style.find_first_of(", ", start);
+    if (end == std::string::npos) end = style.size();
+    if (end > start) words.push_back(style.substr(start, end - start));
+    start = end + 1;
+  }
+  return words;
 }
 
 // A tmux colour: a name, brightNAME, colourN, #rrggbb or default (the base's).
@@ -156,9 +156,14 @@ BorderSide pane_border_side(const std::vector<PaneFrame>& panes, size_t pane,
   const bool halves =
       rules.status == BorderStatus::off &&
       (rules.indicators == BorderIndicators::colour || rules.indicators == BorderIndicators::both);
-  const BorderSide side = on_side(frame, halves && two_side_by_side(panes), x, y);
-  if (side != BorderSide::none) return side;
-  return on_top_or_bottom(frame, halves && two_stacked(panes), rules.status, x, y);
+  const Line down = on_line_down(frame, halves && two_side_by_side(panes), x, y);
+  if (down != Line::none) return down == Line::first ? BorderSide::left : BorderSide::right;
+  const PaneFrame turned{frame.top, frame.left, frame.height, frame.width};
+  const Line across = on_line_down(turned, halves && two_stacked(panes), y, x);
+  // Labels on top leave the bottom line to the pane below; labels below, the top line.
+  if (across == Line::first && rules.status != BorderStatus::bottom) return BorderSide::top;
+  if (across == Line::second && rules.status != BorderStatus::top) return BorderSide::bottom;
+  return BorderSide::none;
 }
 
 char32_t border_arrow(bool up, bool down, bool left, bool right, BorderSide side,
@@ -193,13 +198,7 @@ char32_t border_glyph(BorderLines lines, bool up, bool down, bool left, bool rig
 }
 
 void apply_style(const std::string& style, const CellLook& base, CellLook* look) {
-  size_t start = 0;
-  while (start <= style.size()) {
-    size_t end = style.find_first_of(", ", start);
-    if (end == std::string::npos) end = style.size();
-    const std::string word = style.substr(start, end - start);
-    start = end + 1;
-    if (word.empty()) continue;
+  for (const std::string& word : style_words(style)) {
     if (word == "default") {
       *look = base;
     } else if (word.rfind("fg=", 0) == 0) {
@@ -233,12 +232,7 @@ struct Placing {
 
 void apply_placing(const std::string& style, const CellLook& base, const CellLook& look,
                    Placing* placing) {
-  size_t start = 0;
-  while (start <= style.size()) {
-    size_t end = style.find_first_of(", ", start);
-    if (end == std::string::npos) end = style.size();
-    const std::string word = style.substr(start, end - start);
-    start = end + 1;
+  for (const std::string& word : style_words(style)) {
     if (word == "align=left") placing->part = kLeft;
     if (word == "align=centre") placing->part = kCentre;
     if (word == "align=right") placing->part = kRight;
