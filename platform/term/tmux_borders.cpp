@@ -1,4 +1,4 @@
-// tmux's pane borders and their labels.
+// tmux's pane borders, their labels and the status line.
 #include "platform/term/tmux_borders.h"
 
 #include <algorithm>

@@ -1,6 +1,7 @@
 // The lines tmux 3.3a draws between a window's panes, as its client shows them: the line set of
-// pane-border-lines, which pane a border cell belongs to (for its colour and its number), and the
-// label line of pane-border-status with pane-border-format's text in its #[...] styles.
+// pane-border-lines, which pane a border cell belongs to (for its colour and its number), the
+// label line of pane-border-status with pane-border-format's text in its #[...] styles, and the
+// status line drawn from status-format the same way.
 #pragma once
 
 #include <optional>
@@ -56,9 +57,11 @@ void apply_style(const std::string& style, const CellLook& base, CellLook* look)
 // The label line as tmux draws pane-border-format's expanded text over `columns` cells: in the
 // base look, changed by each #[style] in it (a run of "#" counts as tmux counts it); the text
 // after #[align=centre], right or absolute-centre at that place, the line filled with blanks in
-// #[fill=colour]'s background (and no other colour); the parts cut to fit (the centre first, then
-// the right, then the left). A cell the label leaves is empty (the border shows there); a wide
-// character's right half is a cell with empty text.
+// #[fill=colour]'s background (and no other colour); a #[list=on] (a status line's windows) after
+// the text of the part it was aligned to, before it on the right, without its markers; the parts
+// cut to fit (the centre first, then the right, then the left); #[default] back to the look of the
+// last #[push-default] until #[pop-default]. A cell the label leaves is empty (the border shows
+// there); a wide character's right half is a cell with empty text.
 std::vector<std::optional<ScreenCell>> label_line(const std::string& label, const CellLook& base,
                                                   int columns);
 
