@@ -279,10 +279,17 @@ tmux_new_enough() {
 }
 
 # tallix reads the page from the pane's top 25 rows, or from the 25 rows that end with the
-# cursor's row when the cursor is further down: the popup's top goes on the pane's top
-# (popup_pane_top), that many rows lower.
-readonly popup_x='#{popup_pane_left}'
-readonly popup_y='#{e|+|:#{popup_pane_top},#{?#{e|>|:#{cursor_y},24},#{e|-|:#{cursor_y},24},0}}'
+# cursor's row when the cursor is further down: the popup's top left goes on the client's cell of
+# the pane's top left (the window may be scrolled, the status line above it), that many rows lower,
+# moved inside the client. tmux 3.3a takes -y as the popup's bottom line (its own popup_pane_top is
+# no top for a pane low in the window), so the binding gives it top + 25; the same place reaches
+# tallix as TALLIX_POPUP: one place for both.
+readonly status_above='#{?#{==:#{status-position},top},#{?#{==:#{status},on},1,#{?#{==:#{status},off},0,#{status}}},0}'
+readonly pane_row="#{e|+|:#{e|-|:#{pane_top},#{?window_offset_y,#{window_offset_y},0}},$status_above}"
+readonly page_row="#{e|+|:$pane_row,#{?#{e|>|:#{cursor_y},24},#{e|-|:#{cursor_y},24},0}}"
+readonly pane_column='#{e|-|:#{pane_left},#{?window_offset_x,#{window_offset_x},0}}'
+readonly last_column='#{e|-|:#{client_width},80}'
+readonly popup_x="#{?#{e|>|:$pane_column,$last_column},$last_column,$pane_column}"
 # The popup may cover the pane and what lies beside it (tallix draws the panes and borders the
 # client shows there). It is 25 rows high where the client has them; in a shorter client (80x24,
 # or 80x23 in a terminal of 80x24 with tmux's status line) it takes the window's rows, with
@@ -304,22 +311,28 @@ bind_tool() {
     key=${key#-n }
     key=${key#"${key%%[! ]*}"}
   fi
-  local environment= variable unset=
+  # display-popup's -h takes no format: the rows are worked out first, then the one popup of
+  # that height opens (the conditions exclude each other, also once a popup has closed). The
+  # places and the environment are set once, around the popups, for the binding to stay within
+  # what tmux takes as one command.
+  local -a commands=(set-option -gF @tallix-popup-rows "$popup_rows"
+    '\;' set-option -gF @tallix-popup-x "$popup_x" '\;' set-option -gF @tallix-page-row "$page_row")
+  local variable
+  local -a unset=()
   local -A format=([$pane_variable]='#{pane_id}' [$client_variable]='#{client_name}'
     [$paste_variable]='#{@tallix-paste}' [$paste_dir_variable]='#{@tallix-paste-dir}'
     [$command_variable]='#{@tallix-command}')
   for variable in $popup_variables; do
-    environment+="set-environment -F $variable '${format[$variable]}' ; "
-    unset+=" ; set-environment -u $variable"
+    commands+=('\;' set-environment -F "$variable" "${format[$variable]}")
+    unset+=('\;' set-environment -u "$variable")
   done
-  # display-popup's -h takes no format: the rows are worked out first, then the one popup of
-  # that height opens (the conditions exclude each other, also once a popup has closed).
-  local -a commands=(set-option -gF @tallix-popup-rows "$popup_rows")
-  local rows open popup
+  local rows top open popup
   for ((rows = least_rows; rows <= 25; rows++)); do
-    open="display-popup -B -E -w 80 -h $rows -x '$popup_x' -y '$popup_y'"
+    # tmux 3.3a takes -y as the popup's bottom line; tallix gets its top as TALLIX_POPUP.
+    top="#{?#{e|>|:#{@tallix-page-row},#{e|-|:#{client_height},$rows}},#{e|-|:#{client_height},$rows},#{@tallix-page-row}}"
+    open="display-popup -B -E -w 80 -h $rows -x '#{@tallix-popup-x}' -y '#{e|+|:$top,$rows}'"
     open+=" -d '#{pane_current_path}' -e TALLIX_KEYS=$tool -e TMUX_PANE="
-    popup=$environment
+    popup="set-environment -F TALLIX_POPUP '#{@tallix-popup-x},$top' ; "
     if [[ -n $straight_command ]]; then
       # The default tallix starts straight from the key, one process start and no shell before
       # it; a program that @tallix-command names goes through this file in the popup.
@@ -328,9 +341,10 @@ bind_tool() {
     else
       popup+="$open $(tmux_quote "$shell_command")"
     fi
-    popup+=$unset
+    popup+=" ; set-environment -u TALLIX_POPUP"
     commands+=('\;' if-shell -F "#{&&:$fits,#{==:#{@tallix-popup-rows},$rows}}" "$popup")
   done
+  commands+=("${unset[@]}")
   local small="display-message -d 4000 'tallix needs a window of 80x$least_rows; this one is #{client_width}x#{@tallix-popup-rows}'"
   commands+=('\;' if-shell -F "#{?$fits,0,1}" "$small")
   tmux bind-key "${table[@]}" "$key" "${commands[@]}"

@@ -110,6 +110,10 @@ Renderer::Drawn Renderer::drawn_original(int index) const {
   if (cell.wide && partner >= 0 && is_original(partner)) {
     return Drawn{cell.text, cell.look, false, 2};
   }
+  // On the page's last column a wide character goes on past the page, where the terminal has room.
+  if (cell.wide && index % pc::kTextColumns == pc::kTextColumns - 1 && caps_.room_past_page) {
+    return Drawn{cell.text, cell.look, false, 2};
+  }
   // Written exactly, blanks too: a blank's foreground belongs to its look as well.
   if (!cell.wide && !cell.text.empty()) return Drawn{cell.text, cell.look, false, 1};
   // Half of a wide character that no longer stands whole.
@@ -137,7 +141,7 @@ int Renderer::put_cell(const uint8_t* page, int row, int column, std::string& ou
     look_ = shown.look;
   }
   out += shown.glyph;
-  for (int k = 0; k < shown.span; ++k) {
+  for (int k = 0; k < shown.span && column + k < pc::kTextColumns; ++k) {
     const int index = row * pc::kTextColumns + column + k;
     shown_[index] = cell_at(page, index);
   }

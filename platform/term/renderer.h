@@ -28,6 +28,9 @@ struct RendererCaps {
   // (bce); without it only cells in the terminal's own colours are erased so.
   std::string erase_line;
   bool erase_uses_background = false;
+  // The terminal goes on past the page's last column: a wide character read there stands whole
+  // across the page's edge.
+  bool room_past_page = false;
   // What each byte is drawn as: code page 437, or stand-ins where the terminal's font lacks one.
   std::array<char32_t, 256> glyphs = cp437_glyphs();
   // The page's rows above this one lie beyond the terminal's top edge (a terminal of fewer than

@@ -46,6 +46,7 @@ RendererCaps renderer_caps(const Capabilities& caps, pc::MachineKind kind, int t
   render.erase_line = width > pc::kTextColumns ? std::string() : caps.erase_line;
   render.erase_uses_background = caps.background_erase;
   render.first_row = top < 0 ? -top : 0;
+  render.room_past_page = width > pc::kTextColumns;
   return render;
 }
 

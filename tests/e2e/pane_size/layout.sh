@@ -56,17 +56,7 @@ calculator_over() {
     inner display-popup -c "$client" -t "$target" -B -E -w 80 -h 25 -x "$x" -y $((y + 25)) \
       -e TALLIX_KEYS=c -e TMUX_PANE= -e "TALLIX_POPUP=$x,$y" "exec '$tallix'" &
   fi
-  tmx_wait_for 'Dec' 5 || fail "$2: the calculator did not open"
-  tmx_wait_for 'CE' 5 || fail "$2: the calculator's face is not whole"
-  # The face: rows 4-20, columns 48-79 of the page. The drawing may still be on its way.
-  local reference=$1
-  poll_until 5 'capture "$work/open"
-    "$pane_cells" "$reference" "$work/open" $((y + 4)) $((x + 48)) 17 32 >"$work/cells" 2>&1' || {
-    cat "$work/cells" >&2
-    fail "$2: cells around the face do not show what the terminal showed"
-  }
-  tmx send-keys -t e2e Escape
-  tmx_wait_gone 'Dec' 5 || fail "$2: Esc did not leave"
+  calculator_leaves_alone "$1" "$y" "$x" "$2"
   wait
 }
 calculator_over "$work/before" "three panes"

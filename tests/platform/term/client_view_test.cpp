@@ -120,9 +120,30 @@ TEST(ClientView, TheWindowAnswer) {
         "160 45   on bottom 160 45\ndefault\nfg=green\nx\n%0 0 0 80 24 0 0 0 0 0 0 /dev/pts/1\n",
         "160 45 0 0 on bottom\ndefault\nfg=green\nx\n%0 0 0 80 24 0 0 0 0 0 0 /dev/pts/1\n",
         "160 45 0 0 on bottom 160 45\ndefault\nfg=green\nx\n%0 0 0 80 24 0 0 0\n",
-        "160 45 0 0 on bottom 160 45\nx\ny\nz\n0 0 0 80 24 0 0 0 0 0 0 /dev/pts/1\n"}) {
+        "160 45 0 0 on bottom 160 45\nx\ny\nz\n0 0 0 80 24 0 0 0 0 0 0 /dev/pts/1\n",
+        // No window of tmux's is so large, and no pane lies outside its window.
+        "100000 100000 0 0 on bottom 160 45\nx\ny\nz\n%0 0 0 80 24 0 0 0 0 0 0 /dev/pts/1\n",
+        "160 45 0 0 on bottom 160 45\nx\ny\nz\n%0 100 0 80 24 0 0 0 0 0 0 /dev/pts/1\n",
+        "160 45 0 0 on bottom 160 45\nx\ny\nz\n%0 0 40 80 24 0 0 0 0 0 0 /dev/pts/1\n",
+        "160 45 0 0 on bottom 160 45\nx\ny\nz\n%0 0 0 80 24 0 -1 0 0 0 0 /dev/pts/1\n"}) {
     EXPECT_FALSE(parse_window_answer(bad, &layout)) << '"' << bad << '"';
   }
+}
+
+// A zoomed window shows its active pane alone, over the whole window.
+TEST(ClientView, AZoomedWindowIsItsActivePane) {
+  const std::string panes =
+      "%0 0 0 80 24 0 0 0 0 0 0 /dev/pts/1\n%2 0 0 160 45 1 0 0 0 0 0 /dev/pts/2\n"
+      "%1 0 25 160 20 0 0 0 0 0 0 /dev/pts/3\n";
+  WindowLayout layout;
+  ASSERT_TRUE(parse_window_answer(
+      "160 45 0 0 off bottom 160 45 off single colour 1\ndefault\nfg=green\nx\n" + panes, &layout));
+  ASSERT_EQ(layout.panes.size(), 1u);
+  EXPECT_EQ(layout.panes[0].id, "%2");
+  EXPECT_TRUE(current_pane_is_the_view(layout));
+  ASSERT_TRUE(parse_window_answer(
+      "160 45 0 0 off bottom 160 45 off single colour 0\ndefault\nfg=green\nx\n" + panes, &layout));
+  EXPECT_EQ(layout.panes.size(), 3u);
 }
 
 // The layout comes with the current pane's capture; that capture is used only where it is the
@@ -150,6 +171,63 @@ TEST(ClientView, TheCurrentPaneComesWithTheLayout) {
   EXPECT_FALSE(current_pane_is_the_view(layout));
   ASSERT_TRUE(parse_window_answer(window + "%1 0 0 100 30 0 0 0 0 0 0 /dev/pts/2\n", &layout));
   EXPECT_FALSE(current_pane_is_the_view(layout));  // two panes: each is captured with its view
+}
+
+// A pane's default colours are its window-style's; in the active pane window-active-style's where
+// it names them. Colours the cell names itself, and its other attributes, stay.
+TEST(ClientView, DefaultCellsTakeThePanesWindowStyle) {
+  WindowLayout layout;
+  ASSERT_TRUE(parse_window_answer(
+      "160 45 0 0 off bottom 160 45\ndefault\nfg=green\ndefault\n"
+      "%0 0 0 80 45 0 0 0 0 0 0 /dev/pts/1\tfg=colour250,bg=colour236\tbg=#102040\n"
+      "%1 81 0 79 45 1 0 0 0 0 0 /dev/pts/2\tfg=colour250,bg=colour236\tbg=#102040\n",
+      &layout));
+  ASSERT_EQ(layout.panes.size(), 2u);
+  EXPECT_EQ(layout.panes[1].tty, "/dev/pts/2");
+  const struct {
+    int pane;
+    const char* capture;
+    const char* sgr;
+  } cases[] = {
+      {0, " ", "38;5;250;48;5;236"},          {1, " ", "38;5;250;48;2;16;32;64"},
+      {0, "\x1b[31m ", "31;48;5;236"},        {1, "\x1b[1;44m ", "1;38;5;250;44"},
+      {0, "\x1b[7m ", "7;38;5;250;48;5;236"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> captures(2);
+    captures[c.pane] = c.capture;
+    const ScreenCopy window = compose_window(layout, captures);
+    EXPECT_EQ(sgr_parameters(window.at(layout.panes[c.pane].left, 0).look), c.sgr) << c.capture;
+    // A cell beyond what the capture wrote is a default one as well.
+    const Colour bg =
+        c.pane == 0 ? Colour{Colour::palette, 236, {}} : Colour{Colour::rgb, 0, {16, 32, 64}};
+    EXPECT_EQ(window.at(layout.panes[c.pane].left + 5, 0).look.bg, bg);
+  }
+  // The border is drawn in the border styles alone.
+  EXPECT_EQ(sgr_parameters(compose_window(layout, {}).at(80, 40).look), "32");
+}
+
+// A status line under the page is drawn from tmux's answer, the client's columns that the page
+// covers.
+TEST(ClientView, TheStatusLineUnderThePage) {
+  WindowLayout layout;
+  ASSERT_TRUE(parse_window_answer(
+      "160 44 0 0 on bottom 160 45\ndefault\nfg=green\nx\n%0 0 0 160 44 1 0 0 0 0 0 /dev/pts/1\n",
+      &layout));
+  EXPECT_EQ(layout.status_rows, 1);
+  EXPECT_TRUE(status_under_page(layout, 20));
+  EXPECT_FALSE(status_under_page(layout, 19));
+  const std::vector<std::string> query = status_query(layout);
+  EXPECT_EQ(query.back(), "#{T:status-format[0]}");
+  ScreenCopy page;
+  page.resize(pc::kTextColumns, pc::kTextRows);
+  draw_status_lines(layout, "bg=green\nL#[align=right]R\n", 80, 20, &page);
+  EXPECT_EQ(page.at(79, 24).text, "R");
+  EXPECT_EQ(page.at(0, 24).text, " ");
+  EXPECT_EQ(sgr_parameters(page.at(0, 24).look), "42");
+  EXPECT_EQ(sgr_parameters(page.at(0, 23).look), "");  // above the status line: untouched
+  draw_status_lines(layout, "bg=green\nL#[align=right]R\n", 0, 20, &page);
+  EXPECT_EQ(page.at(0, 24).text, "L");
 }
 
 TEST(ClientView, WhereThePluginPutsThePopup) {

@@ -525,5 +525,26 @@ TEST(RendererWrites, RowsBeyondTheTopEdgeAreNeverDrawn) {
   EXPECT_EQ(shown, "\x1b[1;6H\x1b[?25h");
 }
 
+// A wide character read on the page's last column, its right half beyond the page: on a terminal
+// wider than the page it is drawn whole across the edge; where the page ends the terminal, a
+// blank in its look stands for it.
+TEST(RendererOriginals, AWideCharacterAcrossThePagesRightEdge) {
+  Originals o;
+  CellLook blue;
+  blue.bg = Colour{Colour::palette, 4, {}};
+  o.cells.at(pc::kTextColumns - 1, 1) = ScreenCell{"\xe6\x9c\xac", blue, true};
+  o.seed[(pc::kTextColumns * 2 - 1) * 2] = '?';
+  for (bool wider : {true, false}) {
+    RendererCaps caps = ansi_caps(Display::colour16);
+    caps.room_past_page = wider;
+    Renderer renderer(caps);
+    renderer.keep_original(o.cells);
+    const std::string drawn = renderer.render(o.seed.data(), pc::WrittenCells(), hidden_cursor());
+    const std::string row = std::string(pc::kTextColumns - 1, ' ') + "\x1b[44m" +
+                            (wider ? "\xe6\x9c\xac" : " ") + "\x1b[3;1H";
+    EXPECT_NE(drawn.find(row), std::string::npos) << wider << " " << drawn;
+  }
+}
+
 }  // namespace
 }  // namespace tty
