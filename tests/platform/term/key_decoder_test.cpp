@@ -174,8 +174,8 @@ TEST_F(KeyDecoderTest, LoneEscWaitsBrieflyThenCounts) {
   EXPECT_EQ(decoder.next(false, false, &key), KeyDecoder::Result::none);
 }
 
-// Sequences that made libtermkey crash, or read what it never set: each is no key, whole or arriving a byte at a time, and
-// the key typed after it still comes.
+// Sequences that made libtermkey crash, or read what it never set: each is no key, whole or
+// arriving a byte at a time, and the key typed after it still comes.
 TEST(KeyDecoderHostileInput, SequencesTheLibraryCannotTakeAreNoKeys) {
   const std::string hostile[] = {
       "\x1b[1 A",
@@ -202,6 +202,22 @@ TEST(KeyDecoderHostileInput, SequencesTheLibraryCannotTakeAreNoKeys) {
       "\x1b\x1b[u",
       "\x1b[>1;2c",
       "\x1b[<0;3;4M",
+      // An 8-bit CSI after a character's lead byte that the sequence before it has taken: the
+      // third byte of a mouse report, the end of an operating-system string.
+      "\x1b[M  \xc2\x9b"
+      "12;$0R",
+      "\x1b]\xe0\x9c\x9b"
+      "12;$0R",
+      "\x1bP\xc3\x9c\x9b"
+      "1 A",
+      "\x1b[M\xc2\xc2\xc2\x9b"
+      "1 A",
+      "\x1b]\xc2\x07\x9b"
+      "1 A",
+      "\x8f\x9b"
+      "1 A",
+      "\x9d\xc2\x9c\x9b"
+      "1 A",
   };
   constexpr uint16_t kX = 0x2D78;
   for (const std::string& bytes : hostile) {
@@ -238,6 +254,40 @@ TEST_F(KeyDecoderTest, AnUnfinishedCsiWaitsForItsEnd) {
   ASSERT_EQ(decoder.next(false, false, &key), KeyDecoder::Result::key);
   EXPECT_EQ(key.word, 0x4800);
   EXPECT_FALSE(decoder.has_pending());
+}
+
+// A flood of Esc bytes is no overflow, and the Esc typed after it still leaves.
+TEST(KeyDecoderHostileInput, AnEscFloodLeavesTheNextKeysWhole) {
+  for (const size_t escs : {size_t{130}, size_t{200}, size_t{255}, size_t{600}}) {
+    SCOPED_TRACE(escs);
+    KeyDecoder decoder("xterm");
+    decode(decoder, std::string(1, '\0') + std::string(escs, '\x1b') + "O", false);
+    const std::vector<pc::KeyEvent> esc = decode(decoder, "\x1b", false);
+    ASSERT_EQ(esc.size(), 1u);
+    EXPECT_EQ(esc[0].word, 0x011B);
+    EXPECT_EQ(esc[0].shift_bits, 0);
+    const std::vector<pc::KeyEvent> after = decode(decoder, "x", false);
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0].word, 0x2D78);
+  }
+}
+
+// The decoder's work for a paste grows with its length, not with its square: four times the
+// bytes, arriving in the same pieces, cost about four times the bytes moved.
+TEST(KeyDecoderCost, APasteCostsInProportionToItsLength) {
+  const auto work_for = [](size_t length) {
+    KeyDecoder decoder("xterm");
+    const std::string piece(4096, '7');
+    for (size_t sent = 0; sent < length; sent += piece.size()) {
+      decoder.push(piece.data(), piece.size());
+    }
+    decode(decoder, "\x1b", false);
+    return decoder.work();
+  };
+  const size_t small = work_for(size_t{1} << 18);
+  const size_t large = work_for(size_t{1} << 20);
+  EXPECT_GE(large, 4 * small - small / 8);
+  EXPECT_LE(large, 4 * small + small / 2);
 }
 
 TEST_F(KeyDecoderTest, LongInputIsDecodedWhole) {
