@@ -28,6 +28,10 @@ const char kModifiedKeysOn[] = "\x1b[>4;2m";
 const char kModifiedKeysOff[] = "\x1b[>4m";
 // Real time ahead of the emulated clock by more than this is not made up by a later busy wait.
 constexpr uint64_t kPaceSlackNs = 20'000'000;
+// The terminal's bytes are read ahead of the keys the program takes up to this many; the rest
+// wait in the terminal's own input queue (and a paste's writer waits with them), so a paste of
+// any length is kept whole without being held in memory all at once.
+constexpr size_t kMaxReadAhead = 64 * 1024;
 
 Display display_for(pc::MachineKind kind, int colours) {
   if (kind == pc::MachineKind::mono) return Display::mono;
@@ -380,11 +384,12 @@ void Terminal::typed_ahead_enter(char* bytes, size_t length) {
   }
 }
 
-// Every whole key read so far goes into the BIOS buffer, as the keyboard interrupt puts it there
-// (what does not fit is dropped). True when the bytes end in a sequence that may go on.
+// Whole keys read so far go into the BIOS buffer, as the keyboard interrupt puts them there,
+// while it has room; the others wait their turn in the decoder, so that none is lost. True when
+// the bytes end in a sequence that may go on.
 bool Terminal::deliver_keys(bool force) {
   pc::KeyEvent key{};
-  for (;;) {
+  while (pc::keyboard_has_room()) {
     switch (keys_->next(pc::num_lock_on(), force, &key)) {
       case KeyDecoder::Result::key:
         pc::keyboard_interrupt(key.word, key.shift_bits);
@@ -395,14 +400,25 @@ bool Terminal::deliver_keys(bool force) {
         return false;
     }
   }
+  return false;
+}
+
+// Keys that the program has not taken yet: in the BIOS buffer or waiting for room in it.
+bool Terminal::keys_waiting() const {
+  return !bios_buffer_empty() || keys_->has_pending();
+}
+
+// Reads what the terminal has now, as far as the read-ahead allows.
+void Terminal::read_ready_input() {
+  while (keys_->buffered() < kMaxReadAhead && wait_input(0) == Input::bytes) {
+  }
 }
 
 // Reads what the terminal has and moves its keys into the BIOS buffer. Bytes that may begin a
 // longer sequence (Esc) wait a moment for the rest, then count as they stand; a resize or a
 // resume in that moment is taken note of (the wake pipe drained), and the wait goes on.
 void Terminal::take_keys() {
-  while (wait_input(0) == Input::bytes) {
-  }
+  read_ready_input();
   uint64_t deadline = monotonic_ns() + static_cast<uint64_t>(keys_->wait_ms()) * 1'000'000u;
   while (deliver_keys(false)) {
     const uint64_t now = monotonic_ns();
@@ -411,6 +427,7 @@ void Terminal::take_keys() {
     if (input == Input::woken) {
       handle_events();
     } else if (input == Input::bytes) {
+      if (keys_->buffered() >= kMaxReadAhead) return;
       deadline = monotonic_ns() + static_cast<uint64_t>(keys_->wait_ms()) * 1'000'000u;
     } else {
       deliver_keys(true);
@@ -437,17 +454,23 @@ void Terminal::wait_keys() {
       pc::keyboard_interrupt(pc::kKeyEsc, 0);
       return;
     }
+    rang_in_burst_ = false;  // every key is taken: the next beep rings
     wait_input(-1);
   }
 }
 
-// Real time follows the emulated clock from the first step of a busy wait on.
+// Real time follows the emulated clock from the first step of a busy wait on. While keys wait
+// for the program (typed during a key's flash or a beep, or pasted) the pause is cut short: the
+// busy wait runs at full speed and shows nothing, so that a paste is worked off at once.
 void Terminal::pace(uint64_t clock_ns) {
   if (!open_) return;
-  present();
-  while (wait_input(0) == Input::bytes) {
-  }
+  read_ready_input();
   deliver_keys(false);
+  if (keys_waiting()) {
+    pacing_ = false;
+    return;
+  }
+  present();
   uint64_t now = monotonic_ns();
   const uint64_t target = pace_real_ns_ + (clock_ns - pace_clock_ns_);
   if (!pacing_ || clock_ns < pace_clock_ns_ || now > target + kPaceSlackNs) {
@@ -465,8 +488,13 @@ void Terminal::pace(uint64_t clock_ns) {
   }
 }
 
+// A run of beeps while keys wait (a paste the program beeps at key by key) rings once.
 void Terminal::speaker(bool on) {
-  if (open_ && on) send(caps_.sound_bell);
+  if (!open_ || !on) return;
+  const bool in_burst = keys_waiting();
+  if (in_burst && rang_in_burst_) return;
+  rang_in_burst_ = in_burst;
+  send(caps_.sound_bell);
 }
 
 void Terminal::console_output(const char* text, size_t length) {

@@ -87,6 +87,8 @@ class Terminal : public pc::FrontEnd {
   bool leaves_prompt(const char* bytes, size_t length) const;
   void typed_ahead_enter(char* bytes, size_t length);
   bool deliver_keys(bool force);
+  bool keys_waiting() const;
+  void read_ready_input();
   void take_keys();
 
   std::string program_;
@@ -112,6 +114,7 @@ class Terminal : public pc::FrontEnd {
   bool console_line_open_ = false;  // the prompt stands on the terminal without a line end
   TerminalCursor teletype_;         // where the console output stands on the terminal
   bool pacing_ = false;             // real time is tied to the emulated clock
+  bool rang_in_burst_ = false;      // the bell rang while keys waited, and they still wait
   uint64_t pace_clock_ns_ = 0, pace_real_ns_ = 0;
   std::string restore_page_;  // where the terminal has no alternate screen: the user's screen
   uint64_t bytes_sent_ = 0;
