@@ -418,6 +418,9 @@ void Terminal::read_ready_input() {
 // longer sequence (Esc) wait a moment for the rest, then count as they stand; a resize or a
 // resume in that moment is taken note of (the wake pipe drained), and the wait goes on.
 void Terminal::take_keys() {
+  // With the buffer full and more keys decoded, the terminal need not be asked for more yet.
+  deliver_keys(false);
+  if (!pc::keyboard_has_room() && keys_->has_pending()) return;
   read_ready_input();
   uint64_t deadline = monotonic_ns() + static_cast<uint64_t>(keys_->wait_ms()) * 1'000'000u;
   while (deliver_keys(false)) {
@@ -464,8 +467,11 @@ void Terminal::wait_keys() {
 // busy wait runs at full speed and shows nothing, so that a paste is worked off at once.
 void Terminal::pace(uint64_t clock_ns) {
   if (!open_) return;
-  read_ready_input();
   deliver_keys(false);
+  if (!keys_waiting()) {
+    read_ready_input();
+    deliver_keys(false);
+  }
   if (keys_waiting()) {
     pacing_ = false;
     return;
