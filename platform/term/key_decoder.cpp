@@ -3,6 +3,8 @@
 
 #include <termkey.h>
 
+#include <iterator>
+
 #include "platform/pc/keyboard_layout.h"
 #include "platform/pc/pc.h"
 #include "platform/term/cp437.h"
@@ -160,6 +162,35 @@ bool function_key(int number, int modifiers, pc::KeyEvent* event) {
   return w != 0 && set(event, w, bits);
 }
 
+// The kitty keyboard protocol reports the keypad's keys by codes of their own (57399 keypad 0
+// and on), each the key whatever the terminal's Num Lock: the emulated Num Lock decides what
+// they type, as for the keypad's own sequences. The cursor keys of the keypad are its digits.
+constexpr int kKittyKeypadFirst = 57399;
+constexpr TermKeySym kKittyKeypad[] = {
+    TERMKEY_SYM_KP0,      TERMKEY_SYM_KP1,     TERMKEY_SYM_KP2,      TERMKEY_SYM_KP3,
+    TERMKEY_SYM_KP4,      TERMKEY_SYM_KP5,     TERMKEY_SYM_KP6,      TERMKEY_SYM_KP7,
+    TERMKEY_SYM_KP8,      TERMKEY_SYM_KP9,     TERMKEY_SYM_KPPERIOD, TERMKEY_SYM_KPDIV,
+    TERMKEY_SYM_KPMULT,   TERMKEY_SYM_KPMINUS, TERMKEY_SYM_KPPLUS,   TERMKEY_SYM_KPENTER,
+    TERMKEY_SYM_KPEQUALS, TERMKEY_SYM_KPCOMMA,
+    TERMKEY_SYM_KP4,       // Left
+    TERMKEY_SYM_KP6,       // Right
+    TERMKEY_SYM_KP8,       // Up
+    TERMKEY_SYM_KP2,       // Down
+    TERMKEY_SYM_KP9,       // PgUp
+    TERMKEY_SYM_KP3,       // PgDn
+    TERMKEY_SYM_KP7,       // Home
+    TERMKEY_SYM_KP1,       // End
+    TERMKEY_SYM_KP0,       // Ins
+    TERMKEY_SYM_KPPERIOD,  // Del
+    TERMKEY_SYM_KP5,       // Begin
+};
+
+bool kitty_keypad_key(long codepoint, int modifiers, bool num_lock, pc::KeyEvent* event) {
+  const long index = codepoint - kKittyKeypadFirst;
+  if (index < 0 || index >= static_cast<long>(std::size(kKittyKeypad))) return false;
+  return symbol_key(kKittyKeypad[index], modifiers, num_lock, event);
+}
+
 }  // namespace
 
 bool bios_key(const TermKeyKey& key, bool num_lock, pc::KeyEvent* event) {
@@ -169,7 +200,8 @@ bool bios_key(const TermKeyKey& key, bool num_lock, pc::KeyEvent* event) {
   if (key.modifiers & ~kKnownModifiers) return false;
   switch (key.type) {
     case TERMKEY_TYPE_UNICODE:
-      return character_key(key.code.codepoint, key.modifiers, event);
+      return kitty_keypad_key(key.code.codepoint, key.modifiers, num_lock, event) ||
+             character_key(key.code.codepoint, key.modifiers, event);
     case TERMKEY_TYPE_KEYSYM:
       return symbol_key(key.code.sym, key.modifiers, num_lock, event);
     case TERMKEY_TYPE_FUNCTION:

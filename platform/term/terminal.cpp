@@ -22,10 +22,22 @@ namespace tty {
 
 namespace {
 
-// xterm's modifyOtherKeys, level 2: Shift+Space and the like come as CSI 27;2;32~ (tmux: CSI
-// 32;2u).
+// Key reports that tell Shift+Space (and Ctrl or Alt with other keys) from the plain key, asked
+// for while a tool is up: xterm's modifyOtherKeys at level 2 (CSI 27;2;32~; tmux passes it on
+// as CSI 32;2u), reset on leave, and the kitty keyboard protocol's disambiguate flag (CSI 32;2u),
+// pushed on the terminal's own stack of flags and popped on leave, so that a program under the
+// resident gets its own flags back. A terminal that has neither ignores them, and still sends a
+// plain space for Shift+Space.
 const char kModifiedKeysOn[] = "\x1b[>4;2m";
 const char kModifiedKeysOff[] = "\x1b[>4m";
+const char kKittyKeysOn[] = "\x1b[>1u";
+const char kKittyKeysOff[] = "\x1b[<u";
+
+// The Linux console knows neither; the kitty pair is kept from it, as it reads CSI u as "restore
+// the cursor".
+bool linux_console_type(const char* type) {
+  return type != nullptr && std::string(type).rfind("linux", 0) == 0;
+}
 // Real time ahead of the emulated clock by more than this is not made up by a later busy wait.
 constexpr uint64_t kPaceSlackNs = 20'000'000;
 // The terminal's bytes are read ahead of the keys the program takes up to this many; the rest
@@ -111,6 +123,12 @@ bool Terminal::open(pc::MachineKind kind, std::string* why) {
     return false;
   }
   const char* type = std::getenv("TERM");
+  key_reports_on_ = kModifiedKeysOn;
+  key_reports_off_ = kModifiedKeysOff;
+  if (!linux_console_type(type)) {
+    key_reports_on_ += kKittyKeysOn;
+    key_reports_off_ = kKittyKeysOff + key_reports_off_;
+  }
   keys_ = std::make_unique<KeyDecoder>(type);
   if (!keys_->ok()) keys_ = std::make_unique<KeyDecoder>("xterm");
   install_signal_handlers(TerminalModes{in_fd_, out_fd_, found}, wake_fds_[1]);
@@ -132,7 +150,7 @@ void Terminal::take_over() {
   }
   open_ = true;
   update_sequences();
-  send(kModifiedKeysOn + caps_.keypad_on);
+  send(key_reports_on_ + caps_.keypad_on);
 }
 
 SourceContext Terminal::source_context() {
@@ -216,11 +234,11 @@ std::string Terminal::leave_sequence(bool with_page) const {
     }
     leave += caps_.show_cursor.empty() ? std::string("\x1b[?25h") : caps_.show_cursor;
   }
-  return leave + caps_.keypad_off + kModifiedKeysOff;
+  return leave + caps_.keypad_off + key_reports_off_;
 }
 
 void Terminal::update_sequences() {
-  std::string enter = kModifiedKeysOn + caps_.keypad_on;
+  std::string enter = key_reports_on_ + caps_.keypad_on;
   if (drawing_) enter += caps_.enter_alternate;
   set_terminal_sequences(leave_sequence(true), enter);
 }

@@ -142,6 +142,47 @@ TEST_F(KeyDecoderTest, AltKeysGiveThePcsAltWords) {
   expect_each(cases);
 }
 
+// While a tool is up the terminal is asked for key reports that tell Shift+Space from Space:
+// the kitty keyboard protocol's (CSI code;modifiers u, the keypad's keys by codes of their own)
+// and xterm's modifyOtherKeys (CSI 27;modifiers;code ~). Every key they report is the key it was.
+TEST_F(KeyDecoderTest, KeyReportsAreTheKeysTheyReport) {
+  constexpr uint8_t kShift = pc::kLeftShift;
+  constexpr uint8_t kCtrlShift = pc::kCtrl | pc::kLeftShift;
+  const Case cases[] = {
+      {"Shift+Space, kitty", "\x1b[32;2u", false, 0x3920, kShift},
+      {"Shift+Space, xterm", "\x1b[27;2;32~", false, 0x3920, kShift},
+      {"Esc, kitty", "\x1b[27u", false, 0x011B, 0},
+      {"Alt+Esc, kitty", "\x1b[27;3u", false, 0x011B, pc::kAlt},
+      {"Shift+Enter, kitty", "\x1b[13;2u", false, 0x1C0D, kShift},
+      {"Ctrl+Enter, kitty", "\x1b[13;5u", false, 0x1C0A, pc::kCtrl},
+      {"Ctrl+Enter, xterm", "\x1b[27;5;13~", false, 0x1C0A, pc::kCtrl},
+      {"Shift+Tab, kitty", "\x1b[9;2u", false, 0x0F00, kShift},
+      {"Ctrl+Backspace, kitty", "\x1b[127;5u", false, 0x0E7F, pc::kCtrl},
+      {"Ctrl+a, kitty", "\x1b[97;5u", false, 0x1E01, pc::kCtrl},
+      {"Ctrl+c, kitty", "\x1b[99;5u", false, 0x2E03, pc::kCtrl},
+      {"Ctrl+f, xterm", "\x1b[27;5;102~", false, 0x2106, pc::kCtrl},
+      {"Ctrl+Shift+a, kitty", "\x1b[97;6u", false, 0x1E01, kCtrlShift},
+      {"Alt+a, kitty", "\x1b[97;3u", false, 0x1E00, pc::kAlt},
+      {"Alt+a, xterm", "\x1b[27;3;97~", false, 0x1E00, pc::kAlt},
+      {"Alt+1, kitty", "\x1b[49;3u", false, 0x7800, pc::kAlt},
+      {"Alt+t, kitty", "\x1b[116;3u", false, 0x1400, pc::kAlt},
+      {"digit 5, kitty", "\x1b[53u", false, 0x0635, 0},
+      {"letter c, kitty", "\x1b[99u", false, 0x2E63, 0},
+      {"F1, kitty", "\x1b[P", false, 0x3B00, 0},
+      {"F3, kitty", "\x1b[13~", false, 0x3D00, 0},
+      {"Shift+F5, kitty", "\x1b[15;2~", false, 0x5800, kShift},
+      {"keypad 1 with Num Lock, kitty", "\x1b[57400u", true, 0x4F31, 0},
+      {"keypad 1 without, kitty", "\x1b[57400u", false, 0x4F00, 0},
+      {"keypad point with Num Lock, kitty", "\x1b[57409u", true, 0x532E, 0},
+      {"keypad plus, kitty", "\x1b[57413u", false, 0x4E2B, 0},
+      {"keypad Enter, kitty", "\x1b[57414u", false, 0x1C0D, 0},
+      {"keypad star, kitty", "\x1b[57411u", false, 0x372A, 0},
+      {"keypad Up (8 without Num Lock), kitty", "\x1b[57419u", false, 0x4800, 0},
+      {"keypad Home with Num Lock, kitty", "\x1b[57423u", true, 0x4737, 0},
+  };
+  expect_each(cases);
+}
+
 TEST_F(KeyDecoderTest, KeysAPcDoesNotReadAreSkipped) {
   // F11, keypad 5 without Num Lock, a cursor position report that came late.
   EXPECT_TRUE(decode(decoder, "\x1b[23~", false).empty());
