@@ -1,6 +1,8 @@
 // Terminal input cut into one key's bytes at a time.
 #include "platform/term/key_tokens.h"
 
+#include <algorithm>
+
 namespace tty {
 
 namespace {
@@ -23,9 +25,42 @@ bool final_byte(unsigned char byte) {
   return byte >= 0x40 && byte <= 0x7E;
 }
 
-// What a key's CSI holds before its final byte: numbers and their separators.
+// What a key's CSI holds before its final byte: numbers and their separators (the colon between
+// the kitty keyboard protocol's sub-parameters).
 bool key_parameter_byte(unsigned char byte) {
-  return (byte >= '0' && byte <= '9') || byte == ';';
+  return (byte >= '0' && byte <= '9') || byte == ';' || byte == ':';
+}
+
+// The modifiers' bits of a key report (the parameter less one), as the kitty keyboard protocol
+// and xterm number them.
+constexpr int kShiftBit = 1;
+constexpr int kCapsLockBit = 64;
+constexpr int kNumLockBit = 128;
+
+// A CSI's parameters: up to four, each with up to three sub-parameters (0 where left out).
+struct Parameters {
+  int values[4][3] = {};
+  int count = 0;
+};
+
+Parameters parameters_of(const char* text, size_t length) {
+  Parameters found;
+  found.count = 1;
+  int sub = 0;
+  for (size_t i = 0; i < length; ++i) {
+    const char c = text[i];
+    if (c == ';') {
+      if (found.count == 4) break;
+      ++found.count;
+      sub = 0;
+    } else if (c == ':') {
+      if (sub < 2) ++sub;
+    } else {
+      int& value = found.values[found.count - 1][sub];
+      value = value * 10 + (c - '0');  // at most seven digits: no overflow
+    }
+  }
+  return found;
 }
 
 // Esc ] (OSC), Esc P (DCS), Esc X (SOS), Esc ^ (PM), Esc _ (APC): strings up to ST or BEL.
@@ -236,8 +271,43 @@ bool KeyTokens::end_csi(unsigned char final, KeyToken* token) {
     drop();
     return false;
   }
+  const bool sub_parameters = std::find(held_.begin() + 2, held_.begin() + held_length_, ':') !=
+                              held_.begin() + held_length_;
+  if (sub_parameters && final != 'u') {
+    drop();
+    return false;
+  }
+  // A cursor report (CSI row;column R) stands as it is: its column is no modifiers.
+  if (final != 'R') plain_report(final);
   held_[held_length_++] = static_cast<char>(final);
   return emit(token);
+}
+
+// A key report in the form libtermkey reads: the terminal's Caps Lock and Num Lock taken out of
+// its modifiers (Caps Lock makes a letter a capital), and of a kitty report (CSI key:shifted;
+// modifiers;text u) the key as Shift made it, with the modifiers, and nothing after them.
+void KeyTokens::plain_report(unsigned char final) {
+  Parameters report = parameters_of(held_.data() + 2, held_length_ - 2);
+  int bits = report.count > 1 && report.values[1][0] > 0 ? report.values[1][0] - 1 : 0;
+  const bool caps_lock = (bits & kCapsLockBit) != 0;
+  bits &= ~(kCapsLockBit | kNumLockBit);
+  std::string text;
+  if (final == 'u') {
+    int key = report.values[0][0];
+    if ((bits & kShiftBit) && report.values[0][1] > 0) key = report.values[0][1];
+    if (caps_lock && !(bits & kShiftBit) && key >= 'a' && key <= 'z') key -= 'a' - 'A';
+    text = std::to_string(key);
+    if (bits != 0) text += ";" + std::to_string(bits + 1);
+  } else {
+    if (report.count > 1) report.values[1][0] = bits + 1;
+    for (int i = 0; i < report.count; ++i) {
+      if (i > 0) text += ';';
+      if (report.values[i][0] > 0 || i == 1) text += std::to_string(report.values[i][0]);
+    }
+  }
+  if (text.size() + 3 > kMaxKeyTokenBytes) return;
+  std::copy(text.begin(), text.end(), held_.begin() + 2);
+  held_length_ = 2 + text.size();
 }
 
 bool KeyTokens::take_ss3(unsigned char byte, KeyToken* token) {

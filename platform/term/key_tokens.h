@@ -7,7 +7,8 @@
 // reads as exactly that one key:
 //   - a character: one byte 00h-7Fh other than Esc, or one whole, well-formed UTF-8 character;
 //   - a lone Esc;
-//   - a CSI (always as Esc [) holding nothing but digits and semicolons before its final byte;
+//   - a CSI (always as Esc [) holding nothing but digits and semicolons before its final byte,
+//     a key report's lock modifiers and kitty sub-parameters taken out;
 //   - an SS3 (always as Esc O) with its one final byte.
 // An Esc before any of these comes as the token's Alt flag, never as a byte. Everything else
 // (8-bit C1 controls, strings up to their terminator, mouse reports, stray UTF-8 bytes, refused
@@ -69,6 +70,7 @@ class KeyTokens {
   void take_string(unsigned char byte);
   bool take_flushed(KeyToken* token);
   bool end_csi(unsigned char final, KeyToken* token);
+  void plain_report(unsigned char final);
   bool emit(KeyToken* token);
   bool emit_alt_of(char byte, KeyToken* token);
   void start(State state, const char* held, size_t length);

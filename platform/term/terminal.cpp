@@ -24,13 +24,15 @@ namespace {
 
 // Key reports that tell Shift+Space (and Ctrl or Alt with other keys) from the plain key, asked
 // for while a tool is up: xterm's modifyOtherKeys at level 2 (CSI 27;2;32~; tmux passes it on
-// as CSI 32;2u), reset on leave, and the kitty keyboard protocol's disambiguate flag (CSI 32;2u),
-// pushed on the terminal's own stack of flags and popped on leave, so that a program under the
-// resident gets its own flags back. A terminal that has neither ignores them, and still sends a
+// as CSI 32;2u), reset on leave, and the kitty keyboard protocol's flags, pushed on the
+// terminal's own stack of flags and popped on leave, so that a program under the resident gets
+// its own flags back. Its disambiguate flag (1) alone still sends Shift+Space as a space; every
+// key as a report (8) does not, and the shifted key in the report (4) makes Shift+= a "+"
+// whatever the keyboard's layout. A terminal that has neither ignores them, and still sends a
 // plain space for Shift+Space.
 const char kModifiedKeysOn[] = "\x1b[>4;2m";
 const char kModifiedKeysOff[] = "\x1b[>4m";
-const char kKittyKeysOn[] = "\x1b[>1u";
+const char kKittyKeysOn[] = "\x1b[>13u";
 const char kKittyKeysOff[] = "\x1b[<u";
 
 // The Linux console knows neither; the kitty pair is kept from it, as it reads CSI u as "restore
@@ -123,12 +125,10 @@ bool Terminal::open(pc::MachineKind kind, std::string* why) {
     return false;
   }
   const char* type = std::getenv("TERM");
-  key_reports_on_ = kModifiedKeysOn;
-  key_reports_off_ = kModifiedKeysOff;
-  if (!linux_console_type(type)) {
-    key_reports_on_ += kKittyKeysOn;
-    key_reports_off_ = kKittyKeysOff + key_reports_off_;
-  }
+  kitty_keys_on_ = linux_console_type(type) ? "" : kKittyKeysOn;
+  kitty_keys_off_ = linux_console_type(type) ? "" : kKittyKeysOff;
+  key_reports_on_ = kModifiedKeysOn + kitty_keys_on_;
+  key_reports_off_ = kitty_keys_off_ + kModifiedKeysOff;
   keys_ = std::make_unique<KeyDecoder>(type);
   if (!keys_->ok()) keys_ = std::make_unique<KeyDecoder>("xterm");
   install_signal_handlers(TerminalModes{in_fd_, out_fd_, found}, wake_fds_[1]);
@@ -228,7 +228,7 @@ std::string Terminal::leave_sequence(bool with_page) const {
   if (drawing_) {
     leave += caps_.reset_attributes;
     if (!caps_.enter_alternate.empty()) {
-      leave += caps_.leave_alternate;
+      leave += kitty_keys_off_ + caps_.leave_alternate;
     } else if (with_page) {
       leave += restore_page_;
     }
@@ -239,7 +239,7 @@ std::string Terminal::leave_sequence(bool with_page) const {
 
 void Terminal::update_sequences() {
   std::string enter = key_reports_on_ + caps_.keypad_on;
-  if (drawing_) enter += caps_.enter_alternate;
+  if (drawing_ && !caps_.enter_alternate.empty()) enter += caps_.enter_alternate + kitty_keys_on_;
   set_terminal_sequences(leave_sequence(true), enter);
 }
 
@@ -300,7 +300,8 @@ void Terminal::start_drawing() {
     restore_page_ = restore.render(base_.data(), base_cursor_) + caps_.reset_attributes;
     if (source_) source_->keep(source_context());
   } else {
-    send(caps_.enter_alternate);
+    // The alternate screen has a stack of kitty keyboard flags of its own.
+    send(caps_.enter_alternate + kitty_keys_on_);
   }
   renderer_->keep_original(seed_->page, seed_->original);
   redraw_all_ = true;

@@ -117,6 +117,8 @@ class Terminal : public pc::FrontEnd {
   bool rang_in_burst_ = false;      // the bell rang while keys waited, and they still wait
   std::string key_reports_on_;      // asks the terminal for key reports that tell keys apart
   std::string key_reports_off_;     // and puts its own back
+  std::string kitty_keys_on_;       // the kitty protocol's part, also for the alternate screen
+  std::string kitty_keys_off_;
   uint64_t pace_clock_ns_ = 0, pace_real_ns_ = 0;
   std::string restore_page_;  // where the terminal has no alternate screen: the user's screen
   uint64_t bytes_sent_ = 0;

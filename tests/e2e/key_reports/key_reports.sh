@@ -1,5 +1,5 @@
 # While a tool is up tallix asks the terminal for key reports that tell Shift+Space from Space
-# (xterm's modifyOtherKeys, the kitty keyboard protocol's disambiguate flag), and puts both back
+# (xterm's modifyOtherKeys, the kitty keyboard protocol's flags), and puts both back
 # on every way out: Esc, and a signal. The reports come in as the keys they report: Shift+Space
 # steps the display mode back, the kitty protocol's Esc leaves.
 #   usage: key_reports.sh path/to/tallix
@@ -12,7 +12,7 @@ tmx_start_in_work reports
 # What tallix writes to the terminal.
 tmx pipe-pane -o -t e2e "cat >> $work/output"
 prompt_re='Press \(c\)alculator, \(a\)scii tables or esc:'
-modify_on=$'\e[>4;2m' modify_off=$'\e[>4m' kitty_push=$'\e[>1u' kitty_pop=$'\e[<u'
+modify_on=$'\e[>4;2m' modify_off=$'\e[>4m' kitty_push=$'\e[>13u' kitty_pop=$'\e[<u'
 
 start_calculator() {
   tmx_type_line clear
@@ -31,6 +31,14 @@ expect_reports_put_back() {
     fail "$1: tallix did not ask for the key reports"
   rest=${output##*"$kitty_push"}
   [[ $rest == *"$kitty_pop"* ]] || fail "$1: the kitty protocol's flags were not popped"
+  # Pushed on the main screen and again on the alternate one (each has its flags): every push
+  # is popped.
+  local pushes=${output//"$kitty_push"/} pops=${output//"$kitty_pop"/}
+  pushes=$(((${#output} - ${#pushes}) / ${#kitty_push}))
+  pops=$(((${#output} - ${#pops}) / ${#kitty_pop}))
+  ((pushes == pops)) || fail "$1: $pushes pushes of the kitty protocol's flags, $pops pops"
+  [[ ${output##*$'\e[?1049h'} == *"$kitty_push"* ]] ||
+    fail "$1: the flags were not pushed on the alternate screen"
   [[ $rest == *"$modify_off"* ]] || fail "$1: modifyOtherKeys was not reset"
 }
 

@@ -179,6 +179,23 @@ TEST_F(KeyDecoderTest, KeyReportsAreTheKeysTheyReport) {
       {"keypad star, kitty", "\x1b[57411u", false, 0x372A, 0},
       {"keypad Up (8 without Num Lock), kitty", "\x1b[57419u", false, 0x4800, 0},
       {"keypad Home with Num Lock, kitty", "\x1b[57423u", true, 0x4737, 0},
+      // Every key as a report (the flag that makes Shift+Space one), with its shifted key, and
+      // the terminal's Caps Lock and Num Lock among the modifiers.
+      {"a, kitty", "\x1b[97u", false, 0x1E61, 0},
+      {"Shift+a, kitty", "\x1b[97:65;2u", false, 0x1E41, kShift},
+      {"Shift+= is +, kitty", "\x1b[61:43;2u", false, 0x0D2B, kShift},
+      {"Shift+8 is *, kitty", "\x1b[56:42;2u", false, 0x092A, kShift},
+      {"1, kitty", "\x1b[49u", false, 0x0231, 0},
+      {"Enter, kitty", "\x1b[13u", false, 0x1C0D, 0},
+      {"Backspace, kitty", "\x1b[127u", false, 0x0E08, 0},
+      {"Tab, kitty", "\x1b[9u", false, 0x0F09, 0},
+      {"Space, kitty", "\x1b[32u", false, 0x3920, 0},
+      {"a with Caps Lock, kitty", "\x1b[97;65u", false, 0x1E41, kShift},
+      {"Alt+t with Num Lock, kitty", "\x1b[116;131u", false, 0x1400, pc::kAlt},
+      {"Shift+Space with Num Lock, kitty", "\x1b[32;130u", false, 0x3920, kShift},
+      {"keypad 1 with both Num Locks, kitty", "\x1b[57400;129u", true, 0x4F31, 0},
+      {"Up with Num Lock, kitty", "\x1b[1;129A", false, 0x4800, 0},
+      {"Shift+F5 with Caps Lock, kitty", "\x1b[15;66~", false, 0x5800, kShift},
   };
   expect_each(cases);
 }
@@ -190,6 +207,12 @@ TEST_F(KeyDecoderTest, KeysAPcDoesNotReadAreSkipped) {
   // Alt with a sign key other than the top row, or with a character beyond ASCII.
   EXPECT_TRUE(decode(decoder, "\x1b;", false).empty());
   EXPECT_TRUE(decode(decoder, "\x1b\xc3\xa9", false).empty());
+  // The keys of Shift, Num Lock and the like, reported on their own.
+  EXPECT_TRUE(decode(decoder, "\x1b[57441;2u\x1b[57441u\x1b[57360;129u", false).empty());
+  // A cursor report is none, whatever its column.
+  EXPECT_TRUE(decode(decoder, "\x1b[12;65R\x1b[12;129R", false).empty());
+  // Sub-parameters belong to a key report's CSI u only.
+  EXPECT_TRUE(decode(decoder, "\x1b[1:2A", false).empty());
   const std::vector<pc::KeyEvent> keys = decode(decoder, "\x1b[12;40Rx", false);
   ASSERT_EQ(keys.size(), 1u);
   EXPECT_EQ(keys[0].word, 0x2D78);
