@@ -2,7 +2,8 @@
 # hidden behind a mouse report or a string) are no keys:
 # tallix neither crashes nor takes anything from them, and the keys after them still count.
 # A resize that comes while the decoder waits for the rest of a sequence (after a lone Esc, or
-# inside an unfinished DCS) does not keep it waiting: the Esc counts, and no core spins.
+# inside an unfinished DCS) does not keep it waiting: the Esc counts, and no core spins. A flood
+# of Escs is Esc keys.
 #   usage: hostile_keys.sh path/to/tallix
 source "$(dirname "$0")/hostile_input_lib.sh"
 tmx_start_in_work hostile
@@ -41,5 +42,16 @@ sleep 1  # the span over which the processor time is measured
 used=$(($(cpu_ticks "$pid") - before))
 ((used < 20)) || fail "tallix used $used ticks of the processor in a second of waiting"
 tmx_send Escape
+expect_ended_and_restored
+
+# A flood of Esc bytes, a tmux command (some milliseconds) apart, then O: the decoder's buffer
+# does not overrun (the sanitized build runs this too), and the Escs end the calculator as Esc
+# keys. What comes after tallix's end goes to the shell (Ctrl+C clears its line), so this comes
+# last.
+start_tool c 'Dec'
+for ((i = 0; i < 200; i++)); do tmx_send -H 1b; done
+tmx_send O
+tmx_wait_for 'STATUS=0' 5 || fail "the Esc flood did not end tallix"
+tmx_send C-c
 expect_ended_and_restored
 echo "PASS: hostile keys and resizes"

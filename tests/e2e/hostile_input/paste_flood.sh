@@ -30,6 +30,7 @@ paste_keys $'1111111111+2222222222\r'
 tmx_wait_for '3333333333' 5 || fail "1111111111+2222222222 Enter pasted did not show 3333333333"
 paste_keys "c$(printf '1+%.0s' {1..249})1"$'\r'
 tmx_wait_for '250\.0000' 5 || fail "a chain of 250 ones pasted did not add up to 250"
-tmx_send Escape
-expect_ended_and_restored
-echo "PASS: pastes of 500 characters, $rang bells; no key lost"
+# Ten thousand digits and then Esc, in one paste: all are worked off, and the Esc ends it.
+paste_keys "$(printf '7%.0s' {1..10000})"$'\e'
+expect_ended_and_restored 20
+echo "PASS: pastes of 500 characters, $rang bells; no key lost; a paste of 10000 worked off"
