@@ -54,14 +54,19 @@ refusals=(
   "--frob --help|--frob"
   "--version extra|extra"
 )
+# Runs tallix with the arguments (one word of them), which it must refuse: status 2, nothing on
+# standard output, one line on standard error that starts with "tallix: ".
+expect_refused() {
+  # shellcheck disable=SC2086
+  run $1
+  [[ $status == 2 ]] || fail "$1: status $status"
+  [[ -z $out ]] || fail "$1: wrote to standard output: $out"
+  [[ $(wc -l <"$scratch/err") == 1 ]] || fail "$1: not one line on standard error: $err"
+  [[ $err == "tallix: "* ]] || fail "$1: the message does not start with tallix: $err"
+}
 for case in "${refusals[@]}"; do
   args=${case%|*} named=${case#*|}
-  # shellcheck disable=SC2086
-  run $args
-  [[ $status == 2 ]] || fail "$args: status $status"
-  [[ -z $out ]] || fail "$args: wrote to standard output: $out"
-  [[ $(wc -l <"$scratch/err") == 1 ]] || fail "$args: not one line on standard error: $err"
-  [[ $err == "tallix: "* ]] || fail "$args: the message does not start with tallix: $err"
+  expect_refused "$args"
   [[ $err == *" $named;"* ]] || fail "$args: the message does not name $named: $err"
   [[ $err == *"tallix --help"* ]] || fail "$args: the message does not point at --help: $err"
 done
@@ -77,12 +82,8 @@ resident_refusals=(
 )
 for case in "${resident_refusals[@]}"; do
   args=${case%|*} said=${case#*|}
-  # shellcheck disable=SC2086
-  run $args
-  [[ $status == 2 ]] || fail "$args: status $status"
-  [[ -z $out ]] || fail "$args: wrote to standard output: $out"
-  [[ $(wc -l <"$scratch/err") == 1 ]] || fail "$args: not one line on standard error: $err"
-  [[ $err == "tallix: "*"$said"* ]] || fail "$args: the message does not say '$said': $err"
+  expect_refused "$args"
+  [[ $err == *"$said"* ]] || fail "$args: the message does not say '$said': $err"
 done
 run --help
 [[ $out == *"F12 by default"* ]] || fail "--help does not name F12 as the default key"
