@@ -3,15 +3,7 @@
 # on every way out: Esc, and a signal. The reports come in as the keys they report: Shift+Space
 # steps the display mode back, the kitty protocol's Esc leaves.
 #   usage: key_reports.sh path/to/tallix
-tallix=$(realpath "$1")
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../tmux_lib.sh"
-export LC_ALL=C.UTF-8
-
-tmx_start_in_work reports
-# What tallix writes to the terminal.
-tmx pipe-pane -o -t e2e "cat >> $work/output"
-prompt_re='Press \(c\)alculator, \(a\)scii tables or esc:'
+source "$(dirname "$0")/key_reports_lib.sh" "$1" reports
 modify_on=$'\e[>4;2m' modify_off=$'\e[>4m' kitty_push=$'\e[>13u' kitty_pop=$'\e[<u'
 
 start_calculator() {

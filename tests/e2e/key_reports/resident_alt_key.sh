@@ -3,14 +3,7 @@
 # back when the resident ends. Here tmux stands for the xterm (TERM says xterm; tmux ignores the
 # mode), and what the resident writes is read from the pane.
 #   usage: resident_alt_key.sh path/to/tallix
-tallix=$(realpath "$1")
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../tmux_lib.sh"
-export LC_ALL=C.UTF-8
-
-tmx_start_in_work altkey
-tmx pipe-pane -o -t e2e "cat >> $work/output"
-prompt_re='Press \(c\)alculator, \(a\)scii tables or esc:'
+source "$(dirname "$0")/key_reports_lib.sh" "$1" altkey
 asked=$'\e[?1036s\e[?1036h' put_back=$'\e[?1036r'
 
 tmx_type_line "env -u TMUX -u TMUX_PANE TERM=xterm $tallix --resident --key M-t bash --norc --noprofile; echo STATUS=\$?"
