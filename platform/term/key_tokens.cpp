@@ -36,6 +36,8 @@ bool key_parameter_byte(unsigned char byte) {
 constexpr int kShiftBit = 1;
 constexpr int kCapsLockBit = 64;
 constexpr int kNumLockBit = 128;
+// xterm's modifyOtherKeys report: CSI 27 ; modifiers ; key ~.
+constexpr int kModifiedKeyReport = 27;
 
 // A CSI's parameters: up to four, each with up to three sub-parameters (0 where left out).
 struct Parameters {
@@ -278,7 +280,10 @@ bool KeyTokens::end_csi(unsigned char final, KeyToken* token) {
     return false;
   }
   // A cursor report (CSI row;column R) stands as it is: its column is no modifiers.
-  if (final != 'R') plain_report(final);
+  if (final != 'R' && !plain_report(final)) {
+    drop();
+    return false;
+  }
   held_[held_length_++] = static_cast<char>(final);
   return emit(token);
 }
@@ -286,8 +291,13 @@ bool KeyTokens::end_csi(unsigned char final, KeyToken* token) {
 // A key report in the form libtermkey reads: the terminal's Caps Lock and Num Lock taken out of
 // its modifiers (Caps Lock makes a letter a capital), and of a kitty report (CSI key:shifted;
 // modifiers;text u) the key as Shift made it, with the modifiers, and nothing after them.
-void KeyTokens::plain_report(unsigned char final) {
+// False for a report without its key: a modified-key report (CSI 27;modifiers;key ~) or a CSI u
+// whose key is missing or 0 (libtermkey would make a character of the -1 it reads for it).
+bool KeyTokens::plain_report(unsigned char final) {
   Parameters report = parameters_of(held_.data() + 2, held_length_ - 2);
+  const bool modified_key = final == '~' && report.values[0][0] == kModifiedKeyReport;
+  if (modified_key && (report.count < 3 || report.values[2][0] == 0)) return false;
+  if (final == 'u' && report.values[0][0] == 0) return false;
   int bits = report.count > 1 && report.values[1][0] > 0 ? report.values[1][0] - 1 : 0;
   const bool caps_lock = (bits & kCapsLockBit) != 0;
   bits &= ~(kCapsLockBit | kNumLockBit);
@@ -302,12 +312,13 @@ void KeyTokens::plain_report(unsigned char final) {
     if (report.count > 1) report.values[1][0] = bits + 1;
     for (int i = 0; i < report.count; ++i) {
       if (i > 0) text += ';';
-      if (report.values[i][0] > 0 || i == 1) text += std::to_string(report.values[i][0]);
+      text += std::to_string(report.values[i][0]);
     }
   }
-  if (text.size() + 3 > kMaxKeyTokenBytes) return;
+  if (text.size() + 3 > kMaxKeyTokenBytes) return false;
   std::copy(text.begin(), text.end(), held_.begin() + 2);
   held_length_ = 2 + text.size();
+  return true;
 }
 
 bool KeyTokens::take_ss3(unsigned char byte, KeyToken* token) {

@@ -70,7 +70,7 @@ class KeyTokens {
   void take_string(unsigned char byte);
   bool take_flushed(KeyToken* token);
   bool end_csi(unsigned char final, KeyToken* token);
-  void plain_report(unsigned char final);
+  bool plain_report(unsigned char final);
   bool emit(KeyToken* token);
   bool emit_alt_of(char byte, KeyToken* token);
   void start(State state, const char* held, size_t length);

@@ -282,6 +282,12 @@ TEST(KeyDecoderHostileInput, SequencesTheLibraryCannotTakeAreNoKeys) {
       "1 A",
       "\x9d\xc2\x9c\x9b"
       "1 A",
+      // A modified-key report without its key, or with 0 for it.
+      "\x1b[27;2;~",
+      "\x1b[27;2;0~",
+      "\x1b[27;;~",
+      "\x1b[27~",
+      "\x1b[27;5~",
   };
   constexpr uint16_t kX = 0x2D78;
   for (const std::string& bytes : hostile) {
