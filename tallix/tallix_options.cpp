@@ -62,8 +62,8 @@ const option_row* find_option(const char* word) {
 const option_row option_table[] = {
     {"--help", "", "print this listing and end", take_help},
     {"--version", "", "print the version and end", take_version},
-    {"--resident", "[--key K] [--no-paste] [CMD...]", "CMD under tallix, the menu on K",
-     take_resident},
+    {"--resident", "[--key K] [--no-paste] [CMD...]",
+     "CMD under tallix, the menu on K (F12 by default)", take_resident},
     {"--then", "CMD...", "pop up in a private folder, then run CMD", take_then},
 };
 const int OPTION_COUNT = sizeof option_table / sizeof option_table[0];

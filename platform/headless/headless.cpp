@@ -27,6 +27,25 @@ void Headless::type(const std::string& text) {
   }
 }
 
+void Headless::paste(const std::string& text) {
+  for (const char c : text) {
+    uint8_t shift = 0;
+    const uint16_t word = key_word_for_char(static_cast<unsigned char>(c), &shift);
+    if (word != 0) paste_key(word, shift);
+  }
+}
+
+void Headless::paste_key(uint16_t word, uint8_t shift_bits) {
+  pasted_.push_back({word, shift_bits});
+}
+
+void Headless::move_pasted_keys() {
+  while (!pasted_.empty() && keyboard_has_room()) {
+    keyboard_interrupt(pasted_.front().word, pasted_.front().shift_bits);
+    pasted_.pop_front();
+  }
+}
+
 // The page is reached as every front end reaches it: its cells, a copy of it, and a copy loaded
 // back.
 uint8_t Headless::char_at(int column, int row) const {
@@ -64,6 +83,19 @@ void Headless::write_text(int column, int row, const std::string& text, uint8_t 
   load_text_page(page);
 }
 
+void Headless::poll_keys() {
+  move_pasted_keys();
+  FrontEnd::poll_keys();
+}
+
+// A key still pasted goes in before any scripted one is typed.
+void Headless::wait_keys() {
+  move_pasted_keys();
+  const uint16_t head = peekw(kBiosSegment, kBdaBufferHead);
+  if (head != peekw(kBiosSegment, kBdaBufferTail)) return;
+  FrontEnd::wait_keys();
+}
+
 bool Headless::poll_key(KeyEvent&) {
   return false;
 }
@@ -81,6 +113,10 @@ KeyEvent Headless::wait_key() {
 
 void Headless::pace(uint64_t clock_ns) {
   ++presents_;
+  move_pasted_keys();
+  const bool keys_wait = !pasted_.empty() ||
+                         peekw(kBiosSegment, kBdaBufferHead) != peekw(kBiosSegment, kBdaBufferTail);
+  if (!keys_wait && clock_ns > paced_ns_) paused_ns_ += clock_ns - paced_ns_;
   paced_ns_ = clock_ns;
 }
 

@@ -27,6 +27,13 @@ class Headless : public FrontEnd {
   // Scripts each character as the key that types it (Shift set for upper case and shifted signs).
   void type(const std::string& text);
   size_t keys_left() const { return script_.size(); }
+  // Keys that arrive all at once, faster than the program reads them (a paste): they wait in the
+  // front end, as the terminal's keys do, and go into the BIOS buffer whenever it has room (when
+  // the program checks for a key, waits for one, or is in a busy wait), in order, none lost.
+  // The scripted keys come after them.
+  void paste(const std::string& text);
+  void paste_key(uint16_t word, uint8_t shift_bits = 0);
+  size_t pasted_left() const { return pasted_.size(); }
   // wait_key found the script empty (and answered Esc).
   bool ran_dry() const { return ran_dry_; }
 
@@ -34,6 +41,10 @@ class Headless : public FrontEnd {
   int presents() const { return presents_; }        // wait_key and pace calls
   int speaker_ons() const { return speaker_ons_; }  // beeps heard
   uint64_t paced_ns() const { return paced_ns_; }   // latest clock_ns seen by pace
+  // The emulated time through which pace would have held real time back: a busy wait while
+  // keys wait (pasted, or in the BIOS buffer) is cut short, as the terminal does not sleep for
+  // it, so it adds nothing.
+  uint64_t paused_ns() const { return paused_ns_; }
   const std::string& console() const { return console_; }
 
   // The text page (for the configured machine): character and attribute of a cell, a row's
@@ -47,6 +58,8 @@ class Headless : public FrontEnd {
   void write_text(int column, int row, const std::string& text, uint8_t attr);
 
   // FrontEnd
+  void poll_keys() override;
+  void wait_keys() override;
   bool poll_key(KeyEvent& key) override;
   KeyEvent wait_key() override;
   void pace(uint64_t clock_ns) override;
@@ -54,7 +67,11 @@ class Headless : public FrontEnd {
   void console_output(const char* text, size_t length) override;
 
  private:
+  void move_pasted_keys();
+
   std::deque<KeyEvent> script_;
+  std::deque<KeyEvent> pasted_;
+  uint64_t paused_ns_ = 0;
   bool ran_dry_ = false;
   int presents_ = 0;
   int speaker_ons_ = 0;

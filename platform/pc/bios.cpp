@@ -133,6 +133,18 @@ bool keyboard_interrupt(uint16_t word, uint8_t shift_bits) {
   return true;
 }
 
+// Keys held while interrupts are off go into the buffer at the next enable: they take room too.
+bool keyboard_has_room() {
+  const detail::Machine& m = detail::machine();
+  const size_t slots = (kBdaBufferEnd - kBdaBufferStart) / 2;
+  const size_t in_buffer =
+      ((peekw(kBiosSegment, kBdaBufferTail) + (kBdaBufferEnd - kBdaBufferStart) -
+        peekw(kBiosSegment, kBdaBufferHead)) %
+       (kBdaBufferEnd - kBdaBufferStart)) /
+      2;
+  return in_buffer + m.held_keys.size() < slots - 1 && m.held_keys.size() < kMaxHeldKeys;
+}
+
 // The INT instruction clears the interrupt flag and IRET puts the caller's back; the keyboard
 // BIOS enables interrupts while it works, so that keys can arrive while it waits.
 void int86(uint8_t vector, Regs& regs, bool* zero_flag) {

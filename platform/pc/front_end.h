@@ -17,9 +17,9 @@ class FrontEnd {
   virtual ~FrontEnd() = default;
   // The keyboard's side of the BIOS keyboard services, called when the program checks for a key
   // (poll_keys) and when it reads one from an empty buffer (wait_keys). A front end that has keys
-  // as they come in moves them into the BIOS buffer itself (pc::keyboard_interrupt), what does
-  // not fit dropped as the BIOS drops it; the defaults hand one key at a time, from poll_key when
-  // the buffer is empty and from wait_key.
+  // as they come in moves them into the BIOS buffer itself (pc::keyboard_interrupt) while it has
+  // room (pc::keyboard_has_room), holding the rest back so that none is lost; the defaults hand
+  // one key at a time, from poll_key when the buffer is empty and from wait_key.
   // poll_keys takes only what is ready now, without blocking.
   virtual void poll_keys();
   // wait_keys shows what changed, then blocks (using no CPU) until a key is in the buffer. When

@@ -8,10 +8,7 @@ namespace pc {
 
 namespace detail {
 
-Machine& machine() {
-  static Machine the_machine;
-  return the_machine;
-}
+Machine the_machine;
 
 }  // namespace detail
 

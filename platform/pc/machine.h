@@ -50,7 +50,12 @@ struct Machine {
   std::vector<uint16_t> cursor_shapes;  // every CX given to 10h/01h since start
 };
 
-Machine& machine();
+// The one machine, reached without a call: a busy wait steps the clock some 15000 times for each
+// key's flash, and a paste's keys are worked off no faster than those steps.
+extern Machine the_machine;
+inline Machine& machine() {
+  return the_machine;
+}
 
 // Puts a key into the BIOS buffer at the tail and sets the shift bits (interrupts are on).
 bool deliver_key(const KeyEvent& key);

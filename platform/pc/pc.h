@@ -93,6 +93,9 @@ const uint16_t* cursor_shape_log(size_t* count);
 // when the buffer (15 keys) was full and the key was dropped; the first key dropped after one
 // that fitted beeps the speaker (through the front end), as the BIOS does.
 bool keyboard_interrupt(uint16_t word, uint8_t shift_bits);
+// Whether a key given to keyboard_interrupt now would be kept: a front end that has more keys
+// than fit holds them back until this is true, so that none is lost.
+bool keyboard_has_room();
 
 // ---- I/O ports: 3BAh/3DAh CRT status (bit 0 comes and goes), 42h/43h timer channel 2, 61h.
 uint8_t inportb(uint16_t port);

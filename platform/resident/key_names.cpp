@@ -85,6 +85,31 @@ bool plain_key(const std::string& name, std::string* bytes) {
   return false;
 }
 
+// The keys whose byte a control key shares: the terminal sends Ctrl+M as Enter, and so on, so
+// the pop-up key would take the other key from the program too.
+struct SharedByte {
+  char byte;
+  const char* key;
+};
+constexpr SharedByte kSharedBytes[] = {
+    {'\r', "Enter"}, {'\t', "Tab"}, {'\x1b', "Esc"}, {'\b', "Backspace"}};
+
+const char* key_sharing(const std::string& bytes) {
+  for (const SharedByte& shared : kSharedBytes) {
+    if (bytes.size() == 1 && bytes[0] == shared.byte) return shared.key;
+  }
+  return nullptr;
+}
+
+// The kitty keyboard protocol's report of a key with Alt or Ctrl (CSI code;modifiers u).
+constexpr int kKittyAlt = 3;
+constexpr int kKittyCtrl = 5;
+
+std::string kitty_report(char key, int modifiers) {
+  return "\x1b[" + std::to_string(static_cast<unsigned char>(key)) + ";" +
+         std::to_string(modifiers) + "u";
+}
+
 int function_key_number(const std::string& name) {
   if (name.size() < 2 || name.size() > 3 || (name[0] != 'F' && name[0] != 'f')) return 0;
   int number = 0;
@@ -109,15 +134,36 @@ bool key_sequences(const std::string& name, const char* term, std::vector<std::s
   }
   std::string bytes;
   if (name.rfind("M-", 0) == 0 && plain_key(name.substr(2), &bytes)) {
+    if (bytes == "[" || bytes == "O") {
+      *why = "the key " + name + " begins the terminal's own sequences (arrows, function keys)";
+      return false;
+    }
     add(sequences, "\x1b" + bytes);
+    // (A capital comes with Shift and its small letter's code: left to the Esc form.)
+    const char c = bytes[0];
+    if (c > ' ' && c < 0x7F && !(c >= 'A' && c <= 'Z')) add(sequences, kitty_report(c, kKittyAlt));
     return true;
   }
   if (name.rfind("M-", 0) != 0 && name != "Space" && name.size() > 1 && plain_key(name, &bytes)) {
+    if (const char* other = key_sharing(bytes)) {
+      *why = "the key " + name + " sends the same byte as " + other + "; choose another";
+      return false;
+    }
     add(sequences, bytes);
+    const char letter = static_cast<char>(bytes[0] + 'a' - 1);
+    if (letter >= 'a' && letter <= 'z') add(sequences, kitty_report(letter, kKittyCtrl));
     return true;
   }
   *why = "the key " + name + " is none of F1-F12, C-x and M-x";
   return false;
+}
+
+KeyModes key_modes(const std::string& name, const char* term) {
+  if (name.rfind("M-", 0) != 0 || term == nullptr || std::string(term).rfind("xterm", 0) != 0) {
+    return {};
+  }
+  // xterm's metaSendsEscape (mode 1036), its own setting saved first and restored at the end.
+  return {"\x1b[?1036s\x1b[?1036h", "\x1b[?1036r"};
 }
 
 }  // namespace resident

@@ -13,4 +13,13 @@ namespace resident {
 bool key_sequences(const std::string& name, const char* term, std::vector<std::string>* sequences,
                    std::string* why);
 
+// What the terminal is to be told for the key to reach the resident at all, for the resident's
+// life (on), and what puts the terminal's own setting back (off): xterm sends Alt with a key as
+// an 8-bit character ("ô" for Alt+t) unless asked to send Esc before the key. Empty for every
+// other key, and for a terminal that is no xterm.
+struct KeyModes {
+  std::string on, off;
+};
+KeyModes key_modes(const std::string& name, const char* term);
+
 }  // namespace resident

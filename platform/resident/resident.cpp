@@ -18,6 +18,8 @@
 #include "platform/resident/key_names.h"
 #include "platform/resident/pop_up.h"
 #include "platform/resident/relay.h"
+#include "platform/term/screen_seed.h"
+#include "platform/term/system_io.h"
 
 namespace resident {
 
@@ -114,7 +116,10 @@ bool parse_options(int argc, char** argv, Options* options, std::string* why) {
     }
     if (arg == "--no-paste") {
       options->paste = false;
-    } else if (arg == "--key" && i + 1 < argc) {
+    } else if (arg == "--key" && i + 1 == argc) {
+      *why = "--key needs a key name: F1-F12, C-x or M-x";
+      return false;
+    } else if (arg == "--key") {
       options->key = argv[++i];
     } else if (arg.rfind("--key=", 0) == 0) {
       options->key = arg.substr(6);
@@ -161,6 +166,8 @@ int run(const Options& options, const Menu& menu) {
   const int out_fd = own_fd >= 0 ? own_fd : STDOUT_FILENO;
   const termios raw = raw_modes(found);
   tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+  const KeyModes key_modes_set = key_modes(options.key, std::getenv("TERM"));
+  tty::write_fully(out_fd, key_modes_set.on.data(), key_modes_set.on.size());
 
   Model model(size.ws_row, size.ws_col);
   std::string typed_ahead;
@@ -205,6 +212,7 @@ int run(const Options& options, const Menu& menu) {
   // What the program wrote last is still on its way.
   relay.drain_program();
   relay.flush();
+  tty::write_fully(out_fd, key_modes_set.off.data(), key_modes_set.off.size());
   tcsetattr(STDIN_FILENO, TCSADRAIN, &found);
   if (child.master >= 0) close(child.master);
   if (own_fd >= 0) close(own_fd);

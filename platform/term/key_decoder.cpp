@@ -3,6 +3,8 @@
 
 #include <termkey.h>
 
+#include <iterator>
+
 #include "platform/pc/keyboard_layout.h"
 #include "platform/pc/pc.h"
 #include "platform/term/cp437.h"
@@ -160,6 +162,35 @@ bool function_key(int number, int modifiers, pc::KeyEvent* event) {
   return w != 0 && set(event, w, bits);
 }
 
+// The kitty keyboard protocol reports the keypad's keys by codes of their own (57399 keypad 0
+// and on), each the key whatever the terminal's Num Lock: the emulated Num Lock decides what
+// they type, as for the keypad's own sequences. The cursor keys of the keypad are its digits.
+constexpr int kKittyKeypadFirst = 57399;
+constexpr TermKeySym kKittyKeypad[] = {
+    TERMKEY_SYM_KP0,      TERMKEY_SYM_KP1,     TERMKEY_SYM_KP2,      TERMKEY_SYM_KP3,
+    TERMKEY_SYM_KP4,      TERMKEY_SYM_KP5,     TERMKEY_SYM_KP6,      TERMKEY_SYM_KP7,
+    TERMKEY_SYM_KP8,      TERMKEY_SYM_KP9,     TERMKEY_SYM_KPPERIOD, TERMKEY_SYM_KPDIV,
+    TERMKEY_SYM_KPMULT,   TERMKEY_SYM_KPMINUS, TERMKEY_SYM_KPPLUS,   TERMKEY_SYM_KPENTER,
+    TERMKEY_SYM_KPEQUALS, TERMKEY_SYM_KPCOMMA,
+    TERMKEY_SYM_KP4,       // Left
+    TERMKEY_SYM_KP6,       // Right
+    TERMKEY_SYM_KP8,       // Up
+    TERMKEY_SYM_KP2,       // Down
+    TERMKEY_SYM_KP9,       // PgUp
+    TERMKEY_SYM_KP3,       // PgDn
+    TERMKEY_SYM_KP7,       // Home
+    TERMKEY_SYM_KP1,       // End
+    TERMKEY_SYM_KP0,       // Ins
+    TERMKEY_SYM_KPPERIOD,  // Del
+    TERMKEY_SYM_KP5,       // Begin
+};
+
+bool kitty_keypad_key(long codepoint, int modifiers, bool num_lock, pc::KeyEvent* event) {
+  const long index = codepoint - kKittyKeypadFirst;
+  if (index < 0 || index >= static_cast<long>(std::size(kKittyKeypad))) return false;
+  return symbol_key(kKittyKeypad[index], modifiers, num_lock, event);
+}
+
 }  // namespace
 
 bool bios_key(const TermKeyKey& key, bool num_lock, pc::KeyEvent* event) {
@@ -169,7 +200,8 @@ bool bios_key(const TermKeyKey& key, bool num_lock, pc::KeyEvent* event) {
   if (key.modifiers & ~kKnownModifiers) return false;
   switch (key.type) {
     case TERMKEY_TYPE_UNICODE:
-      return character_key(key.code.codepoint, key.modifiers, event);
+      return kitty_keypad_key(key.code.codepoint, key.modifiers, num_lock, event) ||
+             character_key(key.code.codepoint, key.modifiers, event);
     case TERMKEY_TYPE_KEYSYM:
       return symbol_key(key.code.sym, key.modifiers, num_lock, event);
     case TERMKEY_TYPE_FUNCTION:
@@ -190,29 +222,56 @@ KeyDecoder::~KeyDecoder() {
 }
 
 void KeyDecoder::push(const char* bytes, size_t length) {
-  filter_.feed(bytes, length, &pending_);
-  top_up();
+  tokens_.push(bytes, length);
 }
 
-void KeyDecoder::top_up() {
-  if (!termkey_ || pending_.empty()) return;
-  const size_t taken = termkey_push_bytes(termkey_, pending_.data(), pending_.size());
-  if (taken != static_cast<size_t>(-1)) pending_.erase(0, taken);
+namespace {
+
+// A printable ASCII character is the key libtermkey would make of it, without its round trip:
+// a paste is mostly these.
+bool plain_character(const KeyToken& token) {
+  const unsigned char c = static_cast<unsigned char>(token.bytes[0]);
+  return token.length == 1 && !token.alt && c > 0x20 && c < 0x7F;
+}
+
+}  // namespace
+
+// libtermkey's buffer is empty before each token and is emptied by it: it never sees two keys'
+// bytes at once, so nothing it reads can join them.
+void KeyDecoder::decode(const KeyToken& token, bool num_lock) {
+  pc::KeyEvent event{};
+  if (plain_character(token)) {
+    TermKeyKey key{};
+    key.type = TERMKEY_TYPE_UNICODE;
+    key.code.codepoint = static_cast<unsigned char>(token.bytes[0]);
+    if (bios_key(key, num_lock, &event)) ready_.push_back(event);
+    return;
+  }
+  termkey_push_bytes(termkey_, token.bytes.data(), token.length);
+  TermKeyKey key{};
+  while (termkey_getkey_force(termkey_, &key) == TERMKEY_RES_KEY) {
+    if (token.alt) key.modifiers |= TERMKEY_KEYMOD_ALT;
+    if (bios_key(key, num_lock, &event)) ready_.push_back(event);
+  }
 }
 
 KeyDecoder::Result KeyDecoder::next(bool num_lock, bool force, pc::KeyEvent* event) {
   if (!termkey_) return Result::none;
-  if (force) filter_.flush(&pending_);
-  for (;;) {
-    top_up();
-    TermKeyKey key;
-    const TermKeyResult result =
-        force ? termkey_getkey_force(termkey_, &key) : termkey_getkey(termkey_, &key);
-    if (result == TERMKEY_RES_AGAIN) return Result::again;
-    // What the filter holds may still begin a key (an Esc, a CSI): wait for the rest too.
-    if (result != TERMKEY_RES_KEY) return filter_.holding() ? Result::again : Result::none;
-    if (bios_key(key, num_lock, event)) return Result::key;
+  while (ready_.empty()) {
+    KeyToken token;
+    switch (tokens_.next(force, &token)) {
+      case KeyTokens::Next::token:
+        decode(token, num_lock);
+        break;
+      case KeyTokens::Next::unfinished:
+        return Result::again;
+      case KeyTokens::Next::none:
+        return Result::none;
+    }
   }
+  *event = ready_.front();
+  ready_.pop_front();
+  return Result::key;
 }
 
 int KeyDecoder::wait_ms() const {
@@ -220,8 +279,7 @@ int KeyDecoder::wait_ms() const {
 }
 
 bool KeyDecoder::has_pending() const {
-  return !pending_.empty() || filter_.holding() ||
-         (termkey_ && termkey_get_buffer_remaining(termkey_) < termkey_get_buffer_size(termkey_));
+  return !ready_.empty() || tokens_.pending();
 }
 
 }  // namespace tty

@@ -1,5 +1,5 @@
-// Terminal input as PC keystrokes: libtermkey splits the byte stream into keys (after a filter
-// that keeps from it what it cannot take), and each key becomes the BIOS keystroke word a PC
+// Terminal input as PC keystrokes: the byte stream is cut into keys on this side (key_tokens.h),
+// libtermkey reads each key's bytes alone, and each key becomes the BIOS keystroke word a PC
 // keyboard gives for it, with the Shift, Ctrl and Alt bits held. The keypad follows the emulated
 // Num Lock.
 #pragma once
@@ -7,10 +7,10 @@
 #include <termkey.h>
 
 #include <cstddef>
-#include <string>
+#include <deque>
 
 #include "platform/pc/front_end.h"
-#include "platform/term/csi_filter.h"
+#include "platform/term/key_tokens.h"
 
 namespace tty {
 
@@ -38,13 +38,17 @@ class KeyDecoder {
   int wait_ms() const;
   // Bytes pushed and not yet decoded.
   bool has_pending() const;
+  // How many bytes pushed wait to be decoded.
+  size_t buffered() const { return tokens_.buffered(); }
+  // The bytes handled so far, every byte counted each time it is looked at or moved.
+  size_t work() const { return tokens_.work(); }
 
  private:
-  void top_up();
+  void decode(const KeyToken& token, bool num_lock);
 
   TermKey* termkey_ = nullptr;
-  CsiFilter filter_;     // keeps the sequences from libtermkey that it cannot take
-  std::string pending_;  // what did not fit into libtermkey's buffer yet
+  KeyTokens tokens_;                // where each key's bytes begin and end
+  std::deque<pc::KeyEvent> ready_;  // decoded from the last token and not yet handed out
 };
 
 }  // namespace tty

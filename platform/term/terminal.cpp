@@ -22,12 +22,30 @@ namespace tty {
 
 namespace {
 
-// xterm's modifyOtherKeys, level 2: Shift+Space and the like come as CSI 27;2;32~ (tmux: CSI
-// 32;2u).
+// Key reports that tell Shift+Space (and Ctrl or Alt with other keys) from the plain key, asked
+// for while a tool is up: xterm's modifyOtherKeys at level 2 (CSI 27;2;32~; tmux passes it on
+// as CSI 32;2u), reset on leave, and the kitty keyboard protocol's flags, pushed on the
+// terminal's own stack of flags and popped on leave, so that a program under the resident gets
+// its own flags back. Its disambiguate flag (1) alone still sends Shift+Space as a space; every
+// key as a report (8) does not, and the shifted key in the report (4) makes Shift+= a "+"
+// whatever the keyboard's layout. A terminal that has neither ignores them, and still sends a
+// plain space for Shift+Space.
 const char kModifiedKeysOn[] = "\x1b[>4;2m";
 const char kModifiedKeysOff[] = "\x1b[>4m";
+const char kKittyKeysOn[] = "\x1b[>13u";
+const char kKittyKeysOff[] = "\x1b[<u";
+
+// The Linux console knows neither; the kitty pair is kept from it, as it reads CSI u as "restore
+// the cursor".
+bool linux_console_type(const char* type) {
+  return type != nullptr && std::string(type).rfind("linux", 0) == 0;
+}
 // Real time ahead of the emulated clock by more than this is not made up by a later busy wait.
 constexpr uint64_t kPaceSlackNs = 20'000'000;
+// The terminal's bytes are read ahead of the keys the program takes up to this many; the rest
+// wait in the terminal's own input queue (and a paste's writer waits with them), so a paste of
+// any length is kept whole without being held in memory all at once.
+constexpr size_t kMaxReadAhead = 64 * 1024;
 
 Display display_for(pc::MachineKind kind, int colours) {
   if (kind == pc::MachineKind::mono) return Display::mono;
@@ -109,6 +127,10 @@ bool Terminal::open(pc::MachineKind kind, std::string* why) {
     return false;
   }
   const char* type = std::getenv("TERM");
+  kitty_keys_on_ = linux_console_type(type) ? "" : kKittyKeysOn;
+  kitty_keys_off_ = linux_console_type(type) ? "" : kKittyKeysOff;
+  key_reports_on_ = kModifiedKeysOn + kitty_keys_on_;
+  key_reports_off_ = kitty_keys_off_ + kModifiedKeysOff;
   keys_ = std::make_unique<KeyDecoder>(type);
   if (!keys_->ok()) keys_ = std::make_unique<KeyDecoder>("xterm");
   install_signal_handlers(TerminalModes{in_fd_, out_fd_, found}, wake_fds_[1]);
@@ -131,7 +153,7 @@ void Terminal::take_over() {
   }
   open_ = true;
   update_sequences();
-  send(kModifiedKeysOn + caps_.keypad_on);
+  send(key_reports_on_ + caps_.keypad_on);
 }
 
 SourceContext Terminal::source_context() {
@@ -217,18 +239,18 @@ std::string Terminal::leave_sequence(bool with_page) const {
   if (drawing_) {
     leave += caps_.reset_attributes;
     if (!caps_.enter_alternate.empty()) {
-      leave += caps_.leave_alternate;
+      leave += kitty_keys_off_ + caps_.leave_alternate;
     } else if (with_page) {
       leave += restore_page_;
     }
     leave += caps_.show_cursor.empty() ? std::string("\x1b[?25h") : caps_.show_cursor;
   }
-  return leave + caps_.keypad_off + kModifiedKeysOff;
+  return leave + caps_.keypad_off + key_reports_off_;
 }
 
 // Leaving a screen the caller puts back: the looks and the keys as found, the screen as it is.
 std::string Terminal::leave_in_place() const {
-  return caps_.reset_attributes + caps_.keypad_off + kModifiedKeysOff;
+  return caps_.reset_attributes + caps_.keypad_off + key_reports_off_;
 }
 
 bool Terminal::screen_kept_by_caller() const {
@@ -236,8 +258,12 @@ bool Terminal::screen_kept_by_caller() const {
 }
 
 void Terminal::update_sequences() {
-  std::string enter = kModifiedKeysOn + caps_.keypad_on;
-  if (drawing_) enter += caps_.enter_alternate;
+  std::string enter = key_reports_on_ + caps_.keypad_on;
+  if (screen_kept_by_caller()) {
+    set_terminal_sequences(leave_in_place(), enter);
+    return;
+  }
+  if (drawing_ && !caps_.enter_alternate.empty()) enter += caps_.enter_alternate + kitty_keys_on_;
   set_terminal_sequences(leave_sequence(true), enter);
 }
 
@@ -309,7 +335,8 @@ void Terminal::start_drawing() {
         restore.render(base_.data(), pc::WrittenCells(), base_cursor_) + caps_.reset_attributes;
     if (source_) source_->keep(source_context());
   } else if (!screen_kept_by_caller()) {
-    send(caps_.enter_alternate);
+    // The alternate screen has a stack of kitty keyboard flags of its own.
+    send(caps_.enter_alternate + kitty_keys_on_);
   }
   renderer_->keep_original(seed_->original);
   redraw_all_ = true;
@@ -417,11 +444,12 @@ void Terminal::typed_ahead_enter(char* bytes, size_t length) {
   }
 }
 
-// Every whole key read so far goes into the BIOS buffer, as the keyboard interrupt puts it there
-// (what does not fit is dropped). True when the bytes end in a sequence that may go on.
+// Whole keys read so far go into the BIOS buffer, as the keyboard interrupt puts them there,
+// while it has room; the others wait their turn in the decoder, so that none is lost. True when
+// the bytes end in a sequence that may go on.
 bool Terminal::deliver_keys(bool force) {
   pc::KeyEvent key{};
-  for (;;) {
+  while (pc::keyboard_has_room()) {
     switch (keys_->next(pc::num_lock_on(), force, &key)) {
       case KeyDecoder::Result::key:
         pc::keyboard_interrupt(key.word, key.shift_bits);
@@ -432,14 +460,28 @@ bool Terminal::deliver_keys(bool force) {
         return false;
     }
   }
+  return false;
+}
+
+// Keys that the program has not taken yet: in the BIOS buffer or waiting for room in it.
+bool Terminal::keys_waiting() const {
+  return !bios_buffer_empty() || keys_->has_pending();
+}
+
+// Reads what the terminal has now, as far as the read-ahead allows.
+void Terminal::read_ready_input() {
+  while (keys_->buffered() < kMaxReadAhead && wait_input(0) == Input::bytes) {
+  }
 }
 
 // Reads what the terminal has and moves its keys into the BIOS buffer. Bytes that may begin a
 // longer sequence (Esc) wait a moment for the rest, then count as they stand; a resize or a
 // resume in that moment is taken note of (the wake pipe drained), and the wait goes on.
 void Terminal::take_keys() {
-  while (wait_input(0) == Input::bytes) {
-  }
+  // With the buffer full and more keys decoded, the terminal need not be asked for more yet.
+  deliver_keys(false);
+  if (!pc::keyboard_has_room() && keys_->has_pending()) return;
+  read_ready_input();
   uint64_t deadline = monotonic_ns() + static_cast<uint64_t>(keys_->wait_ms()) * 1'000'000u;
   while (deliver_keys(false)) {
     const uint64_t now = monotonic_ns();
@@ -448,6 +490,7 @@ void Terminal::take_keys() {
     if (input == Input::woken) {
       handle_events();
     } else if (input == Input::bytes) {
+      if (keys_->buffered() >= kMaxReadAhead) return;
       deadline = monotonic_ns() + static_cast<uint64_t>(keys_->wait_ms()) * 1'000'000u;
     } else {
       deliver_keys(true);
@@ -474,17 +517,26 @@ void Terminal::wait_keys() {
       pc::keyboard_interrupt(pc::kKeyEsc, 0);
       return;
     }
+    rang_in_burst_ = false;  // every key is taken: the next beep rings
     wait_input(-1);
   }
 }
 
-// Real time follows the emulated clock from the first step of a busy wait on.
+// Real time follows the emulated clock from the first step of a busy wait on. While keys wait
+// for the program (typed during a key's flash or a beep, or pasted) the pause is cut short: the
+// busy wait runs at full speed and shows nothing, so that a paste is worked off at once.
 void Terminal::pace(uint64_t clock_ns) {
   if (!open_) return;
-  present();
-  while (wait_input(0) == Input::bytes) {
-  }
   deliver_keys(false);
+  if (!keys_waiting()) {
+    read_ready_input();
+    deliver_keys(false);
+  }
+  if (keys_waiting()) {
+    pacing_ = false;
+    return;
+  }
+  present();
   uint64_t now = monotonic_ns();
   const uint64_t target = pace_real_ns_ + (clock_ns - pace_clock_ns_);
   if (!pacing_ || clock_ns < pace_clock_ns_ || now > target + kPaceSlackNs) {
@@ -502,8 +554,13 @@ void Terminal::pace(uint64_t clock_ns) {
   }
 }
 
+// A run of beeps while keys wait (a paste the program beeps at key by key) rings once.
 void Terminal::speaker(bool on) {
-  if (open_ && on) send(caps_.sound_bell);
+  if (!open_ || !on) return;
+  const bool in_burst = keys_waiting();
+  if (in_burst && rang_in_burst_) return;
+  rang_in_burst_ = in_burst;
+  send(caps_.sound_bell);
 }
 
 void Terminal::console_output(const char* text, size_t length) {

@@ -94,6 +94,8 @@ class Terminal : public pc::FrontEnd {
   bool leaves_prompt(const char* bytes, size_t length) const;
   void typed_ahead_enter(char* bytes, size_t length);
   bool deliver_keys(bool force);
+  bool keys_waiting() const;
+  void read_ready_input();
   void take_keys();
 
   std::string program_;
@@ -119,6 +121,11 @@ class Terminal : public pc::FrontEnd {
   bool console_line_open_ = false;  // the prompt stands on the terminal without a line end
   TerminalCursor teletype_;         // where the console output stands on the terminal
   bool pacing_ = false;             // real time is tied to the emulated clock
+  bool rang_in_burst_ = false;      // the bell rang while keys waited, and they still wait
+  std::string key_reports_on_;      // asks the terminal for key reports that tell keys apart
+  std::string key_reports_off_;     // and puts its own back
+  std::string kitty_keys_on_;       // the kitty protocol's part, also for the alternate screen
+  std::string kitty_keys_off_;
   uint64_t pace_clock_ns_ = 0, pace_real_ns_ = 0;
   std::string restore_page_;  // where the terminal has no alternate screen: the user's screen
   uint64_t bytes_sent_ = 0;

@@ -1,6 +1,7 @@
 // libFuzzer target: the key decoder over any terminal input, arriving in pieces. The first byte
 // says how long each piece is and after which pieces the input pauses (the decoder then takes
-// an unfinished sequence as it stands); the keys that come out must be words a PC gives.
+// an unfinished sequence as it stands); the keys that come out must be words a PC gives, and
+// nothing may be left over at the end.
 #include <cstddef>
 #include <cstdint>
 
@@ -37,5 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     decode_all(decoder, num_lock, ((shape >> 6) & count) != 0);
   }
   decode_all(decoder, num_lock, true);
+  // Every byte is a key or dropped once no more come: nothing is carried into the next input.
+  if (decoder.has_pending()) __builtin_trap();
   return 0;
 }

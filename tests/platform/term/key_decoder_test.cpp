@@ -142,6 +142,64 @@ TEST_F(KeyDecoderTest, AltKeysGiveThePcsAltWords) {
   expect_each(cases);
 }
 
+// While a tool is up the terminal is asked for key reports that tell Shift+Space from Space:
+// the kitty keyboard protocol's (CSI code;modifiers u, the keypad's keys by codes of their own)
+// and xterm's modifyOtherKeys (CSI 27;modifiers;code ~). Every key they report is the key it was.
+TEST_F(KeyDecoderTest, KeyReportsAreTheKeysTheyReport) {
+  constexpr uint8_t kShift = pc::kLeftShift;
+  constexpr uint8_t kCtrlShift = pc::kCtrl | pc::kLeftShift;
+  const Case cases[] = {
+      {"Shift+Space, kitty", "\x1b[32;2u", false, 0x3920, kShift},
+      {"Shift+Space, xterm", "\x1b[27;2;32~", false, 0x3920, kShift},
+      {"Esc, kitty", "\x1b[27u", false, 0x011B, 0},
+      {"Alt+Esc, kitty", "\x1b[27;3u", false, 0x011B, pc::kAlt},
+      {"Shift+Enter, kitty", "\x1b[13;2u", false, 0x1C0D, kShift},
+      {"Ctrl+Enter, kitty", "\x1b[13;5u", false, 0x1C0A, pc::kCtrl},
+      {"Ctrl+Enter, xterm", "\x1b[27;5;13~", false, 0x1C0A, pc::kCtrl},
+      {"Shift+Tab, kitty", "\x1b[9;2u", false, 0x0F00, kShift},
+      {"Ctrl+Backspace, kitty", "\x1b[127;5u", false, 0x0E7F, pc::kCtrl},
+      {"Ctrl+a, kitty", "\x1b[97;5u", false, 0x1E01, pc::kCtrl},
+      {"Ctrl+c, kitty", "\x1b[99;5u", false, 0x2E03, pc::kCtrl},
+      {"Ctrl+f, xterm", "\x1b[27;5;102~", false, 0x2106, pc::kCtrl},
+      {"Ctrl+Shift+a, kitty", "\x1b[97;6u", false, 0x1E01, kCtrlShift},
+      {"Alt+a, kitty", "\x1b[97;3u", false, 0x1E00, pc::kAlt},
+      {"Alt+a, xterm", "\x1b[27;3;97~", false, 0x1E00, pc::kAlt},
+      {"Alt+1, kitty", "\x1b[49;3u", false, 0x7800, pc::kAlt},
+      {"Alt+t, kitty", "\x1b[116;3u", false, 0x1400, pc::kAlt},
+      {"digit 5, kitty", "\x1b[53u", false, 0x0635, 0},
+      {"letter c, kitty", "\x1b[99u", false, 0x2E63, 0},
+      {"F1, kitty", "\x1b[P", false, 0x3B00, 0},
+      {"F3, kitty", "\x1b[13~", false, 0x3D00, 0},
+      {"Shift+F5, kitty", "\x1b[15;2~", false, 0x5800, kShift},
+      {"keypad 1 with Num Lock, kitty", "\x1b[57400u", true, 0x4F31, 0},
+      {"keypad 1 without, kitty", "\x1b[57400u", false, 0x4F00, 0},
+      {"keypad point with Num Lock, kitty", "\x1b[57409u", true, 0x532E, 0},
+      {"keypad plus, kitty", "\x1b[57413u", false, 0x4E2B, 0},
+      {"keypad Enter, kitty", "\x1b[57414u", false, 0x1C0D, 0},
+      {"keypad star, kitty", "\x1b[57411u", false, 0x372A, 0},
+      {"keypad Up (8 without Num Lock), kitty", "\x1b[57419u", false, 0x4800, 0},
+      {"keypad Home with Num Lock, kitty", "\x1b[57423u", true, 0x4737, 0},
+      // Every key as a report (the flag that makes Shift+Space one), with its shifted key, and
+      // the terminal's Caps Lock and Num Lock among the modifiers.
+      {"a, kitty", "\x1b[97u", false, 0x1E61, 0},
+      {"Shift+a, kitty", "\x1b[97:65;2u", false, 0x1E41, kShift},
+      {"Shift+= is +, kitty", "\x1b[61:43;2u", false, 0x0D2B, kShift},
+      {"Shift+8 is *, kitty", "\x1b[56:42;2u", false, 0x092A, kShift},
+      {"1, kitty", "\x1b[49u", false, 0x0231, 0},
+      {"Enter, kitty", "\x1b[13u", false, 0x1C0D, 0},
+      {"Backspace, kitty", "\x1b[127u", false, 0x0E08, 0},
+      {"Tab, kitty", "\x1b[9u", false, 0x0F09, 0},
+      {"Space, kitty", "\x1b[32u", false, 0x3920, 0},
+      {"a with Caps Lock, kitty", "\x1b[97;65u", false, 0x1E41, kShift},
+      {"Alt+t with Num Lock, kitty", "\x1b[116;131u", false, 0x1400, pc::kAlt},
+      {"Shift+Space with Num Lock, kitty", "\x1b[32;130u", false, 0x3920, kShift},
+      {"keypad 1 with both Num Locks, kitty", "\x1b[57400;129u", true, 0x4F31, 0},
+      {"Up with Num Lock, kitty", "\x1b[1;129A", false, 0x4800, 0},
+      {"Shift+F5 with Caps Lock, kitty", "\x1b[15;66~", false, 0x5800, kShift},
+  };
+  expect_each(cases);
+}
+
 TEST_F(KeyDecoderTest, KeysAPcDoesNotReadAreSkipped) {
   // F11, keypad 5 without Num Lock, a cursor position report that came late.
   EXPECT_TRUE(decode(decoder, "\x1b[23~", false).empty());
@@ -149,6 +207,12 @@ TEST_F(KeyDecoderTest, KeysAPcDoesNotReadAreSkipped) {
   // Alt with a sign key other than the top row, or with a character beyond ASCII.
   EXPECT_TRUE(decode(decoder, "\x1b;", false).empty());
   EXPECT_TRUE(decode(decoder, "\x1b\xc3\xa9", false).empty());
+  // The keys of Shift, Num Lock and the like, reported on their own.
+  EXPECT_TRUE(decode(decoder, "\x1b[57441;2u\x1b[57441u\x1b[57360;129u", false).empty());
+  // A cursor report is none, whatever its column.
+  EXPECT_TRUE(decode(decoder, "\x1b[12;65R\x1b[12;129R", false).empty());
+  // Sub-parameters belong to a key report's CSI u only.
+  EXPECT_TRUE(decode(decoder, "\x1b[1:2A", false).empty());
   const std::vector<pc::KeyEvent> keys = decode(decoder, "\x1b[12;40Rx", false);
   ASSERT_EQ(keys.size(), 1u);
   EXPECT_EQ(keys[0].word, 0x2D78);
@@ -174,8 +238,8 @@ TEST_F(KeyDecoderTest, LoneEscWaitsBrieflyThenCounts) {
   EXPECT_EQ(decoder.next(false, false, &key), KeyDecoder::Result::none);
 }
 
-// Sequences that made libtermkey crash, or read what it never set: each is no key, whole or arriving a byte at a time, and
-// the key typed after it still comes.
+// Sequences that made libtermkey crash, or read what it never set: each is no key, whole or
+// arriving a byte at a time, and the key typed after it still comes.
 TEST(KeyDecoderHostileInput, SequencesTheLibraryCannotTakeAreNoKeys) {
   const std::string hostile[] = {
       "\x1b[1 A",
@@ -202,6 +266,28 @@ TEST(KeyDecoderHostileInput, SequencesTheLibraryCannotTakeAreNoKeys) {
       "\x1b\x1b[u",
       "\x1b[>1;2c",
       "\x1b[<0;3;4M",
+      // An 8-bit CSI after a character's lead byte that the sequence before it has taken: the
+      // third byte of a mouse report, the end of an operating-system string.
+      "\x1b[M  \xc2\x9b"
+      "12;$0R",
+      "\x1b]\xe0\x9c\x9b"
+      "12;$0R",
+      "\x1bP\xc3\x9c\x9b"
+      "1 A",
+      "\x1b[M\xc2\xc2\xc2\x9b"
+      "1 A",
+      "\x1b]\xc2\x07\x9b"
+      "1 A",
+      "\x8f\x9b"
+      "1 A",
+      "\x9d\xc2\x9c\x9b"
+      "1 A",
+      // A modified-key report without its key, or with 0 for it.
+      "\x1b[27;2;~",
+      "\x1b[27;2;0~",
+      "\x1b[27;;~",
+      "\x1b[27~",
+      "\x1b[27;5~",
   };
   constexpr uint16_t kX = 0x2D78;
   for (const std::string& bytes : hostile) {
@@ -238,6 +324,40 @@ TEST_F(KeyDecoderTest, AnUnfinishedCsiWaitsForItsEnd) {
   ASSERT_EQ(decoder.next(false, false, &key), KeyDecoder::Result::key);
   EXPECT_EQ(key.word, 0x4800);
   EXPECT_FALSE(decoder.has_pending());
+}
+
+// A flood of Esc bytes is no overflow, and the Esc typed after it still leaves.
+TEST(KeyDecoderHostileInput, AnEscFloodLeavesTheNextKeysWhole) {
+  for (const size_t escs : {size_t{130}, size_t{200}, size_t{255}, size_t{600}}) {
+    SCOPED_TRACE(escs);
+    KeyDecoder decoder("xterm");
+    decode(decoder, std::string(1, '\0') + std::string(escs, '\x1b') + "O", false);
+    const std::vector<pc::KeyEvent> esc = decode(decoder, "\x1b", false);
+    ASSERT_EQ(esc.size(), 1u);
+    EXPECT_EQ(esc[0].word, 0x011B);
+    EXPECT_EQ(esc[0].shift_bits, 0);
+    const std::vector<pc::KeyEvent> after = decode(decoder, "x", false);
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0].word, 0x2D78);
+  }
+}
+
+// The decoder's work for a paste grows with its length, not with its square: four times the
+// bytes, arriving in the same pieces, cost about four times the bytes moved.
+TEST(KeyDecoderCost, APasteCostsInProportionToItsLength) {
+  const auto work_for = [](size_t length) {
+    KeyDecoder decoder("xterm");
+    const std::string piece(4096, '7');
+    for (size_t sent = 0; sent < length; sent += piece.size()) {
+      decoder.push(piece.data(), piece.size());
+    }
+    decode(decoder, "\x1b", false);
+    return decoder.work();
+  };
+  const size_t small = work_for(size_t{1} << 18);
+  const size_t large = work_for(size_t{1} << 20);
+  EXPECT_GE(large, 4 * small - small / 8);
+  EXPECT_LE(large, 4 * small + small / 2);
 }
 
 TEST_F(KeyDecoderTest, LongInputIsDecodedWhole) {

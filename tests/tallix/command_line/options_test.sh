@@ -54,17 +54,39 @@ refusals=(
   "--frob --help|--frob"
   "--version extra|extra"
 )
+# Runs tallix with the arguments (one word of them), which it must refuse: status 2, nothing on
+# standard output, one line on standard error that starts with "tallix: ".
+expect_refused() {
+  # shellcheck disable=SC2086
+  run $1
+  [[ $status == 2 ]] || fail "$1: status $status"
+  [[ -z $out ]] || fail "$1: wrote to standard output: $out"
+  [[ $(wc -l <"$scratch/err") == 1 ]] || fail "$1: not one line on standard error: $err"
+  [[ $err == "tallix: "* ]] || fail "$1: the message does not start with tallix: $err"
+}
 for case in "${refusals[@]}"; do
   args=${case%|*} named=${case#*|}
-  # shellcheck disable=SC2086
-  run $args
-  [[ $status == 2 ]] || fail "$args: status $status"
-  [[ -z $out ]] || fail "$args: wrote to standard output: $out"
-  [[ $(wc -l <"$scratch/err") == 1 ]] || fail "$args: not one line on standard error: $err"
-  [[ $err == "tallix: "* ]] || fail "$args: the message does not start with tallix: $err"
+  expect_refused "$args"
   [[ $err == *" $named;"* ]] || fail "$args: the message does not name $named: $err"
   [[ $err == *"tallix --help"* ]] || fail "$args: the message does not point at --help: $err"
 done
+
+# The resident's key: a name missing, or a control key that is another key's byte, is refused
+# (status 2, one line naming it and why); the listing names the default key.
+resident_refusals=(
+  "--resident --key|--key needs a key name"
+  "--resident --key C-m true|C-m sends the same byte as Enter"
+  "--resident --key C-i true|C-i sends the same byte as Tab"
+  "--resident --key C-[ true|C-[ sends the same byte as Esc"
+  "--resident --key C-h true|C-h sends the same byte as Backspace"
+)
+for case in "${resident_refusals[@]}"; do
+  args=${case%|*} said=${case#*|}
+  expect_refused "$args"
+  [[ $err == *"$said"* ]] || fail "$args: the message does not say '$said': $err"
+done
+run --help
+[[ $out == *"F12 by default"* ]] || fail "--help does not name F12 as the default key"
 
 # An empty argument is refused too.
 run ""
