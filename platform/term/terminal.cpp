@@ -259,10 +259,6 @@ bool Terminal::screen_kept_by_caller() const {
 
 void Terminal::update_sequences() {
   std::string enter = key_reports_on_ + caps_.keypad_on;
-  if (screen_kept_by_caller()) {
-    set_terminal_sequences(leave_in_place(), enter);
-    return;
-  }
   if (drawing_ && !caps_.enter_alternate.empty()) enter += caps_.enter_alternate + kitty_keys_on_;
   set_terminal_sequences(leave_sequence(true), enter);
 }
