@@ -24,6 +24,8 @@ test_packages=(
   dpkg-dev                        # make package: dpkg-shlibdeps finds the package's dependencies
   lintian                         # the package test checks the .deb for Debian's errors
   ansilove                        # make screenshots renders the text pages with the PC's font
+  qemu-system-x86                 # the Linux console's test boots a kernel in VGA text mode
+  busybox-static cpio             # ... with an initramfs of busybox, tallix and its libraries
 )
 
 case "${1:-all}" in
@@ -42,7 +44,16 @@ for p in "${packages[@]}"; do
   fi
 done
 
-[ ${#missing[@]} -eq 0 ] && exit 0
+# The Linux console's test boots Debian's kernel, fetched once into a cache folder (not installed)
+# here at set-up, so that a test run does not depend on the download.
+fetch_kernel() {
+  [ "${1:-all}" = build ] || bash "$(dirname "$0")/../tests/e2e/linux_console/fetch_kernel.sh" >/dev/null
+}
+
+if [ ${#missing[@]} -eq 0 ]; then
+  fetch_kernel "${1:-all}"
+  exit 0
+fi
 
 if [ "$(id -u)" -ne 0 ]; then
   echo "missing packages; install them with:" >&2
@@ -53,3 +64,4 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 apt-get update -qq
 apt-get install -y -qq "${missing[@]}"
+fetch_kernel "${1:-all}"
