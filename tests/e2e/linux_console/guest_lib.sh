@@ -25,7 +25,7 @@ lc_kernel() { bash "$lc_here/fetch_kernel.sh"; }
 lc_stage_program() {
   local root=$1 program=$2 target=$3 lib
   install -D -m 755 "$program" "$root$target"
-  for lib in $(ldd "$program" | grep -o '/[^ ]*'); do
+  for lib in $(ldd "$program" 2>/dev/null | grep -o '/[^ ]*'); do
     [[ -e $root$lib ]] || install -D -m 755 "$lib" "$root$lib"
   done
 }

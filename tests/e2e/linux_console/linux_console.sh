@@ -10,8 +10,8 @@
 #    change nothing and end nothing; at the menu Ctrl+C ends tallix normally;
 #  - the chart's frame and its 256 codes against the console font, F1's names of the control
 #    codes on page 0 and back;
-#  - on 80x50 every cell outside the page unchanged; TALLIX_MACHINE=mono shows no hue in the page
-#    and puts the console back.
+#  - on 80x50 the calculator and the chart again, every cell outside the page unchanged;
+#    TALLIX_MACHINE=mono shows no hue in the page and puts the console back.
 # Skipped only where QEMU is not installed. The kernel is fetched once into a cache folder; when it
 # cannot be had the test fails.
 #   usage: linux_console.sh path/to/tallix path/to/vt_tool
@@ -105,6 +105,12 @@ brown_pixels() {
   "$vt" pixels "$work/$1.ppm" A85700
 }
 
+# On a console larger than the page, every cell beside it as the menu left it.
+outside_page_unchanged() {
+  ((rows > 25)) || return 0
+  g "vt_tool same prompt $1 $page_top 25" "cells outside the page changed $2" > /dev/null
+}
+
 calculator_in_colour() {
   start_tallix
   guest_key c
@@ -115,9 +121,8 @@ calculator_in_colour() {
   g 'vt_tool glyphs 1 B0 B1 DB C4 11 FD FC FB F9 D9 B4' "a glyph of the face is not the font's"
   guest_key 1 2 shift-8 1 2 ret
   wait_screen '144\.0000' || fail "1 2 * 1 2 Enter did not show 144.0000"
-  if ((rows > 25)); then
-    g "vt_tool dump 1 open && vt_tool same prompt open $page_top 25" "cells outside the page changed"
-  fi
+  g 'vt_tool dump 1 open'
+  outside_page_unchanged open "under the calculator"
   leave calculator
   (($(brown_pixels closed) == 0)) || fail "the picture still shows the lit keys after Esc"
 }
@@ -141,6 +146,7 @@ chart_pages() {
   poll_until 10 'guest_run "vt_tool chart 1 0 $page_top" > /dev/null' || fail "page 0 is not drawn"
   g 'vt_tool glyphs 1 C4 B3 DA D9 C0 BF' "a glyph of the chart's frame is not the font's"
   g 'vt_tool dump 1 page0'
+  outside_page_unchanged page0 "under the chart"
   guest_key f1
   wait_screen ' 0 +0 NUL +│ +16 +10 DLE' || fail "F1 did not show the control codes' names"
   screen_has ' 15 +F SI +│ +31 +1F US' || fail "F1's names end wrong"
@@ -200,5 +206,6 @@ guest_stop
 boot vga=0x0F01
 ((rows == 50 && columns == 80)) || fail "vga=0x0F01 did not give an 80x50 console"
 calculator_in_colour
+chart_pages
 mono_machine
 echo "PASS: tallix on the Linux console"

@@ -1,11 +1,9 @@
-// Drives a Linux virtual console for the end-to-end test: finds a free one, paints it, types into
-// it (TIOCSTI), reads it back from /dev/vcsaN and checks the glyphs against the console font.
-//   vt_tool free                  the number of a console no process holds and nobody watches
+// Reads a Linux virtual console for the end-to-end test, run as root on the console's machine
+// (the QEMU guest): paints it, reads it back from /dev/vcsaN and checks the glyphs against the
+// console font; on this side it counts the colours of the console's picture.
 //   vt_tool paint N ROWS COLUMNS  resizes it and paints known text and colours, cursor on ROWS-2
 //                                 (the page's top, where tallix samples, at ROWS-26 or 0)
-//   vt_tool type N TEXT           types TEXT on it (status 77 when the kernel refuses)
-//   vt_tool dump N FILE           saves /dev/vcsaN; load N FILE puts it back; text N prints its
-//                                 characters
+//   vt_tool dump N FILE           saves /dev/vcsaN; text N prints its characters
 //   vt_tool same A B TOP ROWS [seen]  compares two dumps outside rows TOP..TOP+ROWS-1, columns
 //                                 0-79 (seen: a blank's foreground does not count)
 //   vt_tool attr N COLUMN ROW     prints a cell's attribute (hex)
@@ -18,7 +16,6 @@
 //                                 it somewhere on the screen; says which the font lacks
 //   vt_tool chart N PAGE TOP      checks the chart's 32 glyph cells of PAGE on the screen (the
 //                                 font's glyph, or U+FFFD's where it has none)
-#include <dirent.h>
 #include <fcntl.h>
 #include <linux/kd.h>
 #include <linux/vt.h>
@@ -77,50 +74,6 @@ Screen screen_of(std::vector<uint8_t> data) {
   return s;
 }
 
-bool held_by_a_process(int n) {
-  const std::string wanted = tty_path(n);
-  DIR* proc = opendir("/proc");
-  if (!proc) return true;
-  bool held = false;
-  while (dirent* entry = readdir(proc)) {
-    if (entry->d_name[0] < '0' || entry->d_name[0] > '9') continue;
-    const std::string fds = std::string("/proc/") + entry->d_name + "/fd";
-    DIR* dir = opendir(fds.c_str());
-    if (!dir) continue;
-    while (dirent* fd = readdir(dir)) {
-      char target[256];
-      const std::string link = fds + "/" + fd->d_name;
-      const ssize_t length = readlink(link.c_str(), target, sizeof target - 1);
-      if (length > 0 && wanted == std::string(target, static_cast<size_t>(length))) held = true;
-    }
-    closedir(dir);
-  }
-  closedir(proc);
-  return held;
-}
-
-int active_console() {
-  const int fd = open("/dev/tty0", O_RDONLY);
-  vt_stat state{};
-  const bool ok = fd >= 0 && ioctl(fd, VT_GETSTATE, &state) == 0;
-  if (fd >= 0) close(fd);
-  return ok ? state.v_active : -1;
-}
-
-int find_free() {
-  const int active = active_console();
-  for (int n = 2; n <= 9; ++n) {
-    if (n == active || access(tty_path(n).c_str(), R_OK | W_OK) != 0 ||
-        access(vcsa_path(n).c_str(), R_OK | W_OK) != 0 || held_by_a_process(n)) {
-      continue;
-    }
-    std::printf("%d\n", n);
-    return 0;
-  }
-  std::fprintf(stderr, "no free virtual console among tty2-tty9\n");
-  return 77;
-}
-
 // The console font's map: for each Unicode character, the font position that shows it. A
 // position beyond the glyphs the console shows (256, or 512 with the ninth bit) counts as none.
 std::map<char32_t, int> font_map(int n) {
@@ -173,20 +126,6 @@ int paint(int n, int rows, int columns) {
     std::fprintf(stderr, "cannot write %s: %s\n", vcsa_path(n).c_str(), std::strerror(errno));
     return 1;
   }
-  return 0;
-}
-
-int type(int n, const char* text) {
-  const int fd = open(tty_path(n).c_str(), O_RDWR);
-  if (fd < 0) return 77;
-  for (const char* p = text; *p; ++p) {
-    if (ioctl(fd, TIOCSTI, p) != 0) {
-      std::fprintf(stderr, "TIOCSTI refused on tty%d: %s\n", n, std::strerror(errno));
-      close(fd);
-      return 77;
-    }
-  }
-  close(fd);
   return 0;
 }
 
@@ -350,9 +289,7 @@ int count_pixels(const char* path, long colour) {
 int main(int argc, char** argv) {
   const std::string command = argc > 1 ? argv[1] : "";
   const int n = argc > 2 ? std::atoi(argv[2]) : 0;
-  if (command == "free") return find_free();
   if (command == "paint" && argc == 5) return paint(n, std::atoi(argv[3]), std::atoi(argv[4]));
-  if (command == "type" && argc == 4) return type(n, argv[3]);
   if (command == "dump" && argc == 4) {
     std::ofstream out(argv[3], std::ios::binary);
     const std::vector<uint8_t> data = read_all(vcsa_path(n));
@@ -360,7 +297,6 @@ int main(int argc, char** argv) {
               static_cast<std::streamsize>(data.size()));
     return data.size() > 4 ? 0 : 1;
   }
-  if (command == "load" && argc == 4) return write_all(vcsa_path(n), read_all(argv[3])) ? 0 : 1;
   if (command == "text" && argc == 3) return text(n);
   if (command == "same" && (argc == 6 || (argc == 7 && std::strcmp(argv[6], "seen") == 0))) {
     return same(argv[2], argv[3], std::atoi(argv[4]), std::atoi(argv[5]), argc == 7);
