@@ -29,5 +29,6 @@ lc_initramfs "$work/initramfs.cpio" "$tallix" "$vt_tool"
 # types and its screendump shows.
 display=()
 [[ -n ${DISPLAY:-}${WAYLAND_DISPLAY:-} ]] || display=(-display none)
-lc_qemu "$kernel" "$work/initramfs.cpio" "tallix.hand=1 $*" "${display[@]}" \
+lc_qemu "$kernel" "$work/initramfs.cpio" "tallix.hand=1 $*"
+"${lc_qemu_command[@]}" "${display[@]}" \
   -chardev stdio,id=serial,mux=on,signal=off -serial chardev:serial -mon chardev=serial

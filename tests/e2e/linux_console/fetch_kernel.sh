@@ -12,7 +12,8 @@ cached() { ls "$cache"/vmlinuz-* 2>/dev/null | head -n1; }
 if [[ -z $(cached) ]]; then
   package=$(apt-cache depends linux-image-amd64 2>/dev/null |
     sed -n 's/^ *Depends: \(linux-image-[^ ]*\)$/\1/p' | head -n1)
-  [[ -n $package ]] || { echo "fetch_kernel.sh: apt knows no linux-image-amd64 (apt-get update)" >&2; exit 1; }
+  [[ -n $package ]] ||
+    { echo "fetch_kernel.sh: apt knows no linux-image-amd64 (apt-get update)" >&2; exit 1; }
   mkdir -p "$cache"
   work=$(mktemp -d "$cache/fetch-XXXXXX")
   trap 'rm -rf "$work"' EXIT

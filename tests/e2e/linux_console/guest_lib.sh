@@ -46,15 +46,13 @@ lc_initramfs() {
   rm -rf "$root"
 }
 
-# QEMU's PC for the console, with the display, serial line and monitor that follow:
-#   lc_qemu KERNEL INITRAMFS KERNEL_ARGS QEMU_ARGS...
-# The kernel writes to the serial line alone, so that tty1 shows only what is written there.
+# QEMU's PC for the console, to be followed by the display, serial line and monitor: sets
+# lc_qemu_command. The kernel writes to the serial line alone, so tty1 shows only tallix's output.
+#   lc_qemu KERNEL INITRAMFS KERNEL_ARGS
 lc_qemu() {
-  local kernel=$1 initramfs=$2 arguments=$3
-  shift 3
-  qemu-system-x86_64 -nodefaults -no-user-config -machine pc -m 512 -smp 1 -vga std \
-    -kernel "$kernel" -initrd "$initramfs" -append "console=ttyS0 quiet panic=-1 $arguments" \
-    -no-reboot "$@"
+  lc_qemu_command=(qemu-system-x86_64 -nodefaults -no-user-config -machine pc -m 512 -smp 2
+    -vga std -kernel "$1" -initrd "$2" -no-reboot
+    -append "console=ttyS0 quiet loglevel=1 panic=-1 $3")
 }
 
 # The monitor and the serial line are pairs of FIFOs (NAME.in, NAME.out) that QEMU holds open;
@@ -69,7 +67,9 @@ guest_boot() {
   local name
   for name in monitor serial; do mkfifo "$GUEST_DIR/$name.in" "$GUEST_DIR/$name.out"; done
   : > "$GUEST_DIR/serial.log"
-  lc_qemu "$kernel" "$GUEST_DIR/initramfs.cpio" "$*" -display none \
+  lc_qemu "$kernel" "$GUEST_DIR/initramfs.cpio" "$*"
+  # QEMU goes with this shell even when the shell is killed outright (a test's timeout).
+  setpriv --pdeathsig KILL "${lc_qemu_command[@]}" -display none \
     -serial "pipe:$GUEST_DIR/serial" -monitor "pipe:$GUEST_DIR/monitor" \
     > "$GUEST_DIR/qemu.log" 2>&1 &
   GUEST_PID=$!

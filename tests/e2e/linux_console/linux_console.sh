@@ -25,7 +25,8 @@ source "$here/guest_lib.sh"
 skip() { echo "SKIP: $*"; exit 77; }
 command -v qemu-system-x86_64 > /dev/null || skip "QEMU is not installed (qemu-system-x86)"
 for tool in busybox cpio; do
-  command -v "$tool" > /dev/null || { echo "FAIL: no $tool: run scripts/install-deps.sh" >&2; exit 1; }
+  command -v "$tool" > /dev/null ||
+    { echo "FAIL: no $tool: run scripts/install-deps.sh" >&2; exit 1; }
 done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/e2e-console-XXXXXX")
@@ -91,12 +92,12 @@ row_of() { guest_run 'vt_tool text 1' | grep -n -m1 -- "$1" | cut -d: -f1; }
 # The face in the sampled colours: status 70h (the page's cell 0,0), its frame in normal 17h
 # (cell 2,1), and a key lit in 76h, derived from them.
 face_in_sampled_colours() {
-  local line dec_row prefix
+  local line dec_row prefix attrs
   dec_row=$(($(row_of 'Dec') - 1)) || return 1
   line=$(guest_run 'vt_tool text 1' | sed -n "$((dec_row + 1))p")
   prefix=${line%%Dec*}
-  [[ $(guest_run "vt_tool attr 1 ${#prefix} $dec_row; vt_tool attr 1 49 $dec_row") == $'70\n17' ]] &&
-    (($(guest_run 'vt_tool count 1 76') > 0))
+  attrs=$(guest_run "vt_tool attr 1 ${#prefix} $dec_row; vt_tool attr 1 49 $dec_row")
+  [[ $attrs == $'70\n17' ]] && (($(guest_run 'vt_tool count 1 76') > 0))
 }
 # The lit keys' brown (colour 6) in the picture: the VGA palette's 6-bit 2Ah and 15h come out
 # as A8h and 57h. Nothing of the painted console is brown.
@@ -155,7 +156,8 @@ chart_pages() {
   local page
   for ((page = 1; page < 8; page++)); do
     guest_key pgdn
-    wait_screen "$(printf '%3d  %2X' $((page * 32)) $((page * 32)))" || fail "PgDn did not show page $page"
+    wait_screen "$(printf '%3d  %2X' $((page * 32)) $((page * 32)))" ||
+      fail "PgDn did not show page $page"
     g "vt_tool chart 1 $page $page_top" "page $page of the chart shows a wrong glyph"
     ((page == 1)) && g 'vt_tool dump 1 page1'
   done
@@ -173,14 +175,16 @@ menu_ctrl_c() {
   start_tallix
   guest_key ctrl-c
   poll_until 10 tallix_ended || fail "Ctrl+C at the menu did not end tallix"
-  [[ $(guest_run 'cat /tmp/tty1.status') == 0 ]] || fail "Ctrl+C at the menu ended tallix as a signal"
+  [[ $(guest_run 'cat /tmp/tty1.status') == 0 ]] ||
+    fail "Ctrl+C at the menu ended tallix as a signal"
 }
 
 mono_machine() {
   start_tallix env TALLIX_MACHINE=mono
   guest_key c
   wait_screen 'Dec' || fail "the calculator did not open on the monochrome machine"
-  ((rows == 25)) || (($(guest_run "vt_tool hues 1 0 $page_top") > 0)) || fail "the rows above the page lost their colours"
+  ((rows == 25)) || (($(guest_run "vt_tool hues 1 0 $page_top") > 0)) ||
+    fail "the rows above the page lost their colours"
   poll_until 10 '(($(guest_run "vt_tool hues 1 $page_top 25") == 0))' ||
     fail "the monochrome page shows a hue"
   guest_key 7 shift-equal 5 ret
