@@ -17,7 +17,6 @@ rm -f /tmp/tty1.status
 setsid sh -c 'TERM=linux "$@" <>/dev/tty1 >&0 2>&0; echo $? > /tmp/tty1.status' tty1 "$@" &
 END
 chmod 755 /bin/tty1
-stty -F /dev/ttyS0 raw -echo 2>/dev/null
 stty -F /dev/ttyS0 sane -echo -onlcr 2>/dev/null
 if grep -q 'tallix.hand=1' /proc/cmdline; then
   stty -F /dev/ttyS0 sane
