@@ -9,18 +9,27 @@ set -euo pipefail
 home=${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}
 cache=${TALLIX_KERNEL_CACHE:-${XDG_CACHE_HOME:-$home/.cache}/tallix/linux-console}
 cached() { ls "$cache"/vmlinuz-* 2>/dev/null | head -n1; }
-if [[ -z $(cached) ]]; then
+# The package that linux-image-amd64 depends on now, downloaded into the folder; false when apt
+# does not know it or cannot fetch it.
+download() {
+  local package
   package=$(apt-cache depends linux-image-amd64 2>/dev/null |
     sed -n 's/^ *Depends: \(linux-image-[^ ]*\)$/\1/p' | head -n1)
-  [[ -n $package ]] ||
-    { echo "fetch_kernel.sh: apt knows no linux-image-amd64 (apt-get update)" >&2; exit 1; }
+  [[ -n $package ]] && (cd "$1" && apt-get download -q "$package") >&2
+}
+
+if [[ -z $(cached) ]]; then
   mkdir -p "$cache"
   work=$(mktemp -d "$cache/fetch-XXXXXX")
   trap 'rm -rf "$work"' EXIT
-  (cd "$work" && apt-get download -q "$package") >&2 ||
-    { echo "fetch_kernel.sh: cannot download $package" >&2; exit 1; }
+  # Lists that are missing or old name no package or one the mirror no longer has: root renews
+  # them once and tries again.
+  if ! download "$work"; then
+    [[ $(id -u) == 0 ]] && apt-get update -qq >&2 && download "$work" ||
+      { echo "fetch_kernel.sh: cannot download Debian's kernel (linux-image-amd64)" >&2; exit 1; }
+  fi
   dpkg-deb --fsys-tarfile "$work"/*.deb | tar -x -C "$work" --wildcards './boot/vmlinuz-*'
   mv "$work"/boot/vmlinuz-* "$cache/"
-  echo "fetch_kernel.sh: $package's kernel is in $cache" >&2
+  echo "fetch_kernel.sh: the kernel is in $cache" >&2
 fi
 cached
