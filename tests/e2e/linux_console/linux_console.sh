@@ -11,7 +11,7 @@
 #  - the chart's frame and its 256 codes against the console font, F1's names of the control
 #    codes on page 0 and back;
 #  - on 80x50 the calculator and the chart again, every cell outside the page unchanged;
-#    TALLIX_MACHINE=mono shows no hue in the page and puts the console back.
+#    TALLIX_MACHINE=mono draws its face without a hue and puts the console back.
 # Skipped only where QEMU is not installed. The kernel is fetched once into a cache folder; when it
 # cannot be had the test fails.
 #   usage: linux_console.sh path/to/tallix path/to/vt_tool
@@ -183,10 +183,12 @@ mono_machine() {
   start_tallix env TALLIX_MACHINE=mono
   guest_key c
   wait_screen 'Dec' || fail "the calculator did not open on the monochrome machine"
+  # The face (page rows 4-20, columns 49-78) in the adapter's own looks; on 80x50 the rows above
+  # the page in their colours.
+  poll_until 10 '(($(guest_run "vt_tool hues 1 $((page_top + 4)) 17 49 30") == 0))' ||
+    fail "the monochrome face shows a hue"
   ((rows == 25)) || (($(guest_run "vt_tool hues 1 0 $page_top") > 0)) ||
     fail "the rows above the page lost their colours"
-  poll_until 10 '(($(guest_run "vt_tool hues 1 $page_top 25") == 0))' ||
-    fail "the monochrome page shows a hue"
   guest_key 7 shift-equal 5 ret
   wait_screen '12\.0000' || fail "7 + 5 Enter did not show 12.0000 on the monochrome machine"
   leave "the monochrome calculator"

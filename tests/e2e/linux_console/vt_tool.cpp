@@ -8,8 +8,9 @@
 //                                 0-79 (seen: a blank's foreground does not count)
 //   vt_tool attr N COLUMN ROW     prints a cell's attribute (hex)
 //   vt_tool count N ATTR          prints how many cells show the attribute (hex)
-//   vt_tool hues N TOP ROWS       prints how many cells of rows TOP..TOP+ROWS-1, columns 0-79,
-//                                 show a hue (a fore- or background neither black, grey nor white)
+//   vt_tool hues N TOP ROWS [LEFT COLUMNS]  prints how many cells of rows TOP..TOP+ROWS-1,
+//                                 columns 0-79 (or LEFT..LEFT+COLUMNS-1), show a hue (a fore- or
+//                                 background neither black, grey nor white)
 //   vt_tool pixels FILE RRGGBB    prints how many pixels of a PPM picture (P6, 8 bits) have the
 //                                 colour
 //   vt_tool glyphs N BYTES...     checks that each CP437 byte (hex) shows as the font's glyph for
@@ -250,11 +251,12 @@ bool is_hue(int colour) {
   return (colour & 7) != 0 && (colour & 7) != 7;
 }
 
-int count_hues(int n, int top, int rows) {
+int count_hues(int n, int top, int rows, int left, int columns) {
   const Screen s = screen_of(read_all(vcsa_path(n)));
   int count = 0;
   for (int row = top < 0 ? 0 : top; row < top + rows && row < s.rows; ++row) {
-    for (int column = 0; column < 80 && column < s.columns; ++column) {
+    for (int column = left < 0 ? 0 : left; column < left + columns && column < s.columns;
+         ++column) {
       count += is_hue(s.attr(column, row) & 15) || is_hue(s.attr(column, row) >> 4);
     }
   }
@@ -311,7 +313,10 @@ int main(int argc, char** argv) {
   if (command == "count" && argc == 4) {
     return count_attr(n, static_cast<int>(std::strtol(argv[3], nullptr, 16)));
   }
-  if (command == "hues" && argc == 5) return count_hues(n, std::atoi(argv[3]), std::atoi(argv[4]));
+  if (command == "hues" && (argc == 5 || argc == 7)) {
+    return count_hues(n, std::atoi(argv[3]), std::atoi(argv[4]), argc == 7 ? std::atoi(argv[5]) : 0,
+                      argc == 7 ? std::atoi(argv[6]) : 80);
+  }
   if (command == "pixels" && argc == 4)
     return count_pixels(argv[2], std::strtol(argv[3], nullptr, 16));
   if (command == "glyphs" && argc > 3) return glyphs(n, argc - 3, argv + 3);
