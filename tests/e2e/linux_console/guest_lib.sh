@@ -108,12 +108,6 @@ guest_key() {
   for key in "$@"; do printf 'sendkey %s\n' "$key" >&"$GUEST_MONITOR"; done
 }
 
-# Types text made of the keys that need no name (letters, digits), one key each.
-guest_type() {
-  local text=$1 i
-  for ((i = 0; i < ${#text}; i++)); do guest_key "${text:i:1}"; done
-}
-
 # The monitor answers each command with its prompt: a command has been carried out once the
 # count of prompts has grown past the count before it.
 lc_prompts() { grep -o '(qemu)' "$GUEST_DIR/monitor.log" | wc -l; }

@@ -195,7 +195,8 @@ mono_machine() {
 }
 
 boot() {
-  guest_boot "$work" "$tallix" "$vt" "$@" || fail "the guest did not boot"
+  guest_boot "$work" "$tallix" "$vt" "$@" ||
+    { cat "$GUEST_DIR/qemu.log" "$GUEST_DIR/serial.log" >&2 2> /dev/null; fail "the guest did not boot"; }
   read -r rows columns <<< "$(guest_run 'stty -F /dev/tty1 size')"
   page_top=$((rows - 2 - 24 > 0 ? rows - 2 - 24 : 0))
   echo "-- a console of $rows rows and $columns columns"
