@@ -19,15 +19,17 @@ test_packages=(
   tmux                            # end-to-end tests of tallix in a real terminal
   less                            # the editor under tallix's pop-up in the end-to-end test
   screen                          # tallix inside GNU screen: the end-to-end test runs it there
-  xterm xvfb xdotool              # the resident's resize test in an xterm, which keeps pushed rows
   clang libclang-rt-14-dev        # libFuzzer targets
   coreutils                       # pr and cksum, the benchmarks' yardsticks
   groff man-db                    # the manual pages are rendered and checked for warnings
   dpkg-dev                        # make package: dpkg-shlibdeps finds the package's dependencies
   lintian                         # the package test checks the .deb for Debian's errors
   ansilove                        # make screenshots renders the text pages with the PC's font
-  # tallix in a real xterm (light and dark) on a virtual display, compared by screenshots
+  # tallix in a real xterm on a virtual display: light and dark compared by screenshots, and the
+  # resident's resize in an xterm, which keeps the rows it pushed away
   xvfb xterm xdotool x11-apps imagemagick fonts-dejavu-core
+  qemu-system-x86                 # the Linux console's test boots a kernel in VGA text mode
+  busybox-static cpio             # ... with an initramfs of busybox, tallix and its libraries
 )
 
 case "${1:-all}" in
@@ -46,7 +48,16 @@ for p in "${packages[@]}"; do
   fi
 done
 
-[ ${#missing[@]} -eq 0 ] && exit 0
+# The Linux console's test boots Debian's kernel, fetched once into a cache folder (not installed)
+# here at set-up, so that a test run does not depend on the download.
+fetch_kernel() {
+  [ "${1:-all}" = build ] || bash "$(dirname "$0")/../tests/e2e/linux_console/fetch_kernel.sh" >/dev/null
+}
+
+if [ ${#missing[@]} -eq 0 ]; then
+  fetch_kernel "${1:-all}"
+  exit 0
+fi
 
 if [ "$(id -u)" -ne 0 ]; then
   echo "missing packages; install them with:" >&2
@@ -57,3 +68,4 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 apt-get update -qq
 apt-get install -y -qq "${missing[@]}"
+fetch_kernel "${1:-all}"

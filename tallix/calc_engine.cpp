@@ -1,6 +1,7 @@
 // The calculator: chain calculations from left to right, without precedence, until Esc or q.
 #include "tallix/calc_engine.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 
@@ -150,19 +151,42 @@ double apply_operator(uint8_t key, double a, double b) {
   }
 }
 
+// Whether a failure to make or rename a file in the current folder says that the folder itself
+// may not be changed, where paste.cal in it may still be written.
+bool folder_refused(int error) {
+  return error == EACCES || error == EPERM;
+}
+
+// paste.cal written in place, emptied and written, as DOS writes a file it opens for writing: a
+// write that fails then loses the old line, so this is only for a folder that takes no new file.
+void write_paste_in_place(const char* text) {
+  dos_file* file = dos_open_in_place(PASTE_FILE);
+  if (file == nullptr) return;
+  dos_fprintf(file, "%s\n", text);
+  dos_fclose(file);
+}
+
 // The new line is written under a name of its own and then renamed over paste.cal: a write that
 // fails leaves the old file whole, and a link named paste.cal is replaced, not written through.
-// A read-only paste.cal stays as it is, as DOS would not have replaced it either.
+// A read-only paste.cal stays as it is, as DOS would not have replaced it either. In a folder
+// where nothing may be made or renamed, a paste.cal that is a file of its own is written in
+// place (a link there is left alone).
 void write_paste(double value) {
   char text[DISPLAY_TEXT_SIZE];
   display_value(value, text);
   if (dos_is_read_only(PASTE_FILE)) return;
   char temporary[PASTE_TEMP_SIZE];
   dos_file* file = dos_create_temp("", temporary, sizeof temporary);
-  if (file == nullptr) return;
+  if (file == nullptr) {
+    if (folder_refused(errno)) write_paste_in_place(text);
+    return;
+  }
   const bool written = dos_fprintf(file, "%s\n", text) >= 0 && dos_commit(file) == 0;
   const bool closed = dos_fclose(file) == 0;
-  if (!written || !closed || dos_rename(temporary, PASTE_FILE) != 0) dos_delete(temporary);
+  if (written && closed && dos_rename(temporary, PASTE_FILE) == 0) return;
+  const bool rename_refused = written && closed && folder_refused(errno);
+  dos_delete(temporary);
+  if (rename_refused) write_paste_in_place(text);
 }
 
 int16_t run_calculator() {

@@ -45,6 +45,40 @@ int open_new_file(const char* dir, char* name, size_t size) {
   return -1;  // errno is EEXIST
 }
 
+// A stream for writing on an open descriptor; the descriptor is closed when none can be had.
+dos_file* writing_stream(int fd) {
+  dos_file* f = new (std::nothrow) dos_file;
+  if (f == nullptr) {
+    close(fd);
+    errno = ENOMEM;
+    return nullptr;
+  }
+  f->fd = fd;
+  f->text = true;
+  f->writable = true;
+  return f;
+}
+
+// Opens an existing regular file for writing without following a link or waiting for a FIFO's
+// reader: a descriptor, or -1 with errno set. Emptied only once it is known to be a file.
+int open_existing_file(const char* name) {
+  const int fd = open(name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat status;
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    close(fd);
+    errno = EINVAL;
+    return -1;
+  }
+  if (ftruncate(fd, 0) != 0) {
+    const int error = errno;
+    close(fd);
+    errno = error;
+    return -1;
+  }
+  return dos_make_blocking(fd);
+}
+
 }  // namespace
 
 dos_file* dos_create_temp(const char* dir, char* name, size_t size) {
@@ -54,17 +88,18 @@ dos_file* dos_create_temp(const char* dir, char* name, size_t size) {
   }
   const int fd = open_new_file(dir, name, size);
   if (fd < 0) return nullptr;
-  dos_file* f = new (std::nothrow) dos_file;
-  if (f == nullptr) {
-    close(fd);
-    unlink(name);
-    errno = ENOMEM;
+  dos_file* f = writing_stream(fd);
+  if (f == nullptr) unlink(name);
+  return f;
+}
+
+dos_file* dos_open_in_place(const char* name) {
+  if (name == nullptr) {
+    errno = EFAULT;
     return nullptr;
   }
-  f->fd = fd;
-  f->text = true;
-  f->writable = true;
-  return f;
+  const int fd = open_existing_file(name);
+  return fd < 0 ? nullptr : writing_stream(fd);
 }
 
 int dos_commit(dos_file* f) {

@@ -23,6 +23,13 @@ int dos_commit(dos_file* f);
 // itself, its target untouched; a directory named to is not replaced. 0, or -1 with errno set.
 int dos_rename(const char* from, const char* to);
 
+// Opens a regular file that stands under the name for writing as a text stream, emptied, as DOS
+// opens a file for writing: for a folder in which no new file can be made or renamed, where the
+// file itself may still be written. Never through a link (ELOOP), never a file made afresh
+// (ENOENT), never anything but a regular file (a FIFO is refused without waiting for its reader).
+// nullptr with errno set when it cannot be opened.
+dos_file* dos_open_in_place(const char* name);
+
 // Deletes the file (a link itself, not its target). 0, or -1 with errno set.
 int dos_delete(const char* name);
 

@@ -1,17 +1,22 @@
-// Drives a Linux virtual console for the end-to-end test: finds a free one, paints it, types into
-// it (TIOCSTI), reads it back from /dev/vcsaN and checks the glyphs against the console font.
-//   vt_tool free                  the number of a console no process holds and nobody watches
+// Reads a Linux virtual console for the end-to-end test, run as root on the console's machine
+// (the QEMU guest): paints it, reads it back from /dev/vcsaN and checks the glyphs against the
+// console font; on this side it counts the colours of the console's picture.
 //   vt_tool paint N ROWS COLUMNS  resizes it and paints known text and colours, cursor on ROWS-2
-//   vt_tool type N TEXT           types TEXT on it (status 77 when the kernel refuses)
-//   vt_tool dump N FILE           saves /dev/vcsaN; load N FILE puts it back; text N prints its
-//                                 characters
-//   vt_tool same A B TOP ROWS     compares two dumps outside rows TOP..TOP+ROWS-1, columns 0-79
+//                                 (the page's top, where tallix samples, at ROWS-26 or 0)
+//   vt_tool dump N FILE           saves /dev/vcsaN; text N prints its characters
+//   vt_tool same A B TOP ROWS [seen]  compares two dumps outside rows TOP..TOP+ROWS-1, columns
+//                                 0-79 (seen: a blank's foreground does not count)
 //   vt_tool attr N COLUMN ROW     prints a cell's attribute (hex)
+//   vt_tool count N ATTR          prints how many cells show the attribute (hex)
+//   vt_tool hues N TOP ROWS [LEFT COLUMNS]  prints how many cells of rows TOP..TOP+ROWS-1,
+//                                 columns 0-79 (or LEFT..LEFT+COLUMNS-1), show a hue (a fore- or
+//                                 background neither black, grey nor white)
+//   vt_tool pixels FILE RRGGBB    prints how many pixels of a PPM picture (P6, 8 bits) have the
+//                                 colour
 //   vt_tool glyphs N BYTES...     checks that each CP437 byte (hex) shows as the font's glyph for
 //                                 it somewhere on the screen; says which the font lacks
 //   vt_tool chart N PAGE TOP      checks the chart's 32 glyph cells of PAGE on the screen (the
 //                                 font's glyph, or U+FFFD's where it has none)
-#include <dirent.h>
 #include <fcntl.h>
 #include <linux/kd.h>
 #include <linux/vt.h>
@@ -70,50 +75,6 @@ Screen screen_of(std::vector<uint8_t> data) {
   return s;
 }
 
-bool held_by_a_process(int n) {
-  const std::string wanted = tty_path(n);
-  DIR* proc = opendir("/proc");
-  if (!proc) return true;
-  bool held = false;
-  while (dirent* entry = readdir(proc)) {
-    if (entry->d_name[0] < '0' || entry->d_name[0] > '9') continue;
-    const std::string fds = std::string("/proc/") + entry->d_name + "/fd";
-    DIR* dir = opendir(fds.c_str());
-    if (!dir) continue;
-    while (dirent* fd = readdir(dir)) {
-      char target[256];
-      const std::string link = fds + "/" + fd->d_name;
-      const ssize_t length = readlink(link.c_str(), target, sizeof target - 1);
-      if (length > 0 && wanted == std::string(target, static_cast<size_t>(length))) held = true;
-    }
-    closedir(dir);
-  }
-  closedir(proc);
-  return held;
-}
-
-int active_console() {
-  const int fd = open("/dev/tty0", O_RDONLY);
-  vt_stat state{};
-  const bool ok = fd >= 0 && ioctl(fd, VT_GETSTATE, &state) == 0;
-  if (fd >= 0) close(fd);
-  return ok ? state.v_active : -1;
-}
-
-int find_free() {
-  const int active = active_console();
-  for (int n = 2; n <= 9; ++n) {
-    if (n == active || access(tty_path(n).c_str(), R_OK | W_OK) != 0 ||
-        access(vcsa_path(n).c_str(), R_OK | W_OK) != 0 || held_by_a_process(n)) {
-      continue;
-    }
-    std::printf("%d\n", n);
-    return 0;
-  }
-  std::fprintf(stderr, "no free virtual console among tty2-tty9\n");
-  return 77;
-}
-
 // The console font's map: for each Unicode character, the font position that shows it. A
 // position beyond the glyphs the console shows (256, or 512 with the ninth bit) counts as none.
 std::map<char32_t, int> font_map(int n) {
@@ -153,7 +114,7 @@ int paint(int n, int rows, int columns) {
     for (int column = 0; column < columns; ++column) {
       // Grey on blue, white on green right of the page; the page's first cell black on grey
       // and the second row's second cell yellow on blue, so that tallix samples three colours.
-      const int top = rows - 2 - 24;
+      const int top = rows - 2 - 24 > 0 ? rows - 2 - 24 : 0;
       uint8_t attr = column >= 80 ? 0x2F : 0x17;
       if (row == top && column == 0) attr = 0x70;
       if (row == top + 1 && column == 1) attr = 0x1E;
@@ -166,20 +127,6 @@ int paint(int n, int rows, int columns) {
     std::fprintf(stderr, "cannot write %s: %s\n", vcsa_path(n).c_str(), std::strerror(errno));
     return 1;
   }
-  return 0;
-}
-
-int type(int n, const char* text) {
-  const int fd = open(tty_path(n).c_str(), O_RDWR);
-  if (fd < 0) return 77;
-  for (const char* p = text; *p; ++p) {
-    if (ioctl(fd, TIOCSTI, p) != 0) {
-      std::fprintf(stderr, "TIOCSTI refused on tty%d: %s\n", n, std::strerror(errno));
-      close(fd);
-      return 77;
-    }
-  }
-  close(fd);
   return 0;
 }
 
@@ -199,7 +146,17 @@ int text(int n) {
   return 0;
 }
 
-int same(const char* a_path, const char* b_path, int top, int rows) {
+// Whether two cells differ. As seen, a blank's foreground does not count: a space shows its
+// background alone, and a renderer that sends the fewest bytes need not repaint it for the colour
+// of a glyph that it does not have.
+bool cells_differ(const Screen& a, const Screen& b, int column, int row, bool as_seen) {
+  const uint8_t ch = a.ch(column, row), attr_a = a.attr(column, row), attr_b = b.attr(column, row);
+  if (ch != b.ch(column, row)) return true;
+  if (as_seen && ch == ' ') return (attr_a & 0xF0) != (attr_b & 0xF0);
+  return attr_a != attr_b;
+}
+
+int same(const char* a_path, const char* b_path, int top, int rows, bool as_seen) {
   const Screen a = screen_of(read_all(a_path)), b = screen_of(read_all(b_path));
   if (a.rows == 0 || a.rows != b.rows || a.columns != b.columns) {
     std::printf("the dumps differ in size\n");
@@ -210,8 +167,7 @@ int same(const char* a_path, const char* b_path, int top, int rows) {
     for (int column = 0; column < a.columns; ++column) {
       if (row >= top && row < top + rows && column < 80) continue;
       ++compared;
-      if ((a.ch(column, row) != b.ch(column, row) || a.attr(column, row) != b.attr(column, row)) &&
-          ++differences <= 5) {
+      if (cells_differ(a, b, column, row, as_seen) && ++differences <= 5) {
         std::printf("row %d column %d: %02X/%02X then %02X/%02X\n", row, column, a.ch(column, row),
                     a.attr(column, row), b.ch(column, row), b.attr(column, row));
       }
@@ -269,7 +225,9 @@ int chart(int n, int page, int top) {
       continue;
     }
     const int wanted = found->second;
-    if (s.ch(column, row) != wanted) {
+    // 0 and 255 look as a space does, and tallix draws every blank as one (the fewest bytes).
+    const bool blank_as_space = (code == 0 || code == 255) && s.ch(column, row) == ' ';
+    if (s.ch(column, row) != wanted && !blank_as_space) {
       std::printf("code %3d (U+%04X): font position %d shown where %d belongs\n", code,
                   static_cast<unsigned>(unicode), s.ch(column, row), wanted);
       ++wrong;
@@ -278,14 +236,62 @@ int chart(int n, int page, int top) {
   return wrong == 0 ? 0 : 1;
 }
 
+int count_attr(int n, int wanted) {
+  const Screen s = screen_of(read_all(vcsa_path(n)));
+  int count = 0;
+  for (int row = 0; row < s.rows; ++row) {
+    for (int column = 0; column < s.columns; ++column) count += s.attr(column, row) == wanted;
+  }
+  std::printf("%d\n", count);
+  return 0;
+}
+
+// The eight hues of the PC's palette less black (0) and grey (7); 8 and 15 are their bright twins.
+bool is_hue(int colour) {
+  return (colour & 7) != 0 && (colour & 7) != 7;
+}
+
+int count_hues(int n, int top, int rows, int left, int columns) {
+  const Screen s = screen_of(read_all(vcsa_path(n)));
+  int count = 0;
+  for (int row = top < 0 ? 0 : top; row < top + rows && row < s.rows; ++row) {
+    for (int column = left < 0 ? 0 : left; column < left + columns && column < s.columns;
+         ++column) {
+      count += is_hue(s.attr(column, row) & 15) || is_hue(s.attr(column, row) >> 4);
+    }
+  }
+  std::printf("%d\n", count);
+  return 0;
+}
+
+// QEMU's screendump: "P6", the width, the height and 255 as text, then three bytes a pixel.
+int count_pixels(const char* path, long colour) {
+  std::ifstream in(path, std::ios::binary);
+  std::string magic;
+  int width = 0, height = 0, depth = 0;
+  in >> magic >> width >> height >> depth;
+  in.get();
+  if (!in || magic != "P6" || depth != 255 || width <= 0 || height <= 0) {
+    std::fprintf(stderr, "%s is no 8-bit PPM picture\n", path);
+    return 1;
+  }
+  const std::vector<uint8_t> data(std::istreambuf_iterator<char>(in), {});
+  const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
+  if (data.size() < pixels * 3) return 1;
+  long count = 0;
+  for (size_t i = 0; i < pixels; ++i) {
+    count += (data[i * 3] << 16 | data[i * 3 + 1] << 8 | data[i * 3 + 2]) == colour;
+  }
+  std::printf("%ld\n", count);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string command = argc > 1 ? argv[1] : "";
   const int n = argc > 2 ? std::atoi(argv[2]) : 0;
-  if (command == "free") return find_free();
   if (command == "paint" && argc == 5) return paint(n, std::atoi(argv[3]), std::atoi(argv[4]));
-  if (command == "type" && argc == 4) return type(n, argv[3]);
   if (command == "dump" && argc == 4) {
     std::ofstream out(argv[3], std::ios::binary);
     const std::vector<uint8_t> data = read_all(vcsa_path(n));
@@ -293,10 +299,9 @@ int main(int argc, char** argv) {
               static_cast<std::streamsize>(data.size()));
     return data.size() > 4 ? 0 : 1;
   }
-  if (command == "load" && argc == 4) return write_all(vcsa_path(n), read_all(argv[3])) ? 0 : 1;
   if (command == "text" && argc == 3) return text(n);
-  if (command == "same" && argc == 6) {
-    return same(argv[2], argv[3], std::atoi(argv[4]), std::atoi(argv[5]));
+  if (command == "same" && (argc == 6 || (argc == 7 && std::strcmp(argv[6], "seen") == 0))) {
+    return same(argv[2], argv[3], std::atoi(argv[4]), std::atoi(argv[5]), argc == 7);
   }
   if (command == "attr" && argc == 5) {
     const Screen s = screen_of(read_all(vcsa_path(n)));
@@ -305,6 +310,15 @@ int main(int argc, char** argv) {
     std::printf("%02X\n", s.attr(column, row));
     return 0;
   }
+  if (command == "count" && argc == 4) {
+    return count_attr(n, static_cast<int>(std::strtol(argv[3], nullptr, 16)));
+  }
+  if (command == "hues" && (argc == 5 || argc == 7)) {
+    return count_hues(n, std::atoi(argv[3]), std::atoi(argv[4]), argc == 7 ? std::atoi(argv[5]) : 0,
+                      argc == 7 ? std::atoi(argv[6]) : 80);
+  }
+  if (command == "pixels" && argc == 4)
+    return count_pixels(argv[2], std::strtol(argv[3], nullptr, 16));
   if (command == "glyphs" && argc > 3) return glyphs(n, argc - 3, argv + 3);
   if (command == "chart" && argc == 5) return chart(n, std::atoi(argv[3]), std::atoi(argv[4]));
   std::fprintf(stderr, "usage: see the head of vt_tool.cpp\n");

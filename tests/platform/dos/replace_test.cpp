@@ -1,6 +1,7 @@
 // The services for replacing a file whole: temporary files of their own, rename over a file or a
 // link, delete, and the read-only attribute.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -66,6 +67,39 @@ TEST(DosRename, ReplacesAFileOrALinkItselfButNoFolder) {
   EXPECT_EQ(dos_delete(dir.path("third").c_str()), 0);
   EXPECT_FALSE(fs::exists(dir.path("third")));
   EXPECT_EQ(dos_delete(dir.path("third").c_str()), -1);
+}
+
+ino_t inode_of(const std::string& path) {
+  struct stat status {};
+  return stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
+}
+
+TEST(DosOpenInPlace, EmptiesAndWritesAFileOfItsOwn) {
+  temp_dir dir;
+  dir.write("file", "an older and much longer line\r\n");
+  const ino_t inode = inode_of(dir.path("file"));
+  dos_file* f = dos_open_in_place(dir.path("file").c_str());
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(dos_fprintf(f, "9\n"), 2);
+  EXPECT_EQ(dos_fclose(f), 0);
+  EXPECT_EQ(dir.read("file"), "9\r\n");
+  EXPECT_EQ(inode_of(dir.path("file")), inode) << "the same file, not a new one under its name";
+}
+
+// What stands under the name, left as it was: nothing is made, no link is followed, and a FIFO
+// without a reader is refused at once instead of waiting for one.
+TEST(DosOpenInPlace, RefusesAllButAFileOfItsOwn) {
+  temp_dir dir, outside;
+  outside.write("target", "kept");
+  fs::create_symlink(outside.path("target"), dir.path("link"));
+  fs::create_directory(dir.path("folder"));
+  ASSERT_EQ(mkfifo(dir.path("fifo").c_str(), 0600), 0);
+  for (const char* name : {"missing", "link", "folder", "fifo"}) {
+    EXPECT_EQ(dos_open_in_place(dir.path(name).c_str()), nullptr) << name;
+  }
+  EXPECT_FALSE(fs::exists(dir.path("missing")));
+  EXPECT_EQ(outside.read("target"), "kept");
+  EXPECT_EQ(dos_open_in_place(nullptr), nullptr);
 }
 
 TEST(DosIsReadOnly, OnlyARegularFileThatCannotBeWritten) {

@@ -298,16 +298,18 @@ TEST(CalcPaste, NothingWhenTheFileCannotBeOpened) {
   EXPECT_TRUE(std::filesystem::is_directory(dir.path("paste.cal")));
 }
 
-// A paste.cal that can't be written is left as it was, and nothing else is left behind. Each case
-// sets the folder up, then the calculator runs (9 p Enter) in a child process that is not root,
-// where a mode bit means what it says, under a limit on the size of files it may write.
+// A paste.cal that can't be written is left as it was, and nothing else is left behind; in a
+// folder that takes no new file, a paste.cal that is a writable file is written in place. Each
+// case sets the folder up, then the calculator runs (9 p Enter) in a child process that is not
+// root, where a mode bit means what it says, under a limit on the size of files it may write.
+enum class paste_kind { file, folder, link };
 struct PasteFailureCase {
   const char* name;
   void (*set_up)(const temp_dir& dir, const temp_dir& outside);
   rlim_t file_size_limit;
   const char* paste_after;    // paste.cal's bytes afterwards (for a link: what it now holds)
   const char* outside_after;  // the file outside the folder, which a link points at
-  bool paste_is_folder;
+  paste_kind paste_is;        // what stands under the name paste.cal afterwards
 };
 void PrintTo(const PasteFailureCase& c, std::ostream* os) {
   *os << c.name;
@@ -324,15 +326,31 @@ void open_folder(const temp_dir& dir) {
 void keep_old_paste(const temp_dir& dir, const temp_dir&) {
   open_folder(dir);
 }
-void read_only_folder(const temp_dir& dir, const temp_dir&) {
+void close_folder(const temp_dir& dir) {
   fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec |
                                   fs::perms::group_read | fs::perms::group_exec |
                                   fs::perms::others_read | fs::perms::others_exec);
 }
-void read_only_file(const temp_dir& dir, const temp_dir&) {
-  open_folder(dir);
+void read_only_folder(const temp_dir& dir, const temp_dir&) {
+  close_folder(dir);
+}
+void make_paste_read_only(const temp_dir& dir) {
   fs::permissions(dir.path("paste.cal"),
                   fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+}
+void read_only_file(const temp_dir& dir, const temp_dir&) {
+  open_folder(dir);
+  make_paste_read_only(dir);
+}
+void read_only_file_and_folder(const temp_dir& dir, const temp_dir&) {
+  make_paste_read_only(dir);
+  close_folder(dir);
+}
+// A folder open to all but sticky: the child may make its file there, but may not rename it over
+// a paste.cal of root's (run by anyone else, the rename is the child's to make, with the same
+// outcome).
+void sticky_folder(const temp_dir& dir, const temp_dir&) {
+  fs::permissions(dir.path(), fs::perms::all | fs::perms::sticky_bit);
 }
 void folder_named_paste(const temp_dir& dir, const temp_dir&) {
   open_folder(dir);
@@ -343,6 +361,10 @@ void link_to_outside(const temp_dir& dir, const temp_dir& outside) {
   open_folder(dir);
   fs::remove(dir.path("paste.cal"));
   fs::create_symlink(outside.path("target"), dir.path("paste.cal"));
+}
+void link_in_read_only_folder(const temp_dir& dir, const temp_dir& outside) {
+  link_to_outside(dir, outside);
+  close_folder(dir);
 }
 
 // The calculator's run in a child process that has given up root; its exit status.
@@ -392,10 +414,10 @@ TEST_P(CalcPasteFailure, LeavesTheOldFileAndNoTemporaryOne) {
   }
   open_folder(dir);
   EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"paste.cal"});
-  if (c.paste_is_folder) {
+  if (c.paste_is == paste_kind::folder) {
     EXPECT_TRUE(fs::is_directory(dir.path("paste.cal")));
   } else {
-    EXPECT_FALSE(fs::is_symlink(dir.path("paste.cal")));
+    EXPECT_EQ(fs::is_symlink(dir.path("paste.cal")), c.paste_is == paste_kind::link);
     EXPECT_EQ(dir.read("paste.cal"), c.paste_after);
   }
   EXPECT_EQ(outside.read("target"), c.outside_after);
@@ -405,18 +427,27 @@ TEST_P(CalcPasteFailure, LeavesTheOldFileAndNoTemporaryOne) {
 INSTANTIATE_TEST_SUITE_P(
     Folders, CalcPasteFailure,
     testing::Values(PasteFailureCase{"Written", keep_old_paste, RLIM_INFINITY, "9.0000\r\n",
-                                     outside_text, false},
-                    PasteFailureCase{"ReadOnlyFolder", read_only_folder, RLIM_INFINITY, old_paste,
-                                     outside_text, false},
+                                     outside_text, paste_kind::file},
+                    PasteFailureCase{"ReadOnlyFolderWrittenInPlace", read_only_folder,
+                                     RLIM_INFINITY, "9.0000\r\n", outside_text, paste_kind::file},
+                    PasteFailureCase{"ReadOnlyFolderFullDiskEmptiesIt", read_only_folder, 0, "",
+                                     outside_text, paste_kind::file},
+                    PasteFailureCase{"ReadOnlyFolderAndFile", read_only_file_and_folder,
+                                     RLIM_INFINITY, old_paste, outside_text, paste_kind::file},
+                    PasteFailureCase{"ReadOnlyFolderLinkLeftAlone", link_in_read_only_folder,
+                                     RLIM_INFINITY, outside_text, outside_text, paste_kind::link},
+                    PasteFailureCase{"StickyFolderWrittenInPlace", sticky_folder, RLIM_INFINITY,
+                                     "9.0000\r\n", outside_text, paste_kind::file},
                     PasteFailureCase{"ReadOnlyFile", read_only_file, RLIM_INFINITY, old_paste,
-                                     outside_text, false},
+                                     outside_text, paste_kind::file},
                     PasteFailureCase{"FolderNamedPaste", folder_named_paste, RLIM_INFINITY, "",
-                                     outside_text, true},
-                    PasteFailureCase{"DiskFull", keep_old_paste, 0, old_paste, outside_text, false},
+                                     outside_text, paste_kind::folder},
+                    PasteFailureCase{"DiskFull", keep_old_paste, 0, old_paste, outside_text,
+                                     paste_kind::file},
                     PasteFailureCase{"DiskFullAfterAFewBytes", keep_old_paste, 3, old_paste,
-                                     outside_text, false},
+                                     outside_text, paste_kind::file},
                     PasteFailureCase{"LinkReplacedNotFollowed", link_to_outside, RLIM_INFINITY,
-                                     "9.0000\r\n", outside_text, false}),
+                                     "9.0000\r\n", outside_text, paste_kind::file}),
     named_by_name());
 
 // ---- the operators on their own
