@@ -240,6 +240,11 @@ bool KeyTokens::take_escape(unsigned char byte, KeyToken* token) {
 // (an intermediate, a private marker, a control byte) is dropped to its end, and so is one too
 // long to be a key or with too long a number.
 bool KeyTokens::take_csi(unsigned char byte, KeyToken* token) {
+  // The Linux console's F1-F5: CSI [ and a letter.
+  if (byte == '[' && held_length_ == 2) {
+    held_[held_length_++] = static_cast<char>(byte);
+    return false;
+  }
   if (final_byte(byte)) return end_csi(byte, token);
   if (byte == kEsc) {
     drop();
@@ -259,6 +264,14 @@ bool KeyTokens::take_csi(unsigned char byte, KeyToken* token) {
 // libtermkey reads a number it never parsed. CSI M is a mouse report (with fewer than three
 // numbers libtermkey would read bytes after it as the report): no key.
 bool KeyTokens::end_csi(unsigned char final, KeyToken* token) {
+  if (held_length_ > 2 && held_[2] == '[') {
+    if (held_length_ != 3 || final < 'A' || final > 'E') {
+      drop();
+      return false;
+    }
+    held_[held_length_++] = static_cast<char>(final);
+    return emit(token);
+  }
   const bool no_number = held_length_ == 2 || held_[2] < '0' || held_[2] > '9';
   if (final == 'M') {
     if (held_length_ == 2) {

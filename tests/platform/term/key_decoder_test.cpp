@@ -97,6 +97,29 @@ TEST_F(KeyDecoderTest, EachKeyBecomesItsBiosWord) {
   expect_each(cases);
 }
 
+// The Linux console sends its first five function keys as CSI [ and a letter.
+TEST(KeyDecoderLinuxConsole, FunctionKeysAsTheConsoleSendsThem) {
+  KeyDecoder decoder{"linux"};
+  const struct {
+    const char* bytes;
+    uint16_t word;
+  } cases[] = {{"\x1b[[A", 0x3B00},
+               {"\x1b[[B", 0x3C00},
+               {"\x1b[[E", 0x3F00},
+               {"\x1b[17~", 0x4000},
+               {"\x1b[A", 0x4800}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes + 1);
+    const std::vector<pc::KeyEvent> keys = decode(decoder, c.bytes, false);
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_EQ(keys[0].word, c.word) << std::hex << keys[0].word;
+  }
+  // Anything else after CSI [ is no key, and takes no key after it with it.
+  const std::vector<pc::KeyEvent> keys = decode(decoder, "\x1b[[1Ac", false);
+  ASSERT_EQ(keys.size(), 1u);
+  EXPECT_EQ(keys[0].word, 0x2E63);
+}
+
 // Ctrl+C, Ctrl+Z and Ctrl+\ come as bytes once the terminal's signal characters are off: on a
 // PC they are keys like Ctrl+A.
 TEST_F(KeyDecoderTest, SignalCharactersAreCtrlKeys) {
