@@ -20,6 +20,9 @@ for size in "80 24" "80 23" "100 23"; do
   for cursor in bottom top; do
     for tool in "$calculator" "$chart"; do
       what="${width}x$rows, the cursor on the $cursor row, ${tool%% *}"
+      # The last run's prompt goes first, so that the wait below sees this run's.
+      tmx_type_line clear
+      tmx_wait_gone "$prompt_re" 5 || fail "$what: the screen was not cleared"
       command="clear; "
       [[ $cursor == bottom ]] && command+="cat lines.txt; "
       tmx_type_line "$command$tallix"

@@ -10,12 +10,14 @@ tmx_inner_setup short-plugin
 runtime_dir="$work/run"
 mkdir -m 700 "$runtime_dir"
 
+# The window keeps one name, so that the status line under the popup cannot change while it is up.
 printf '%s\n' 'set -g default-terminal tmux-256color' 'set -g escape-time 0' \
-  "set -g @tallix-command '$tallix'" "run-shell '$plugin'" >"$inner_conf"
+  'set -g automatic-rename off' "set -g @tallix-command '$tallix'" "run-shell '$plugin'" \
+  >"$inner_conf"
 printf '%s\n' 'set -g default-terminal tmux-256color' 'set -g status off' 'set -g escape-time 0' \
   >"$TMX_CONF"
 XDG_RUNTIME_DIR=$runtime_dir env -u TMUX -u TMUX_PANE tmux -L "$inner_socket" -f "$inner_conf" \
-  new-session -d -s e2e -x 80 -y 24 -c "$work" "HISTFILE= PS1='$ ' bash --norc --noprofile"
+  new-session -d -s e2e -n shell -x 80 -y 24 -c "$work" "HISTFILE= PS1='$ ' bash --norc --noprofile"
 tmx new-session -d -s e2e -x 80 -y 24 \
   "env -u TMUX -u TMUX_PANE tmux -L '$inner_socket' -f '$inner_conf' attach -t e2e"
 poll_until 5 '[[ -n $(inner list-clients -F "#{client_name}") ]]' ||
