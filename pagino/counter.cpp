@@ -172,14 +172,12 @@ void reset_counter() {
   number_value = -1;
 }
 
-void count_line(long long number) {
-  add_numbers(number, 1);
-  if (--counter_lines_to_check <= 0 || !counter_sent) check_counter();
-}
-
 void count_lines(long long first, long long count) {
+  if (count <= 0) return;
   add_numbers(first, count);
-  counter_lines_to_check -= static_cast<int>(count);
+  counter_lines_to_check =
+      count >= counter_lines_to_check ? 0 : counter_lines_to_check - static_cast<int>(count);
+  if (counter_lines_to_check == 0 || !counter_sent) check_counter();
 }
 
 long long lines_before_the_clock() {

@@ -18,11 +18,6 @@ bool was_given(char letter) {
   return entry != nullptr && entry->seen;
 }
 
-// The collected names that are printed: the parser keeps at most GX_MAX_ARGS.
-int named_count() {
-  return gx_count < GX_MAX_ARGS ? gx_count : GX_MAX_ARGS;
-}
-
 // The nine listed devices go straight out, with or without the colon: "LPT1:" is the printer.
 // nul is not among them: it opens for reading like any existing file, so it is asked about.
 bool is_device_name(const char* name) {

@@ -3,16 +3,16 @@
 
 #include <string>
 
+#include "pagino/messages.h"
 #include "pagino/pagino.h"
-#include "pagino/print.h"
+#include "platform/dos/dos_file.h"
 #include "platform/dos/dos_message.h"
 #include "platform/printer/printer.h"
 
 void prepare_printer() {
   printer::set_settings_prefix("PAGINO_");
   std::string title;
-  int names = gx_count < GX_MAX_ARGS ? gx_count : GX_MAX_ARGS;
-  for (int i = 0; i < names; ++i) {
+  for (int i = 0; i < named_count(); ++i) {
     if (i > 0) title += ' ';
     title += gx_names[i];
   }
