@@ -161,7 +161,8 @@ TEST_F(PrinterDeviceFile, TheFailureIsToldForAPortNameOnly) {
     ASSERT_NE(dos_printer_failure(name), nullptr) << name;
     EXPECT_EQ(dos_printer_failure(name), reason) << name;
   }
-  for (const char* name : {"lpt1.txt", "nul", "aux", dir_.path("missing").c_str()})
+  const std::string missing = dir_.path("missing");
+  for (const char* name : {"lpt1.txt", "nul", "aux", missing.c_str()})
     EXPECT_EQ(dos_printer_failure(name), nullptr) << name;
 
   setenv("DEVICES_TEST_LPT1", dir_.write("lp1", "").c_str(), 1);
