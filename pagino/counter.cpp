@@ -11,12 +11,11 @@ namespace {
 
 // Every printed line's number is written, as "\r%5u" writes it. Lines come far faster than a
 // console can show them, and a write each would cost more than the line: so the counter's text
-// gathers here and goes out in one write when COUNTER_INTERVAL_MS have passed since the last timed
-// write, when it fills the buffer, before anything else goes to the error stream (the pause
+// gathers here and goes out in one write at the console's pace (dos_console_due), when it fills
+// the buffer, before anything else goes to the error stream (the pause
 // question, a message) and when a file is done. The first number goes out at once. The clock is
 // asked only every COUNTER_CHECK_LINES lines, since a clock read per line would cost more than
 // the line.
-constexpr uint64_t COUNTER_INTERVAL_MS = 50;
 constexpr int COUNTER_CHECK_LINES = 256;
 constexpr size_t COUNTER_TEXT_MAX = 24;  // "\r" and the digits of any long long
 
@@ -26,8 +25,7 @@ constexpr size_t COUNTER_CAPACITY = 64 * 1024;
 constexpr size_t COPY_SIZE = 8;
 char counter_text[COUNTER_CAPACITY + COUNTER_TEXT_MAX];
 size_t counter_length = 0;
-bool counter_sent = false;  // nothing went out yet: the first number goes out at once
-uint64_t counter_sent_at = 0;
+dos_console_pace counter_pace;  // last_ms: the last timed write
 int counter_lines_to_check = 0;
 
 // The text of the last number added, kept so that the next one, most often one more, is made by
@@ -40,7 +38,7 @@ void send_counter() {
   if (counter_length == 0) return;
   std::fwrite(counter_text, 1, counter_length, stderr);
   counter_length = 0;
-  counter_sent = true;
+  counter_pace.started = true;
   counter_shown = 1;
 }
 
@@ -153,9 +151,9 @@ void add_numbers(long long first, long long count) {
 __attribute__((noinline)) void check_counter() {
   counter_lines_to_check = COUNTER_CHECK_LINES;
   const uint64_t now = counter_clock();
-  if (!counter_sent || now - counter_sent_at >= COUNTER_INTERVAL_MS) {
+  if (dos_console_due(counter_pace, now)) {
     send_counter();
-    counter_sent_at = now;
+    counter_pace.last_ms = now;
   }
 }
 
@@ -165,25 +163,22 @@ uint64_t (*counter_clock)() = dos_console_ms;
 
 void reset_counter() {
   counter_length = 0;
-  counter_sent = false;
-  counter_sent_at = 0;
+  counter_pace = {};
   counter_lines_to_check = 0;
   number_length = 0;
   number_value = -1;
 }
 
-void count_line(long long number) {
-  add_numbers(number, 1);
-  if (--counter_lines_to_check <= 0 || !counter_sent) check_counter();
-}
-
 void count_lines(long long first, long long count) {
+  if (count <= 0) return;
   add_numbers(first, count);
-  counter_lines_to_check -= static_cast<int>(count);
+  counter_lines_to_check =
+      count >= counter_lines_to_check ? 0 : counter_lines_to_check - static_cast<int>(count);
+  if (counter_lines_to_check == 0 || !counter_pace.started) check_counter();
 }
 
 long long lines_before_the_clock() {
-  return counter_sent ? counter_lines_to_check - 1 : 0;
+  return counter_pace.started ? counter_lines_to_check - 1 : 0;
 }
 
 void send_counter_text() {

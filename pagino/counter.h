@@ -9,13 +9,10 @@ extern uint64_t (*counter_clock)();
 // Forgets what the counter showed, for a new run.
 void reset_counter();
 
-// One printed line's number; the clock is looked at when its turn comes.
-void count_line(long long number);
-// The numbers of count lines printed in one run, from first on, within the lines that
-// lines_before_the_clock allows.
+// The numbers of count printed lines, from first on; the clock is looked at when its turn comes.
 void count_lines(long long first, long long count);
-// How many lines may be counted by count_lines before count_line must look at the clock: 0 before
-// the first number has gone out, which goes out at once.
+// How many lines may be counted before the clock must be looked at: 0 before the first number
+// has gone out, which goes out at once.
 long long lines_before_the_clock();
 
 // Writes out the counter's gathered text: the console shows the number of the last line printed.

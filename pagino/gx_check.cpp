@@ -1,13 +1,11 @@
 // The checks after the walk: switches needed, switches excluded, switches required.
+#include "pagino/gx_check.h"
+
 #include <cstdio>
 
-#include "pagino/getxargs.h"
+#include "pagino/gx_usage.h"
 
 namespace {
-
-bool is_usage_entry(const args_entry* entry) {
-  return (entry->argtype & ARG_TYPE_MASK) == ARG_FUNC && entry->target.func == gx_usage;
-}
 
 bool is_required(const args_entry* entry) {
   return (entry->argtype & 0xF0) != 0;
@@ -52,16 +50,6 @@ void check_needs_and_exclusions(const char* program, const args_entry* entry, ar
 }
 
 }  // namespace
-
-char* gx_star(int mode, const args_entry* self, char* list, const args_entry* table,
-              uint16_t count) {
-  for (uint16_t i = 0; i < count; ++i) {
-    const args_entry* entry = &table[i];
-    if (entry == self || is_usage_entry(entry)) continue;
-    if (mode == 2 || entry->seen == mode) gx_list_append(list, entry->names);
-  }
-  return list;
-}
 
 int16_t gx_check(int argc, char** argv, args_entry* table, uint16_t count) {
   (void)argc;

@@ -1,10 +1,15 @@
-// The usage listing: a summary line of all switch letters, then one line per switch.
+// The usage listing: a summary line of all switch letters, then one line per switch; and the
+// letter lists of a "*" rule, which leave the listing's own entry out.
+#include "pagino/gx_usage.h"
+
 #include <cstdint>
 #include <cstdio>
 
-#include "pagino/getxargs.h"
-
 namespace {
+
+bool is_usage_entry(const args_entry* entry) {
+  return (entry->argtype & ARG_TYPE_MASK) == ARG_FUNC && entry->target.func == gx_usage;
+}
 
 const char* or_empty(const char* text) {
   return text != nullptr ? text : "";
@@ -72,6 +77,16 @@ void print_rule(const char* label, const char* rule, const args_entry* entry,
 }
 
 }  // namespace
+
+char* gx_star(int mode, const args_entry* self, char* list, const args_entry* table,
+              uint16_t count) {
+  for (uint16_t i = 0; i < count; ++i) {
+    const args_entry* entry = &table[i];
+    if (entry == self || is_usage_entry(entry)) continue;
+    if (mode == 2 || entry->seen == mode) gx_list_append(list, entry->names);
+  }
+  return list;
+}
 
 void gx_usage(int argc, char** argv, args_entry* table, uint16_t count) {
   (void)argc;

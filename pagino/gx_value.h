@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "pagino/getxargs.h"
+#include "pagino/gx_table.h"
 
 enum gx_value_result {
   GX_VALUE_STORED,   // the target holds the new value

@@ -26,6 +26,9 @@ extern int16_t show_count;     // the progress counter is on: the output is a na
 extern char last_char;         // the last character handed to emit_char and not cancelled by a quit
 extern int16_t counter_shown;  // the counter stands on the console's line: a message starts anew
 
+// The collected names that are printed: the parser keeps at most GX_MAX_ARGS.
+int named_count();
+
 // The program entry: exit status 0 or 1.
 int pagino_main(int argc, char** argv);
 

@@ -9,18 +9,13 @@
 #include "pagino/printer_output.h"
 #include "platform/dos/dos_console.h"
 #include "platform/dos/dos_message.h"
-#include "platform/printer/printer.h"
+#include "platform/dos/dos_printer.h"
 
 namespace {
 
 bool was_given(char letter) {
   const args_entry* entry = gx_find(letter, args_table, ARGS_COUNT);
   return entry != nullptr && entry->seen;
-}
-
-// The collected names that are printed: the parser keeps at most GX_MAX_ARGS.
-int named_count() {
-  return gx_count < GX_MAX_ARGS ? gx_count : GX_MAX_ARGS;
 }
 
 // The nine listed devices go straight out, with or without the colon: "LPT1:" is the printer.
@@ -119,7 +114,7 @@ int close_output(dos_file* out) {
   bool failed = dos_ferror(out) != 0;
   failed = dos_fclose(out) != 0 || failed;  // the standard output's descriptor stays open
   if (!failed) return 0;
-  if (!to_stdout && output_is_printer() && printer::failure() != nullptr) {  // pages refused
+  if (!to_stdout && dos_printer_failure(out_name) != nullptr) {  // pages refused
     report_cant_open();
     return 1;
   }

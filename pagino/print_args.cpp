@@ -1,6 +1,6 @@
 // pagino's ARGS table and the settings that it fills.
+#include "pagino/counter.h"
 #include "pagino/pagino.h"
-#include "pagino/print.h"
 
 int16_t page_length = 0;
 int16_t margin_lines = 0;
@@ -47,6 +47,10 @@ args_entry args_table[ARGS_COUNT] = {
     flag_switch("p", &pause_on, "pause after each page"),
     flag_switch("a", &no_format, "output only, no formatting"),
 };
+
+int named_count() {
+  return gx_count < GX_MAX_ARGS ? gx_count : GX_MAX_ARGS;
+}
 
 void pagino_reset_state() {
   gx_clear_state();

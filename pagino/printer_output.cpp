@@ -3,31 +3,26 @@
 
 #include <string>
 
+#include "pagino/messages.h"
 #include "pagino/pagino.h"
-#include "pagino/print.h"
+#include "platform/dos/dos_file.h"
 #include "platform/dos/dos_message.h"
-#include "platform/printer/printer.h"
+#include "platform/dos/dos_printer.h"
 
 void prepare_printer() {
-  printer::set_settings_prefix("PAGINO_");
+  dos_printer_settings("PAGINO_");
   std::string title;
-  int names = gx_count < GX_MAX_ARGS ? gx_count : GX_MAX_ARGS;
-  for (int i = 0; i < names; ++i) {
+  for (int i = 0; i < named_count(); ++i) {
     if (i > 0) title += ' ';
     title += gx_names[i];
   }
-  printer::set_job_title(title.c_str());
-}
-
-bool output_is_printer() {
-  const dos_device* device = dos_find_device(out_name);
-  return device != nullptr && device->printer_port != 0;
+  dos_print_job_title(title.c_str());
 }
 
 void report_cant_open() {
   dos_fprintf(dos_stdout(), "Can't open %s\n", dos_shown_safely(out_name).c_str());
   dos_fflush(dos_stdout());
-  const char* reason = output_is_printer() ? printer::failure() : nullptr;
+  const char* reason = dos_printer_failure(out_name);
   if (reason == nullptr) return;
   // "lpt2:" as typed, but one colon before the reason.
   std::string device = out_name;

@@ -5,9 +5,6 @@
 // after the input files, as they stand on the command line.
 void prepare_printer();
 
-// The output (out_name) is one of the printer ports.
-bool output_is_printer();
-
 // The output could not be opened, or a printer refused the pages when it was closed:
 // "Can't open NAME" on the standard output, and the printer's reason on the error stream.
 void report_cant_open();

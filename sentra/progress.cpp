@@ -10,20 +10,17 @@ namespace {
 
 // The percentage is written once a block. The blocks come far faster than a console can show
 // them (131072 a GiB), and a write each would cost more than the reading: so the text of the
-// blocks that follow one another gathers here. It goes out in one write when PROGRESS_INTERVAL_MS
-// have passed since the last one, when it fills the buffer, and when the file is done. The bytes
-// are the same, and the console shows the latest percentage as soon as the eye could tell.
-constexpr uint64_t PROGRESS_INTERVAL_MS = 50;
+// blocks that follow one another gathers here. It goes out in one write at the console's pace
+// (dos_console_due), when it fills the buffer, and when the file is done. The bytes are the same,
+// and the console shows the latest percentage as soon as the eye could tell.
 char progress_text[4096];
 size_t progress_length = 0;
-uint64_t progress_sent_at = 0;
-bool progress_sent = false;  // nothing went out yet: the first percentage goes out at once
+dos_console_pace progress_pace;  // last_ms: the last write of any kind
 
 void send_progress(uint64_t now) {
   if (progress_length > 0) std::fwrite(progress_text, 1, progress_length, stderr);
   progress_length = 0;
-  progress_sent_at = now;
-  progress_sent = true;
+  progress_pace = {true, now};
 }
 
 // "\b\b\b\b%" and the percentage in three places, as "%%%3lu" writes it, without a format to read
@@ -43,8 +40,7 @@ uint64_t (*progress_clock)() = dos_console_ms;
 
 void start_progress() {
   progress_length = 0;
-  progress_sent_at = 0;
-  progress_sent = false;
+  progress_pace = {};
 }
 
 unsigned long progress_percent(uint64_t done, uint32_t size) {
@@ -60,7 +56,7 @@ void show_progress(uint64_t done, void* size) {
   if (progress_length + sizeof text > sizeof progress_text) send_progress(now);
   std::memcpy(progress_text + progress_length, text, sizeof text);
   progress_length += sizeof text;
-  if (!progress_sent || now - progress_sent_at >= PROGRESS_INTERVAL_MS) send_progress(now);
+  if (dos_console_due(progress_pace, now)) send_progress(now);
 }
 
 void end_progress() {

@@ -98,3 +98,7 @@ uint64_t dos_console_ms() {
   clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
   return static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
 }
+
+bool dos_console_due(const dos_console_pace& pace, uint64_t now) {
+  return !pace.started || now - pace.last_ms >= DOS_CONSOLE_PACE_MS;
+}

@@ -19,3 +19,15 @@ void dos_console_init();
 // and coarse, since its ticks of a few ms are far finer than any pace a reader could see, and the
 // coarse clock is the cheaper to read.
 uint64_t dos_console_ms();
+
+// The pace of progress text on the console: the text gathers, and it goes out in one write at
+// once when nothing has gone out yet, then once DOS_CONSOLE_PACE_MS have passed since the last
+// write by the pace. The console then shows the latest text as soon as the eye could tell, at a
+// cost of one write in many.
+constexpr uint64_t DOS_CONSOLE_PACE_MS = 50;
+struct dos_console_pace {
+  bool started = false;  // text has gone out: the first goes out at once
+  uint64_t last_ms = 0;  // the clock (dos_console_ms or the program's own) at the last paced write
+};
+// True when the gathered text is due on the console at `now`.
+bool dos_console_due(const dos_console_pace& pace, uint64_t now);

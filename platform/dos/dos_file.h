@@ -18,7 +18,7 @@ struct dos_file;
 // writer opens at once and reads as empty); its reads wait as reads do. A stream on a terminal
 // shows each write at once, as the DOS console does. A printer port opens for writing only
 // (EACCES for reading); its pages go to the printer when the stream is closed, and
-// printer::failure() (platform/printer/printer.h) says why a port could not print.
+// dos_printer_failure (platform/dos/dos_printer.h) says why a port could not print.
 dos_file* dos_fopen(const char* name, const char* mode);
 
 // Reads at most n - 1 characters, up to and including a line feed, into buf and ends them with a

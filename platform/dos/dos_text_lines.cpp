@@ -9,6 +9,7 @@
 #include <immintrin.h>
 #endif
 
+#include "platform/dos/dos_line_feeds.h"
 #include "platform/dos/dos_stream.h"
 
 namespace {

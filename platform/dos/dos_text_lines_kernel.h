@@ -2,7 +2,8 @@
 // feeds and form feeds, the line feeds' count is the block's lines, and the bytes go into the
 // stream's buffer with a CR before each line feed. Included twice by dos_text_lines.cpp, inside
 // a namespace of its own each time: with DOS_LINES_AVX2 1 (its functions built for AVX2) and 0
-// (SSE2, or byte by byte where there is none). Includes nothing itself.
+// (the masks of dos_line_feeds.h: SSE2, or byte by byte where there is none). Includes nothing
+// itself.
 
 struct block_marks {
   uint64_t line_feeds;  // bit i: byte i is a line feed
@@ -21,26 +22,10 @@ inline block_marks mark_block(const unsigned char* block) {
                              << 32;
   const __m256i forms = _mm256_or_si256(_mm256_cmpeq_epi8(low, ff), _mm256_cmpeq_epi8(high, ff));
   return {feeds, _mm256_movemask_epi8(forms) != 0};
-#elif defined(__SSE2__)
-  const __m128i lf = _mm_set1_epi8('\n');
-  const __m128i ff = _mm_set1_epi8('\f');
-  uint64_t feeds = 0;
-  __m128i forms = _mm_setzero_si128();
-  for (int i = 0; i < 4; ++i) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * i));
-    feeds |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf))))
-             << (16 * i);
-    forms = _mm_or_si128(forms, _mm_cmpeq_epi8(v, ff));
-  }
-  return {feeds, _mm_movemask_epi8(forms) != 0};
 #else
-  uint64_t feeds = 0;
-  bool form = false;
-  for (int i = 0; i < 64; ++i) {
-    feeds |= static_cast<uint64_t>(block[i] == '\n') << i;
-    form = form || block[i] == '\f';
-  }
-  return {feeds, form};
+  uint64_t masks[2];
+  dos_byte_masks(block, {'\n', '\f'}, masks);
+  return {masks[0], masks[1] != 0};
 #endif
 }
 

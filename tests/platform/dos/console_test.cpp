@@ -194,4 +194,27 @@ TEST_F(Terminal, AHandledSignalDuringTheReadDoesNotLoseTheKey) {
   EXPECT_TRUE(cooked());
 }
 
+// Progress text goes out first at once, then at the pace: never sooner, and at any later time.
+TEST(ConsolePace, FirstAtOnceThenAfterThePace) {
+  struct pace_case {
+    bool started;
+    uint64_t last_ms;
+    uint64_t now;
+    bool due;
+  };
+  const pace_case cases[] = {
+      {false, 0, 0, true},
+      {false, 1000, 1000, true},
+      {true, 1000, 1000, false},
+      {true, 1000, 1000 + DOS_CONSOLE_PACE_MS - 1, false},
+      {true, 1000, 1000 + DOS_CONSOLE_PACE_MS, true},
+      {true, 1000, 1000 + 10 * DOS_CONSOLE_PACE_MS, true},
+      {true, 0, DOS_CONSOLE_PACE_MS, true},
+  };
+  for (const pace_case& c : cases) {
+    const dos_console_pace pace = {c.started, c.last_ms};
+    EXPECT_EQ(dos_console_due(pace, c.now), c.due) << c.started << " " << c.last_ms << " " << c.now;
+  }
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/dos/dos_file.h"
+#include "platform/dos/dos_printer.h"
 #include "platform/printer/printer.h"
 #include "tests/support/hang_guard.h"
 #include "tests/support/temp_dir.h"
@@ -147,6 +148,28 @@ TEST_F(PrinterDeviceFile, AMissingDeviceIsNotCreated) {
     EXPECT_EQ(printer::failure(), device + ": " + strerror(ENOENT)) << name;
   }
   EXPECT_NE(access(device.c_str(), F_OK), 0);
+}
+
+// The programs hear of a printer's failure through DOS: for a name that is a port, with or
+// without its colon, and never for a file that merely failed to open after it.
+TEST_F(PrinterDeviceFile, TheFailureIsToldForAPortNameOnly) {
+  const std::string device = dir_.path("lp0");
+  setenv("DEVICES_TEST_LPT1", device.c_str(), 1);
+  EXPECT_EQ(stream_refusal("lpt1", "w"), ENOENT);
+  const std::string reason = device + ": " + strerror(ENOENT);
+  for (const char* name : {"lpt1", "LPT1:", "prn"}) {
+    ASSERT_NE(dos_printer_failure(name), nullptr) << name;
+    EXPECT_EQ(dos_printer_failure(name), reason) << name;
+  }
+  const std::string missing = dir_.path("missing");
+  for (const char* name : {"lpt1.txt", "nul", "aux", missing.c_str()})
+    EXPECT_EQ(dos_printer_failure(name), nullptr) << name;
+
+  setenv("DEVICES_TEST_LPT1", dir_.write("lp1", "").c_str(), 1);
+  dos_file* f = dos_fopen("lpt1", "w");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(dos_fclose(f), 0);
+  EXPECT_EQ(dos_printer_failure("lpt1"), nullptr);
 }
 
 TEST_F(PrinterDeviceFile, APrinterIsNotReadFrom) {
