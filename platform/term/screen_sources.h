@@ -39,9 +39,18 @@ class ScreenSource {
   // resident): then the front end neither switches screens nor ends the prompt's line, since
   // whatever it wrote there would land on the program's screen.
   virtual bool screen_kept_by_caller() const { return false; }
-  // Whether the terminal's alternate screen keeps the user's screen while the tool is up (GNU
-  // screen's does not unless asked): where not, leaving draws the page back as it was read.
+  // Whether the terminal's alternate screen keeps the user's screen while the tool is up: where
+  // not, leaving draws the page back as it was read.
   virtual bool alternate_screen_works() const { return true; }
+  // The tool is about to draw on the alternate screen (entered with enter, left with leave;
+  // shows_text: the screen the user has shows some text): false where it cannot keep the user's
+  // screen after all, and the tool draws in place (the screen is the user's again then).
+  virtual bool open_alternate(const SourceContext&, const std::string& /*enter*/,
+                              const std::string& /*leave*/, bool /*shows_text*/) {
+    return true;
+  }
+  // The alternate screen has been left: whatever open_alternate changed is put back.
+  virtual void close_alternate(const SourceContext&) {}
 };
 
 // Asks the terminal where its cursor is (CSI 6n) and waits a moment for the answer: false when
