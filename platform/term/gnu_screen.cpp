@@ -19,6 +19,8 @@ namespace {
 constexpr int kScreenAnswerMs = 1000;
 // screen writes the file as it handles the command, which may be a moment after its client ends.
 constexpr int kHardcopyWaitMs = 500;
+// How often the file is looked at meanwhile: the tool waits on every look.
+constexpr useconds_t kHardcopyPollUs = 1000;
 // Switches to the alternate screen tried once altscreen is on.
 constexpr int kSwitchTries = 2;
 
@@ -45,7 +47,7 @@ bool read_window_text(int rows, std::string* text) {
     if (read_whole_file(path.c_str(), text) && line_count(*text) >= static_cast<size_t>(rows))
       break;
     if (monotonic_ns() >= deadline) read = false;
-    usleep(5000);
+    usleep(kHardcopyPollUs);
   }
   unlink(path.c_str());
   rmdir(folder.c_str());
