@@ -119,8 +119,10 @@ class GnuScreen : public ScreenSource {
       context.send(enter);
       if (window_blank_now(context, &blank) && blank) return true;
     }
-    give_up(context, leave);
-    close_alternate(context);
+    // A window that is on the alternate screen already (a program's full screen that runs
+    // tallix) shows the same, and had altscreen on: the setting stays on, the window where it is.
+    set_leave_program({});
+    turned_on_ = false;
     return false;
   }
   // The window has left the alternate screen (screen has taken the leave bytes once it answers

@@ -91,6 +91,25 @@ calculator_left_with_esc() {
 case_plain() { calculator_left_with_esc off; }
 case_plain_altscreen_on() { calculator_left_with_esc on; }
 
+# Run from a window on the alternate screen already (a program's full screen), which looks like
+# altscreen off to tallix: the window stays on it, and the setting stays on.
+case_on_alternate_screen() {
+  local found
+  gnu_screen -X altscreen on
+  poll_until 5 '[[ $(altscreen_state) == on ]]' || fail "altscreen is not on to begin with"
+  tmx_type_line "printf '\e[?1049h'; clear; echo ON-""ALTERNATE; $tallix"
+  tmx_wait_for "$PROMPT" 5 || fail "tallix did not prompt"
+  tmx_send c
+  tmx_wait_for 'Dec' 5 || fail "c did not open the calculator"
+  tmx_send Escape
+  tmx_wait_gone 'Dec' 5 || fail "Esc did not leave the calculator"
+  tmx_wait_for '^\$ ?$' 5 || fail "the shell did not prompt after tallix"
+  tmx_screen_has '^ON-ALTERNATE$' || fail "the window is not on the alternate screen it was on"
+  tmx_type_line "printf '\e[?1049l'"
+  found=$(altscreen_state)
+  [[ $found == on ]] || fail "altscreen is $found after tallix, not on"
+}
+
 # A SIGTERM while the calculator is up: the window and the setting come back all the same. The
 # shell in the window runs tallix in a shell of its own that says its pid and becomes tallix.
 case_sigterm() {
