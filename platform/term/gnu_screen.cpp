@@ -17,6 +17,9 @@ namespace {
 
 // screen answers a command at once; one that takes longer is not coming.
 constexpr int kScreenAnswerMs = 1000;
+// Nor is an answer to the cursor question, which screen has answered once already: a busy
+// machine may take longer than a terminal is given, and the tool would draw in place for it.
+constexpr int kScreenCursorMs = 1000;
 // screen writes the file as it handles the command, which may be a moment after its client ends.
 constexpr int kHardcopyWaitMs = 500;
 // How often the file is looked at meanwhile: the tool waits on every look.
@@ -60,7 +63,8 @@ bool read_window_now(const SourceContext& context, std::string* text) {
   winsize size{};
   int row = 0, column = 0;
   return ioctl(context.tty_fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 &&
-         report_cursor(context, &row, &column) && read_window_text(size.ws_row, text);
+         report_cursor(context, &row, &column, kScreenCursorMs) &&
+         read_window_text(size.ws_row, text);
 }
 
 // Whether the window shows no text now: false where it cannot be read.
@@ -131,7 +135,7 @@ class GnuScreen : public ScreenSource {
   void close_alternate(const SourceContext& context) override {
     if (!turned_on_) return;
     int row = 0, column = 0;
-    report_cursor(context, &row, &column);
+    report_cursor(context, &row, &column, kScreenCursorMs);
     set_altscreen("off");
     set_leave_program({});
     turned_on_ = false;

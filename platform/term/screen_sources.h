@@ -53,9 +53,13 @@ class ScreenSource {
   virtual void close_alternate(const SourceContext&) {}
 };
 
-// Asks the terminal where its cursor is (CSI 6n) and waits a moment for the answer: false when
-// none came. Whatever came around it was typed ahead and goes to context.typed_ahead.
-bool report_cursor(const SourceContext& context, int* row, int* column);
+// A terminal that has not answered the cursor question by then will not.
+constexpr int kCursorAnswerMs = 200;
+
+// Asks the terminal where its cursor is (CSI 6n) and waits up to timeout_ms for the answer: false
+// when none came. Whatever came around it was typed ahead and goes to context.typed_ahead.
+bool report_cursor(const SourceContext& context, int* row, int* column,
+                   int timeout_ms = kCursorAnswerMs);
 
 // The sources in the order they are tried: the tmux pane the program runs in, what the client
 // shows under a tmux popup the plugin placed, the pane under a tmux popup, GNU screen's window,

@@ -65,7 +65,7 @@ char g_leave_text[4096];
 char* g_leave_argv[kMaxLeaveArgs + 1] = {};
 // A terminal that has not answered the cursor question by then will not; a screen command that
 // has not ended by then is not coming back.
-constexpr int kLeaveAnswerMs = 300;
+constexpr int kLeaveAnswerMs = 1000;
 constexpr int kLeaveProgramMs = 1000;
 
 // The leave bytes reach the terminal before it answers the question asked after them.
