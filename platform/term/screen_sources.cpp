@@ -19,8 +19,6 @@ namespace tty {
 namespace {
 
 const char kAskCursor[] = "\x1b[6n";
-// A terminal that has not answered the cursor question by then will not.
-constexpr int kCursorAnswerMs = 200;
 
 PaneSource tmux_source() {
   return pane_source(std::getenv("TMUX"), std::getenv("TMUX_PANE"));
@@ -106,10 +104,10 @@ class CursorReport : public ScreenSource {
 
 }  // namespace
 
-bool report_cursor(const SourceContext& context, int* row, int* column) {
+bool report_cursor(const SourceContext& context, int* row, int* column, int timeout_ms) {
   context.send(kAskCursor);
   std::string answer;
-  const uint64_t deadline = monotonic_ns() + kCursorAnswerMs * 1'000'000ull;
+  const uint64_t deadline = monotonic_ns() + static_cast<uint64_t>(timeout_ms) * 1'000'000ull;
   bool found = false;
   while (!found) {
     const uint64_t now = monotonic_ns();

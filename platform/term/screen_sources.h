@@ -39,14 +39,27 @@ class ScreenSource {
   // resident): then the front end neither switches screens nor ends the prompt's line, since
   // whatever it wrote there would land on the program's screen.
   virtual bool screen_kept_by_caller() const { return false; }
-  // Whether the terminal's alternate screen keeps the user's screen while the tool is up (GNU
-  // screen's does not unless asked): where not, leaving draws the page back as it was read.
+  // Whether the terminal's alternate screen keeps the user's screen while the tool is up: where
+  // not, leaving draws the page back as it was read.
   virtual bool alternate_screen_works() const { return true; }
+  // The tool is about to draw on the alternate screen (entered with enter, left with leave;
+  // shows_text: the screen the user has shows some text): false where it cannot keep the user's
+  // screen after all, and the tool draws in place (the screen is the user's again then).
+  virtual bool open_alternate(const SourceContext&, const std::string& /*enter*/,
+                              const std::string& /*leave*/, bool /*shows_text*/) {
+    return true;
+  }
+  // The alternate screen has been left: whatever open_alternate changed is put back.
+  virtual void close_alternate(const SourceContext&) {}
 };
 
-// Asks the terminal where its cursor is (CSI 6n) and waits a moment for the answer: false when
-// none came. Whatever came around it was typed ahead and goes to context.typed_ahead.
-bool report_cursor(const SourceContext& context, int* row, int* column);
+// A terminal that has not answered the cursor question by then will not.
+constexpr int kCursorAnswerMs = 200;
+
+// Asks the terminal where its cursor is (CSI 6n) and waits up to timeout_ms for the answer: false
+// when none came. Whatever came around it was typed ahead and goes to context.typed_ahead.
+bool report_cursor(const SourceContext& context, int* row, int* column,
+                   int timeout_ms = kCursorAnswerMs);
 
 // The sources in the order they are tried: the tmux pane the program runs in, what the client
 // shows under a tmux popup the plugin placed, the pane under a tmux popup, GNU screen's window,

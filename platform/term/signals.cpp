@@ -1,11 +1,16 @@
 // The signal handlers that give the terminal back.
 #include "platform/term/signals.h"
 
+#include <fcntl.h>
 #include <limits.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/term/system_io.h"
@@ -52,6 +57,69 @@ void keep_path(char (&to)[PATH_MAX], const char* path) {
   to[length] = '\0';
 }
 
+// The leave program, its path and arguments in one fixed buffer, so that a handler can run it
+// without allocating; g_leave_argv[0] == nullptr for none.
+constexpr int kMaxLeaveArgs = 16;
+char g_leave_text[4096];
+char* g_leave_argv[kMaxLeaveArgs + 1] = {};
+// A terminal that has not answered the cursor question by then will not; a screen command that
+// has not ended by then is not coming back.
+constexpr int kLeaveAnswerMs = 1000;
+constexpr int kLeaveProgramMs = 1000;
+
+// The leave bytes reach the terminal before it answers the question asked after them.
+void await_terminal() {
+  const char ask[] = "\x1b[6n";
+  write_fully(g_modes.out_fd, ask, sizeof ask - 1);
+  char buffer[64];
+  for (int waited = 0; waited < kLeaveAnswerMs; waited += 10) {
+    pollfd in{g_modes.in_fd, POLLIN, 0};
+    if (poll(&in, 1, 10) <= 0) continue;
+    const ssize_t n = read(g_modes.in_fd, buffer, sizeof buffer);
+    if (n <= 0) continue;
+    for (ssize_t i = 0; i < n; ++i) {
+      if (buffer[i] == 'R') return;
+    }
+  }
+}
+
+// _Fork, not fork: it is safe in a handler, and runs no handler of the fork that may take a lock
+// the interrupted program holds. The child has only the standard descriptors, on /dev/null.
+void run_leave_program() {
+  const pid_t child = _Fork();
+  if (child == 0) {
+    const int null = open("/dev/null", O_RDWR);
+    for (int fd = 0; fd < 3; ++fd) dup2(null, fd);
+    execve(g_leave_argv[0], g_leave_argv, environ);
+    _exit(127);
+  }
+  if (child < 0) return;
+  int status = 0;
+  for (int waited = 0; waited < kLeaveProgramMs; waited += 2) {
+    if (waitpid(child, &status, WNOHANG) != 0) return;
+    const timespec pause{0, 2'000'000};
+    nanosleep(&pause, nullptr);
+  }
+  kill(child, SIGKILL);
+  waitpid(child, &status, 0);
+}
+
+// The program as it is found on PATH now (a handler cannot search it), or "" where it is not.
+std::string program_path(const std::string& name) {
+  if (name.find('/') != std::string::npos) return name;
+  const char* path = std::getenv("PATH");
+  std::string folders = path != nullptr ? path : "/usr/bin:/bin";
+  for (size_t start = 0; start <= folders.size();) {
+    size_t end = folders.find(':', start);
+    if (end == std::string::npos) end = folders.size();
+    const std::string folder = end > start ? folders.substr(start, end - start) : ".";
+    const std::string candidate = folder + "/" + name;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    start = end + 1;
+  }
+  return "";
+}
+
 void wake() {
   const int saved_errno = errno;
   const char byte = 1;
@@ -61,9 +129,14 @@ void wake() {
   errno = saved_errno;
 }
 
-void give_back() {
+// ending: the program ends, and the leave program runs (the cursor's answer is read in the
+// program's own modes, before the found ones are set: those may wait for a whole line).
+void give_back(bool ending) {
   write_fully(g_modes.out_fd, g_leave.data(), g_leave.size());
+  const bool program = ending && g_leave_argv[0] != nullptr;
+  if (program) await_terminal();
   tcsetattr(g_modes.in_fd, TCSANOW, &g_modes.found);
+  if (program) run_leave_program();
 }
 
 void take_over() {
@@ -80,7 +153,7 @@ void unblock(int signal_number) {
 }
 
 void on_ending_signal(int signal_number) {
-  give_back();
+  give_back(true);
   remove_scratch();
   signal(signal_number, SIG_DFL);
   unblock(signal_number);
@@ -91,7 +164,7 @@ void on_ending_signal(int signal_number) {
 // The handler that was there before (the default, or a sanitizer's report) then deals with the
 // signal: raised again now, and for a fault met again when the faulting instruction reruns.
 void on_crash(int signal_number) {
-  give_back();
+  give_back(true);
   remove_scratch();
   sigaction(signal_number, &g_previous[signal_number], nullptr);
   unblock(signal_number);
@@ -102,7 +175,7 @@ void install(int signal_number, void (*handler)(int));
 
 void on_stop(int) {
   const int saved_errno = errno;
-  give_back();
+  give_back(false);
   signal(SIGTSTP, SIG_DFL);
   unblock(SIGTSTP);
   raise(SIGTSTP);
@@ -194,6 +267,26 @@ termios program_modes(const termios& found) {
   return modes;
 }
 
+void set_leave_program(const std::vector<std::string>& args) {
+  SignalBlock block;
+  g_leave_argv[0] = nullptr;
+  if (args.empty() || args.size() > kMaxLeaveArgs) return;
+  const std::string path = program_path(args[0]);
+  if (path.empty()) return;
+  size_t used = 0;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = i == 0 ? path : args[i];
+    if (used + arg.size() + 1 > sizeof g_leave_text) {
+      g_leave_argv[0] = nullptr;  // a list that does not fit is none, never a part of it
+      return;
+    }
+    std::memcpy(g_leave_text + used, arg.c_str(), arg.size() + 1);
+    g_leave_argv[i] = g_leave_text + used;
+    used += arg.size() + 1;
+  }
+  g_leave_argv[args.size()] = nullptr;
+}
+
 void set_scratch(const char* file, const char* folder) {
   SignalBlock block;
   keep_path(g_scratch_file, file);
@@ -232,6 +325,7 @@ void remove_signal_handlers() {
   g_wake_fd = -1;
   g_leave.clear();
   g_enter.clear();
+  g_leave_argv[0] = nullptr;
 }
 
 void set_terminal_sequences(const std::string& leave, const std::string& enter) {

@@ -9,6 +9,7 @@
 #include <termios.h>
 
 #include <string>
+#include <vector>
 
 namespace tty {
 
@@ -26,6 +27,13 @@ void remove_signal_handlers();
 // The bytes that give the terminal back (leave) and take it over again after a stop (enter),
 // for the current state. Set them whenever that state changes.
 void set_terminal_sequences(const std::string& leave, const std::string& enter);
+
+// A program (args[0] found on PATH now) run when a signal ends the program, after the leave bytes
+// have taken effect (the terminal has answered a cursor question asked after them: GNU screen
+// takes its commands on a channel of its own, and a command must not overtake the bytes); none
+// for an empty list. It does not run on a stop, which is taken back on the resume. One that
+// takes longer than a moment is killed.
+void set_leave_program(const std::vector<std::string>& args);
 
 // A scratch file and the folder it is in ("" or nullptr for none), removed by the handlers when
 // a signal ends the program. A path too long to keep is not removed.

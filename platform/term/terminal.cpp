@@ -73,6 +73,14 @@ bool teletype_control(unsigned char byte) {
   return byte == '\r' || byte == '\n' || byte == '\b' || byte == '\a';
 }
 
+// Some cell of the page holds a glyph, not a blank.
+bool page_shows_text(const pc::TextPage& page) {
+  for (int i = 0; i < pc::kTextCells; ++i) {
+    if (page[i * 2] != ' ' && page[i * 2] != 0) return true;
+  }
+  return false;
+}
+
 bool bios_buffer_empty() {
   return pc::peekw(pc::kBiosSegment, pc::kBdaBufferHead) ==
          pc::peekw(pc::kBiosSegment, pc::kBdaBufferTail);
@@ -279,6 +287,7 @@ void Terminal::close() {
                         caps_.reset_attributes;
       }
       send(leave_sequence(!cells_back));
+      if (source_) source_->close_alternate(source_context());
     }
     if (cells_back && !source_->put_back(source_context())) send(restore_page_);
     // The shell's next prompt starts on a line of its own, not after tallix's.
@@ -323,6 +332,14 @@ void Terminal::present() {
 void Terminal::start_drawing() {
   SignalBlock block;
   drawing_ = true;
+  // GNU screen's window may keep the user's screen only once asked, or not at all.
+  if (!caps_.enter_alternate.empty() && !screen_kept_by_caller() && source_ &&
+      !source_->open_alternate(source_context(), caps_.enter_alternate, caps_.leave_alternate,
+                               page_shows_text(base_))) {
+    caps_.enter_alternate.clear();
+    caps_.leave_alternate.clear();
+    draws_in_place_ = true;
+  }
   if (caps_.enter_alternate.empty()) {
     // No alternate screen: leaving draws the user's screen again, where it was read from.
     Renderer restore(renderer_caps(caps_, kind_, seed_->top_row, width_, seed_->glyphs));

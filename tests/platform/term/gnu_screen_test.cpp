@@ -1,4 +1,4 @@
-// GNU screen's window as tallix reads it: the one screen call, and its hardcopy as a capture.
+// GNU screen's window as tallix reads it: the screen calls, and its hardcopy as a capture.
 #include "platform/term/gnu_screen.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +16,31 @@ TEST(GnuScreen, AsksTheSessionsWindowForItsHardcopy) {
   EXPECT_EQ(hardcopy_command("123.s", nullptr, "/f"),
             (std::vector<std::string>{"screen", "-S", "123.s", "-X", "hardcopy", "/f"}));
   EXPECT_EQ(hardcopy_command("123.s", "", "/f").size(), 6u);
+}
+
+TEST(GnuScreen, TurnsTheSessionsAltscreenSetting) {
+  EXPECT_EQ(
+      screen_command("123.s", "0", {"altscreen", "on"}),
+      (std::vector<std::string>{"screen", "-S", "123.s", "-p", "0", "-X", "altscreen", "on"}));
+  EXPECT_EQ(screen_command(nullptr, nullptr, {"altscreen", "off"}),
+            (std::vector<std::string>{"screen", "-S", "", "-X", "altscreen", "off"}));
+}
+
+// The alternate screen shows blank: a window with anything else on it kept its screen.
+TEST(GnuScreen, AHardcopyIsBlankOnlyWithNothingButBlanksOnIt) {
+  const struct {
+    const char* what;
+    std::string hardcopy;
+    bool blank;
+  } cases[] = {
+      {"nothing", "", true},
+      {"blank rows", "\n\n\n", true},
+      {"rows of spaces", "   \n  \n", true},
+      {"one glyph", "\n\n       .\n", false},
+      {"a prompt", "$ \n", false},
+      {"a tab is no blank of screen's", "\t\n", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(hardcopy_blank(c.hardcopy), c.blank) << c.what;
 }
 
 TEST(GnuScreen, AHardcopyIsACaptureOfItsRowsWithNoSequenceInIt) {
