@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/pc/text_page.h"
 #include "platform/resident/burst.h"
 #include "platform/resident/sgr_forms.h"
 #include "platform/term/capture_reader.h"
@@ -115,6 +116,9 @@ void append_cell_text(std::string& out, const VTermScreenCell& cell) {
   if (cell.width == 2 && tty::columns_of(first) != 2) out += ' ';
 }
 
+// The page's rows a tool draws on: the calculator's face and the chart lie within them.
+constexpr int kFirstToolRow = 4, kLastToolRow = 22;
+
 constexpr int kMouseAndFocusModes[] = {9, 1000, 1001, 1002, 1003, 1004, 1005, 1006, 1015};
 
 void set_private_mode(ProgramModes& modes, int mode, bool on) {
@@ -134,6 +138,24 @@ void set_private_mode(ProgramModes& modes, int mode, bool on) {
 
 // libvterm's callbacks, with the model as their user data.
 struct ModelCallbacks {
+  // What the program wrote or erased on the normal screen is known; the alternate screen's cells
+  // go away with it.
+  static int damage(VTermRect rect, void* user) {
+    Model* model = static_cast<Model*>(user);
+    if (!model->alternate_) {
+      model->mark_known(rect.start_row, rect.end_row, rect.start_col, rect.end_col);
+    }
+    return 1;
+  }
+  // A scroll moves what the terminal shows, known or not; the rows it brings in are erased after.
+  static int moverect(VTermRect dest, VTermRect src, void* user) {
+    Model* model = static_cast<Model*>(user);
+    if (!model->alternate_) {
+      model->move_known(src.start_row, src.end_row, src.start_col, src.end_col,
+                        dest.start_row - src.start_row, dest.start_col - src.start_col);
+    }
+    return 1;
+  }
   static int settermprop(VTermProp prop, VTermValue* value, void* user) {
     if (prop == VTERM_PROP_ALTSCREEN) static_cast<Model*>(user)->alternate_ = value->boolean != 0;
     return 1;
@@ -185,8 +207,14 @@ struct ModelCallbacks {
 
 namespace {
 
-const VTermScreenCallbacks kScreenCallbacks = {
-    nullptr, nullptr, nullptr, ModelCallbacks::settermprop, nullptr, nullptr, nullptr, nullptr};
+const VTermScreenCallbacks kScreenCallbacks = {ModelCallbacks::damage,
+                                               ModelCallbacks::moverect,
+                                               nullptr,
+                                               ModelCallbacks::settermprop,
+                                               nullptr,
+                                               nullptr,
+                                               nullptr,
+                                               nullptr};
 const VTermParserCallbacks kModeCallbacks = {ModelCallbacks::text,
                                              nullptr,
                                              ModelCallbacks::escape,
@@ -204,7 +232,10 @@ Model::Model(int rows, int columns) : rows_(rows), columns_(columns) {
   state_ = vterm_obtain_state(vt_);
   vterm_screen_set_callbacks(screen_, &kScreenCallbacks, this);
   vterm_screen_enable_altscreen(screen_, 1);
+  known_.assign(static_cast<size_t>(rows) * static_cast<size_t>(columns), 0);
   vterm_screen_reset(screen_, 1);
+  // The terminal's screen is the user's until the program writes on it.
+  std::fill(known_.begin(), known_.end(), 0);
   modes_parser_ = vterm_new(rows, columns);
   vterm_set_utf8(modes_parser_, 1);
   vterm_parser_set_callbacks(modes_parser_, &kModeCallbacks, this);
@@ -254,7 +285,94 @@ void Model::resize(int rows, int columns) {
   if (rows <= 0 || columns <= 0 || (rows == rows_ && columns == columns_)) return;
   rows_ = rows;
   columns_ = columns;
+  // The terminal moves its rows on a resize by rules of its own: every cell is forgotten.
+  known_.assign(static_cast<size_t>(rows) * static_cast<size_t>(columns), 0);
   vterm_set_size(vt_, rows, columns);
+  std::fill(known_.begin(), known_.end(), 0);
+}
+
+void Model::mark_known(int top, int bottom, int left, int right) {
+  top = std::max(top, 0);
+  left = std::max(left, 0);
+  bottom = std::min(bottom, rows_);
+  right = std::min(right, columns_);
+  for (int row = top; row < bottom; ++row) {
+    for (int column = left; column < right; ++column) known_[row * columns_ + column] = 1;
+  }
+}
+
+// The rectangle's knowledge moved down and across by the given rows and columns.
+void Model::move_known(int top, int bottom, int left, int right, int down, int across) {
+  const std::vector<unsigned char> before = known_;
+  for (int row = std::max(top, 0); row < std::min(bottom, rows_); ++row) {
+    const int to_row = row + down;
+    if (to_row < 0 || to_row >= rows_) continue;
+    for (int column = std::max(left, 0); column < std::min(right, columns_); ++column) {
+      const int to_column = column + across;
+      if (to_column < 0 || to_column >= columns_) continue;
+      known_[to_row * columns_ + to_column] = before[row * columns_ + column];
+    }
+  }
+}
+
+bool Model::knows(int row, int column) const {
+  settle();
+  if (row < 0 || row >= rows_ || column < 0 || column >= columns_) return false;
+  return known_[row * columns_ + column] != 0;
+}
+
+bool Model::knows_all() const {
+  settle();
+  return std::all_of(known_.begin(), known_.end(), [](unsigned char k) { return k != 0; });
+}
+
+// As the front end places the page: the 25 rows that end with the cursor's, or the top 25; on a
+// terminal of fewer rows, the page's last row on the terminal's last.
+std::vector<int> Model::tool_rows() const {
+  const int cursor = cursor_row();
+  int top = std::max(0, cursor - (pc::kTextRows - 1));
+  if (top + pc::kTextRows > rows_) top = rows_ - pc::kTextRows;
+  std::vector<int> rows;
+  for (int page_row = kFirstToolRow; page_row <= kLastToolRow; ++page_row) {
+    const int row = top + page_row;
+    if (row >= 0 && row < rows_ && row != cursor) rows.push_back(row);
+  }
+  rows.push_back(cursor);
+  return rows;
+}
+
+bool Model::knows_tool_cells() const {
+  const int end = std::min(columns_, static_cast<int>(pc::kTextColumns));
+  for (const int row : tool_rows()) {
+    for (int column = 0; column < end; ++column) {
+      if (!knows(row, column)) return false;
+    }
+  }
+  return true;
+}
+
+// Each row erased and drawn up to its last used cell: the whole row where the model knows the
+// cells past the page too (an erased row is an empty one in tmux, as the program left it), else
+// only the page's columns, the rest of them erased character by character (ECH), so that the
+// terminal's own cells past the page stay.
+std::string Model::draw_back_tool_cells() const {
+  const int page_end = std::min(columns_, static_cast<int>(pc::kTextColumns));
+  std::string out = "\x1b[0m";
+  for (const int row : tool_rows()) {
+    bool whole_row = true;
+    for (int column = page_end; column < columns_; ++column) whole_row &= knows(row, column);
+    const int end = whole_row ? columns_ : page_end;
+    int used = std::min(used_columns(row), end);
+    // The blanks the cursor passed over on its row were written, as a prompt's last space is.
+    if (row == cursor_row()) used = std::max(used, std::min(cursor_column(), end));
+    std::string look = "0";
+    out += "\x1b[" + std::to_string(row + 1) + "H";
+    if (whole_row) out += "\x1b[2K";
+    append_row(row, used, &look, &out);
+    if (look != "0") out += "\x1b[0m";
+    if (!whole_row && used < page_end) out += "\x1b[" + std::to_string(page_end - used) + "X";
+  }
+  return out;
 }
 
 int Model::cursor_row() const {

@@ -63,12 +63,27 @@ class Model {
   // or (erase_rows) each row erased after its cells, on a screen whose clearing a terminal may
   // keep in its scrollback (tmux's scroll-on-clear on the normal screen).
   std::string redraw(bool erase_rows = false) const;
+  // Whether the terminal shows this cell of the normal screen as the model has it: the program
+  // wrote or erased it since the start (a scroll carries each row's knowledge with it, a resize
+  // forgets it all). The cells from before the start are the terminal's own, blank in the model.
+  bool knows(int row, int column) const;
+  bool knows_all() const;
+  // Whether the model knows every cell a tool of tallix's may cover: the page's rows 4-22 (the
+  // calculator's face, the chart) and the cursor's row (the prompt), the page's columns of each,
+  // with the page where the front end places it.
+  bool knows_tool_cells() const;
+  // Those cells drawn again from the model, each as it stands, nothing erased or cleared: the
+  // cells around them stay as the terminal shows them.
+  std::string draw_back_tool_cells() const;
   // Puts back the program's modes, its cursor (its place, unless the terminal keeps a better
   // one, and its visibility) and its pen.
   std::string restore(bool place_cursor = true) const;
 
  private:
   friend struct ModelCallbacks;
+  std::vector<int> tool_rows() const;
+  void mark_known(int top, int bottom, int left, int right);
+  void move_known(int top, int bottom, int left, int right, int down, int across);
   std::string pen() const;
   int used_columns(int row) const;
   void append_row(int row, int end, std::string* look, std::string* out) const;
@@ -84,6 +99,8 @@ class Model {
   ProgramModes modes_;
   mutable SgrForms sgr_forms_;   // on the way to the screen
   mutable std::string pending_;  // fed to the modes' parser, not yet to the screen
+  // Per cell of the normal screen, row by row: 1 where the model knows what the terminal shows.
+  std::vector<unsigned char> known_;
   mutable bool pending_starts_clear_ = true;
   mutable bool between_sequences_ = true;  // where the bytes fed so far left the parser  // between
                                            // sequences, the whole screen scrolling

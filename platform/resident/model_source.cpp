@@ -14,12 +14,18 @@ class ModelScreen : public tty::ScreenSource {
     return true;
   }
   bool screen_kept_by_caller() const override { return true; }
+  // In place, the tool draws only its own cells over what the terminal shows.
+  bool alternate_screen_works() const override { return !menu_in_place(model_); }
 
  private:
   const Model& model_;
 };
 
 }  // namespace
+
+bool menu_in_place(const Model& model) {
+  return !model.alternate() && !model.knows_all() && model.knows_tool_cells();
+}
 
 std::unique_ptr<tty::ScreenSource> model_source(const Model& model) {
   return std::make_unique<ModelScreen>(model);

@@ -13,6 +13,7 @@
 
 #include "platform/pc/text_page.h"
 #include "platform/resident/held_output.h"
+#include "platform/resident/model_source.h"
 #include "platform/term/gnu_screen.h"
 #include "platform/term/screen_seed.h"
 #include "platform/term/signals.h"
@@ -167,9 +168,13 @@ void pop_up(const PopUpContext& context, const Menu& menu) {
     caps.enter_alternate.clear();
     caps.leave_alternate.clear();
   }
+  // Where the model lacks cells from before the resident started but knows all a tool covers,
+  // the menu draws over the normal screen itself: the terminal's own cells stay in sight, and
+  // leaving draws back the tool's from the model. The too-small notice would erase them all.
+  const bool in_place = big_enough(size_before) && menu_in_place(model);
   // On the normal screen the terminal keeps the program's screen on its own while the menu is on
   // the alternate screen: the screen is drawn there once, for the prompt to stand on.
-  const bool own_alternate = !model.alternate() && !caps.enter_alternate.empty();
+  const bool own_alternate = !in_place && !model.alternate() && !caps.enter_alternate.empty();
   relay.to_terminal((own_alternate ? caps.enter_alternate + model.redraw() : "") + model.restore());
   relay.flush();
 
@@ -198,7 +203,9 @@ void pop_up(const PopUpContext& context, const Menu& menu) {
                        size_after.ws_col != size_before.ws_col;
   if (resized) resize_program(context.master, size_after, &model);
   std::string back;
-  if (own_alternate) {
+  if (in_place) {
+    back = resized ? model.redraw(true) : model.draw_back_tool_cells();
+  } else if (own_alternate) {
     back = caps.leave_alternate;
     if (resized) back += model.redraw(true);
   } else {

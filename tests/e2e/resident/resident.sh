@@ -284,6 +284,59 @@ case_no_scroll() {
   tmx_screen | grep -Eq '^\$ echo typed-""here$' || fail "what was typed is not on the prompt's line"
 }
 
+# F12, the calculator, Esc over the rows from before the resident started: the pane's first
+# $1 rows stay as they were while the menu is up, and after Esc the pane (looks included), the
+# cursor and the history are as before.
+calculator_over_rows_before() {
+  local shown=$1 before place history kept
+  before=$(tmx_screen_attrs)
+  place=$(cursor)
+  history=$(tmx_pane_format '#{history_size}')
+  kept=$(echo "$before" | head -n "$shown")
+  tmx_send F12
+  tmx_wait_for "$PROMPT" 5 || fail "F12 did not bring the prompt"
+  [[ "$(tmx_screen_attrs | head -n "$shown")" == "$kept" ]] || fail "the rows before are not shown under the prompt"
+  tmx_send c
+  tmx_wait_for 'Dec' 5 || fail "c did not open the calculator"
+  [[ "$(tmx_screen_attrs | head -n "$shown")" == "$kept" ]] ||
+    fail "the rows before are not shown under the calculator"
+  tmx_send Escape
+  tmx_wait_gone 'Dec' 5 || fail "Esc did not leave the calculator"
+  wait_for_cells "$before" || fail "the pane is not as it was before the pop-up"
+  [[ "$(cursor)" == "$place" ]] || fail "the cursor is at $(cursor), not $place"
+  [[ "$(tmx_pane_format '#{history_size}')" == "$history" ]] ||
+    fail "the history grew from $history to $(tmx_pane_format '#{history_size}') lines"
+  tmx_type_line 'echo typed-""here'
+  tmx_wait_for '^typed-here$' 5 || fail "the typed line did not run"
+}
+
+# The rows before lie above the page's rows that a tool covers, and the program drew all of
+# those: the menu draws in place, and the rows before stay in sight.
+case_rows_before() {
+  tmx resize-window -t e2e -x 100 -y 40
+  tmx_type_line "clear; printf '\\e[32mgreen before\\e[0m\\n\\e[1;44mbold blue\\e[0m %085d|\\n' 0"
+  tmx_wait_for '^green before$' 5 || fail "the rows before did not print"
+  start_resident bash --norc --noprofile
+  # The program clears the screen from its first row down and prompts on the last row.
+  tmx_type_line "printf '\\e[J\\e[30;1H\\e[33mafter start\\e[0m\\e[39;1H'; echo AFTER-\"\"START"
+  tmx_wait_for '^AFTER-START$' 5 || fail "the program did not print"
+  tmx_wait_for '^\$ ?$' 5 || fail "the program did not prompt"
+  # The rows before, and the line that started the resident.
+  local kept
+  kept=$(tmx_screen_attrs | head -n 4)
+  [[ "$kept" == *"green before"* && "$kept" == *"--resident"* ]] || fail "the rows before are not on the pane"
+  calculator_over_rows_before 4
+}
+
+# The rows before lie under the calculator's face: the menu goes to the alternate screen, and
+# leaving it gives them back as the terminal kept them.
+case_rows_before_under_face() {
+  tmx_type_line "clear; printf '\\e[32mgreen before\\e[0m\\n%.0s' 1 2 3 4 5 6 7 8"
+  tmx_wait_for '^green before$' 5 || fail "the rows before did not print"
+  start_resident_shell
+  calculator_over_rows_before 0
+}
+
 # The terminal made too small under the calculator and then as large as before: after Esc the
 # screen and the cursor are where the program left them, and what is typed lands on its prompt.
 case_resize_back() {

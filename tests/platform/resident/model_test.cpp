@@ -8,6 +8,7 @@
 
 #include "platform/pc/text_page.h"
 #include "platform/resident/burst.h"
+#include "platform/resident/model_source.h"
 
 namespace {
 
@@ -232,6 +233,124 @@ TEST(ResidentModel, ResizeKeepsWhatFits) {
   const tty::SeedScreen seed = model.seed(false);
   EXPECT_EQ(seed.whole.width, 120);
   EXPECT_EQ(seed.whole.at(0, 0).text, "k");
+}
+
+// The cells the model knows, a row of '#' (known) and '.' (the terminal's own) per row.
+std::string known_map(const resident::Model& model) {
+  std::string out;
+  for (int row = 0; row < model.rows(); ++row) {
+    for (int column = 0; column < model.columns(); ++column) {
+      out += model.knows(row, column) ? '#' : '.';
+    }
+    out += '\n';
+  }
+  return out;
+}
+
+struct KnownCase {
+  const char* name;
+  const char* bytes;  // fed to a 6x10 model
+  const char* known;  // rows joined with '|'
+};
+
+const KnownCase kKnownCases[] = {
+    {"NothingFed", "", "..........|..........|..........|..........|..........|.........."},
+    {"TextWritten", "ab\x1b[3;9Hcd",
+     "##........|..........|........##|..........|..........|.........."},
+    {"FullClear", "\x1b[2J", "##########|##########|##########|##########|##########|##########"},
+    {"ClearBelow", "\x1b[3;4H\x1b[J",
+     "..........|..........|...#######|##########|##########|##########"},
+    {"RowErasedToItsEnd", "\x1b[2;5H\x1b[K",
+     "..........|....######|..........|..........|..........|.........."},
+    {"ScrollCarriesRowsUp", "\x1b[6;1Hx\n",
+     "..........|..........|..........|..........|#.........|##########"},
+    {"ScrollInsideMargins", "\x1b[2;4r\x1b[4;1H\n\x1b[r",
+     "..........|..........|..........|##########|..........|.........."},
+    {"InsertedLine", "\x1b[3;1H\x1b[L",
+     "..........|..........|##########|..........|..........|.........."},
+    {"DeletedCharacters", "\x1b[1;3H\x1b[2P",
+     "........##|..........|..........|..........|..........|.........."},
+    {"AlternateScreenLeavesTheNormalAsItWas", "\x1b[?1049habc\x1b[2J\x1b[?1049l",
+     "..........|..........|..........|..........|..........|.........."},
+    {"Reset",
+     "\x1b"
+     "c",
+     "##########|##########|##########|##########|##########|##########"},
+};
+
+class ResidentModelKnown : public ::testing::TestWithParam<KnownCase> {};
+
+TEST_P(ResidentModelKnown, KnowsTheCellsTheProgramWroteOrErased) {
+  resident::Model model(6, 10);
+  feed(model, GetParam().bytes);
+  std::string want = GetParam().known;
+  std::replace(want.begin(), want.end(), '|', '\n');
+  EXPECT_EQ(known_map(model), want + "\n");
+  EXPECT_EQ(model.knows_all(), want.find('.') == std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sequences, ResidentModelKnown, ::testing::ValuesIn(kKnownCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ResidentModelKnown, AResizeForgetsEveryCell) {
+  resident::Model model(6, 10);
+  feed(model, "\x1b[2J");
+  model.resize(8, 12);
+  EXPECT_EQ(known_map(model).find('#'), std::string::npos);
+}
+
+// A tall terminal whose rows from the page's row 4 down the program erased over the page's
+// columns: the rows above and the cells past the page stay the terminal's own, and drawing the
+// tool's cells back leaves them alone.
+TEST(ResidentModelKnown, DrawsBackTheToolsCellsAloneWhereTheRestIsUnknown) {
+  resident::Model model(40, 90);
+  for (int row = 19; row < 40; ++row) feed(model, "\x1b[" + std::to_string(row + 1) + "H\x1b[80X");
+  // Row 30 the program erased to its end: past the page too.
+  feed(model, "\x1b[20;1H\x1b[31mred\x1b[0m\x1b[31;81H\x1b[K\x1b[38;1Hlast");
+  // The cursor ends on row 39: the page is rows 15-39, a tool covers rows 19-37 and 39.
+  feed(model, "\x1b[40;1H$ ");
+  EXPECT_TRUE(model.knows_tool_cells());
+  feed(model, "\x1b[19;1H");  // the page is now rows 0-24, whose rows 4-18 the model does not know
+  EXPECT_FALSE(model.knows_tool_cells());
+  feed(model, "\x1b[40;3H");
+
+  // A terminal that shows other cells everywhere, and the tool's cells drawn back over them.
+  resident::Model terminal(40, 90);
+  for (int row = 0; row < 40; ++row) {
+    feed(terminal, "\x1b[" + std::to_string(row + 1) + "H" + std::string(90, 'z'));
+  }
+  const std::string back = model.draw_back_tool_cells();
+  EXPECT_EQ(back.find("\x1b[J"), std::string::npos);
+  EXPECT_EQ(back.find("\x1b[2J"), std::string::npos);
+  feed(terminal, back);
+  std::string want;
+  for (int row = 0; row < 40; ++row) {
+    std::string line(90, 'z');
+    if ((row >= 19 && row <= 37) || row == 39)
+      line.replace(0, row == 30 ? 90 : 80, std::string(row == 30 ? 90 : 80, ' '));
+    if (row == 19) line.replace(0, 3, "\x1b[0;31mred\x1b[0m");
+    if (row == 37) line.replace(0, 4, "last");
+    if (row == 39) line.replace(0, 2, "$ ");
+    want += line + "\n";
+  }
+  EXPECT_EQ(terminal.capture(), want);
+}
+
+TEST(ResidentModelKnown, TheMenuDrawsInPlaceOnlyOverUnknownRowsItLeavesAlone) {
+  resident::Model fresh(24, 80);
+  feed(fresh, "\x1b[4;1H$ ");
+  EXPECT_FALSE(resident::menu_in_place(fresh)) << "the face would cover unknown rows";
+  resident::Model cleared(24, 80);
+  feed(cleared, "\x1b[2J$ ");
+  EXPECT_FALSE(resident::menu_in_place(cleared)) << "nothing unknown: the alternate screen";
+  resident::Model scrolled(25, 80);
+  feed(scrolled, "\x1b[4;1H");
+  // 21 lines bring the cursor to the bottom, 21 more scroll rows 4-24 in.
+  for (int i = 0; i < 42; ++i) feed(scrolled, "line\r\n");
+  feed(scrolled, "$ ");
+  EXPECT_TRUE(resident::menu_in_place(scrolled)) << known_map(scrolled);
+  feed(scrolled, "\x1b[?1049h");
+  EXPECT_FALSE(resident::menu_in_place(scrolled)) << "the program's alternate screen";
 }
 
 }  // namespace
