@@ -172,8 +172,7 @@ inner display-popup -c "$client" -t "$editor" -B -E -w 80 -h 25 -x '#{popup_pane
   -y "#{e|+|:#{popup_pane_top},$((popup_top - pane_top))}" -e TMUX_PANE= "'$tallix'" &
 wait_for_page 'Press \(c\)alculator' "no prompt in the popup"
 read_cells
-prompt='Press (c)alculator, (a)scii tables or esc:'
-[[ $(page_text $((cursor_y - (popup_top - pane_top))) "$cursor_x" ${#prompt}) == "$prompt" ]] ||
+[[ $(page_text $((cursor_y - (popup_top - pane_top))) "$cursor_x" ${#TMX_MENU_PROMPT}) == "$TMX_MENU_PROMPT" ]] ||
   fail "the prompt is not at the editor's cursor ($cursor_x,$cursor_y)"
 for ((r = 0; r < 24; r++)); do
   [[ $(page_text "$r" 0 80) == "$(
