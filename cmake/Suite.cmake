@@ -51,12 +51,25 @@ function(suite_gtest name)
     PROPERTIES LABELS ${ARG_LABEL})
 endfunction()
 
-# Adds every subfolder of the current folder that holds a CMakeLists.txt: one per concern.
+# Adds the named subfolders of the current folder, one per concern. A named folder that is missing
+# (or has no CMakeLists.txt) fails the configuration, and so does a folder on disk that is not
+# named: no folder of tests is dropped or left out without a word.
+#   suite_add_subfolders(name...)
 function(suite_add_subfolders)
-  file(GLOB subdirs LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*)
-  foreach(dir IN LISTS subdirs)
-    if(IS_DIRECTORY ${dir} AND EXISTS ${dir}/CMakeLists.txt)
-      add_subdirectory(${dir})
+  file(GLOB found LIST_DIRECTORIES true CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
+       ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  foreach(name IN LISTS found)
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${name} AND NOT name MATCHES "^\\."
+       AND NOT name IN_LIST ARGN)
+      message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR}/${name} is not among the folders that "
+                          "${CMAKE_CURRENT_LIST_FILE} adds: name it there, or move it out")
     endif()
+  endforeach()
+  foreach(name IN LISTS ARGN)
+    if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${name}/CMakeLists.txt)
+      message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR}/${name}/CMakeLists.txt is missing: "
+                          "${CMAKE_CURRENT_LIST_FILE} adds that folder")
+    endif()
+    add_subdirectory(${name})
   endforeach()
 endfunction()

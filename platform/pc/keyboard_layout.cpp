@@ -40,7 +40,7 @@ struct ControlKey {
 // so that a scripted line ends as the user ends it.
 constexpr ControlKey kControlKeys[] = {
     {0x08, kKeyBackspace, 0}, {0x09, kKeyTab, 0}, {0x0A, kKeyEnter, 0},
-    {0x0D, kKeyEnter, 0},     {0x1B, kKeyEsc, 0}, {0x7F, 0x0E7F, kCtrl},
+    {0x0D, kKeyEnter, 0},     {0x1B, kKeyEsc, 0}, {0x7F, kKeyCtrlBackspace, kCtrl},
 };
 
 struct CtrlSignKey {
@@ -57,6 +57,35 @@ constexpr CtrlSignKey kCtrlSignKeys[] = {
 // The first scan code of F1-F10 in each shift state.
 constexpr uint8_t kFunctionScan = 0x3B, kShiftFunctionScan = 0x54, kCtrlFunctionScan = 0x5E,
                   kAltFunctionScan = 0x68;
+
+struct CursorKey {
+  uint16_t word, ctrl;
+};
+
+constexpr CursorKey kCtrlCursorKeys[] = {
+    {kKeyHome, 0x7700},  {kKeyEnd, 0x7500},  {kKeyLeft, 0x7300},
+    {kKeyRight, 0x7400}, {kKeyPgUp, 0x8400}, {kKeyPgDn, 0x7600},
+};
+
+struct PadKey {
+  char key;
+  uint8_t scan;
+};
+
+// The keypad's digits and point on the scan codes of the cursor keys they share.
+constexpr PadKey kPadDigitKeys[] = {
+    {'0', 0x52}, {'1', 0x4F}, {'2', 0x50}, {'3', 0x51}, {'4', 0x4B}, {'5', 0x4C},
+    {'6', 0x4D}, {'7', 0x47}, {'8', 0x48}, {'9', 0x49}, {'.', 0x53},
+};
+
+// The keypad's signs, which Num Lock leaves alone; its comma and equals sign come as the main
+// keyboard's.
+constexpr PadKey kPadSignKeys[] = {
+    {'+', 0x4E}, {'-', 0x4A}, {'*', 0x37}, {'/', 0x35}, {',', 0x33}, {'=', 0x0D}, {'\r', 0x1C},
+};
+
+// Keypad 5 without Num Lock: a scan code the read-keystroke service drops.
+constexpr uint8_t kPadFiveScan = 0x4C;
 
 bool is_letter(unsigned char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -148,6 +177,25 @@ uint16_t function_key_word(int number, uint8_t shift_bits) {
     first = kShiftFunctionScan;
   }
   return make_word(static_cast<uint8_t>(first + number - 1), 0);
+}
+
+uint16_t ctrl_cursor_key_word(uint16_t word) {
+  for (const CursorKey& key : kCtrlCursorKeys) {
+    if (key.word == word) return key.ctrl;
+  }
+  return word;
+}
+
+uint16_t keypad_key_word(char key, bool num_lock) {
+  for (const PadKey& pad : kPadDigitKeys) {
+    if (pad.key != key) continue;
+    if (num_lock) return make_word(pad.scan, static_cast<uint8_t>(key));
+    return pad.scan == kPadFiveScan ? 0 : make_word(pad.scan, 0);
+  }
+  for (const PadKey& pad : kPadSignKeys) {
+    if (pad.key == key) return make_word(pad.scan, static_cast<uint8_t>(key));
+  }
+  return 0;
 }
 
 }  // namespace pc

@@ -28,6 +28,18 @@ uint16_t alt_key_word(unsigned char c);
 // 5E00h-6700h, Alt 6800h-7100h (Alt wins over Ctrl, Ctrl over Shift). 0 for other numbers.
 uint16_t function_key_word(int number, uint8_t shift_bits);
 
+// Ctrl held with a grey cursor key: Ctrl+Home 7700h, Ctrl+End 7500h, Ctrl+Left 7300h,
+// Ctrl+Right 7400h, Ctrl+PgUp 8400h, Ctrl+PgDn 7600h. Up, Down, Ins and Del keep their own word
+// (the Ctrl bit tells them apart), as does any other word.
+uint16_t ctrl_cursor_key_word(uint16_t word);
+
+// A key of the numeric keypad, named by what it types: '0'-'9' and '.' give their character
+// with num_lock (keypad 7 4737h) and the cursor key of the same scan code without it (4700h;
+// keypad 5 then gives 0, the read-keystroke service passes nothing); the signs '+' 4E2Bh,
+// '-' 4A2Dh, '*' 372Ah, '/' 352Fh, ',' 332Ch, '=' 0D3Dh and '\r' (its Enter, 1C0Dh) whatever
+// num_lock. 0 for a character no keypad key types.
+uint16_t keypad_key_word(char key, bool num_lock);
+
 // Named keys and their words.
 constexpr uint16_t kKeyF1 = 0x3B00, kKeyF2 = 0x3C00, kKeyF10 = 0x4400;
 constexpr uint16_t kKeyHome = 0x4700, kKeyUp = 0x4800, kKeyPgUp = 0x4900, kKeyLeft = 0x4B00;
@@ -35,5 +47,6 @@ constexpr uint16_t kKeyRight = 0x4D00, kKeyEnd = 0x4F00, kKeyDown = 0x5000, kKey
 constexpr uint16_t kKeyIns = 0x5200, kKeyDel = 0x5300;
 constexpr uint16_t kKeyEnter = 0x1C0D, kKeyEsc = 0x011B, kKeyBackspace = 0x0E08, kKeyTab = 0x0F09;
 constexpr uint16_t kKeySpace = 0x3920;
+constexpr uint16_t kKeyCtrlBackspace = 0x0E7F, kKeyShiftTab = 0x0F00, kKeyCtrlEnter = 0x1C0A;
 
 }  // namespace pc

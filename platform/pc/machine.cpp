@@ -44,26 +44,10 @@ void blank_text_page() {
 void start(MachineKind kind, FrontEnd* front_end) {
   detail::Machine& m = detail::machine();
   std::memset(m.memory, 0, sizeof m.memory);
+  static_cast<detail::MachineState&>(m) = detail::MachineState{};
   m.kind = kind;
   m.page_linear = static_cast<uint32_t>(kVideoSegment) * 16 + text_page_offset();
   m.front_end = front_end;
-  m.interrupts = true;
-  m.held_keys.clear();
-  m.dropping_keys = false;
-  m.control87 = 0x1332;
-  m.port61 = 0x30;
-  m.speaker_on = false;
-  m.port_log.clear();
-  m.timer2_access = 0;
-  m.timer2_high_next = false;
-  m.timer2_low = 0;
-  m.timer2_divisor = 0;
-  m.status_reads = 0;
-  m.status_bit_seen = true;
-  m.retrace_starts = 0;
-  m.clock_ns = 0;
-  m.paced_at_ns = 0;
-  m.cursor_shapes.clear();
   set_up_bios_data_area(kind);
   blank_text_page();
   forget_writes();

@@ -15,8 +15,8 @@ namespace pc::detail {
 
 constexpr uint32_t kMemoryBytes = 1u << 20;
 
-struct Machine {
-  uint8_t memory[kMemoryBytes];
+// What start() sets back: each field's default here is its value at start-up.
+struct MachineState {
   MachineKind kind = MachineKind::vga_colour;
   FrontEnd* front_end = nullptr;
 
@@ -48,6 +48,11 @@ struct Machine {
   uint64_t paced_at_ns = 0;
 
   std::vector<uint16_t> cursor_shapes;  // every CX given to 10h/01h since start
+};
+
+// The memory stands apart: start() clears it in place, too large to build anew.
+struct Machine : MachineState {
+  uint8_t memory[kMemoryBytes];
 };
 
 // The one machine, reached without a call: a busy wait steps the clock some 15000 times for each

@@ -27,9 +27,9 @@ constexpr char32_t kDecGraphics[32] = {
 
 enum class State { ground, escape, escape_intermediate, csi, csi_ignore, string, string_escape };
 
-class Machine {
+class CaptureParser {
  public:
-  explicit Machine(const std::function<void(const CapturedChar&)>& visit) : visit_(visit) {}
+  explicit CaptureParser(const std::function<void(const CapturedChar&)>& visit) : visit_(visit) {}
   void run(std::string_view text);
 
  private:
@@ -74,7 +74,7 @@ char32_t next_utf8(std::string_view text, size_t& i) {
   return c > 0x10FFFF ? 0xFFFD : c;
 }
 
-void Machine::run(std::string_view text) {
+void CaptureParser::run(std::string_view text) {
   size_t i = 0;
   while (i < text.size()) {
     const unsigned char byte = static_cast<unsigned char>(text[i]);
@@ -117,7 +117,7 @@ void Machine::run(std::string_view text) {
   }
 }
 
-void Machine::ground(std::string_view text, size_t& i) {
+void CaptureParser::ground(std::string_view text, size_t& i) {
   const unsigned char byte = static_cast<unsigned char>(text[i]);
   if (byte < 0x20 || byte == 0x7F) {
     ++i;
@@ -146,7 +146,7 @@ void Machine::ground(std::string_view text, size_t& i) {
   print(code, text.substr(start, i - start));
 }
 
-void Machine::ground_control(unsigned char byte) {
+void CaptureParser::ground_control(unsigned char byte) {
   switch (byte) {
     case '\n':
       ++row_;
@@ -176,7 +176,7 @@ void Machine::ground_control(unsigned char byte) {
 }
 
 // The 8-bit forms of CSI and the string introducers; the other C1 controls show nothing.
-void Machine::c1_control(char32_t code) {
+void CaptureParser::c1_control(char32_t code) {
   if (code == 0x9B) {
     start_csi();
   } else if (code == 0x90 || code == 0x98 || code == 0x9D || code == 0x9E || code == 0x9F) {
@@ -184,7 +184,7 @@ void Machine::c1_control(char32_t code) {
   }
 }
 
-void Machine::escape(unsigned char byte) {
+void CaptureParser::escape(unsigned char byte) {
   if (byte == kEsc) return;
   if (byte < 0x20) return;  // a control inside a sequence acts, and here means nothing
   if (byte <= 0x2F) {
@@ -210,7 +210,7 @@ void Machine::escape(unsigned char byte) {
 }
 
 // ESC ( F and ESC ) F choose G0's and G1's set: 0 is the DEC special graphics, any other ASCII.
-void Machine::escape_intermediate(unsigned char byte) {
+void CaptureParser::escape_intermediate(unsigned char byte) {
   if (byte == kEsc) {
     state_ = State::escape;
     return;
@@ -222,7 +222,7 @@ void Machine::escape_intermediate(unsigned char byte) {
   if (designating_ == ')') g1_graphics_ = byte == '0';
 }
 
-void Machine::start_csi() {
+void CaptureParser::start_csi() {
   state_ = State::csi;
   param_count_ = 1;
   sub_count_[0] = 1;
@@ -230,7 +230,7 @@ void Machine::start_csi() {
   overflow_ = private_ = intermediate_ = false;
 }
 
-void Machine::csi(unsigned char byte) {
+void CaptureParser::csi(unsigned char byte) {
   if (byte == kEsc) {
     state_ = State::escape;
     return;
@@ -265,11 +265,11 @@ void Machine::csi(unsigned char byte) {
   }
 }
 
-void Machine::csi_dispatch(unsigned char final_byte) {
+void CaptureParser::csi_dispatch(unsigned char final_byte) {
   if (final_byte == 'm' && !private_ && !intermediate_) sgr();
 }
 
-int Machine::value(int param, int sub) const {
+int CaptureParser::value(int param, int sub) const {
   if (param >= param_count_ || sub >= sub_count_[param]) return kOmitted;
   return params_[param][sub];
 }
@@ -280,7 +280,7 @@ int colour_value(int value) {
 
 // 38, 48 or 58 at params_[i]: 5;n or 2;r;g;b in the following parameters (advancing i), or as
 // sub-parameters 5:n, 2:r:g:b or 2:space:r:g:b. False when no colour is given after all.
-bool Machine::extended_colour(int& i, Colour* colour) {
+bool CaptureParser::extended_colour(int& i, Colour* colour) {
   const bool subs = sub_count_[i] > 1;
   const int kind = subs ? value(i, 1) : value(i + 1, 0);
   // A colour cut short by the sequence's end is no colour.
@@ -313,7 +313,7 @@ bool Machine::extended_colour(int& i, Colour* colour) {
   return false;
 }
 
-void Machine::sgr() {
+void CaptureParser::sgr() {
   for (int i = 0; i < param_count_; ++i) {
     const int code = value(i, 0) < 0 ? 0 : value(i, 0);
     Colour colour;
@@ -403,7 +403,7 @@ void Machine::sgr() {
   }
 }
 
-void Machine::print(char32_t code, std::string_view utf8) {
+void CaptureParser::print(char32_t code, std::string_view utf8) {
   const int columns = columns_of(code);
   visit_(CapturedChar{row_, column_, code, columns, utf8, &look_});
   column_ = std::min(column_ + columns, kMaxColumn);
@@ -412,8 +412,8 @@ void Machine::print(char32_t code, std::string_view utf8) {
 }  // namespace
 
 void read_capture(std::string_view text, const std::function<void(const CapturedChar&)>& visit) {
-  Machine machine(visit);
-  machine.run(text);
+  CaptureParser parser(visit);
+  parser.run(text);
 }
 
 int columns_of(char32_t c) {

@@ -54,66 +54,52 @@ bool character_key(long codepoint, int modifiers, pc::KeyEvent* event) {
 
 struct GreyKey {
   TermKeySym sym;
-  uint16_t normal, ctrl;  // ctrl 0: the normal word with the Ctrl bit
-};
-
-constexpr GreyKey kGreyKeys[] = {
-    {TERMKEY_SYM_HOME, pc::kKeyHome, 0x7700},
-    {TERMKEY_SYM_FIND, pc::kKeyHome, 0x7700},
-    {TERMKEY_SYM_END, pc::kKeyEnd, 0x7500},
-    {TERMKEY_SYM_SELECT, pc::kKeyEnd, 0x7500},
-    {TERMKEY_SYM_UP, pc::kKeyUp, 0},
-    {TERMKEY_SYM_DOWN, pc::kKeyDown, 0},
-    {TERMKEY_SYM_LEFT, pc::kKeyLeft, 0x7300},
-    {TERMKEY_SYM_RIGHT, pc::kKeyRight, 0x7400},
-    {TERMKEY_SYM_PAGEUP, pc::kKeyPgUp, 0x8400},
-    {TERMKEY_SYM_PAGEDOWN, pc::kKeyPgDn, 0x7600},
-    {TERMKEY_SYM_INSERT, pc::kKeyIns, 0},
-    {TERMKEY_SYM_DELETE, pc::kKeyDel, 0},
-};
-
-struct PadKey {
-  TermKeySym sym;
-  uint8_t scan;
-  char digit;  // what the key types with Num Lock
-};
-
-constexpr PadKey kPadKeys[] = {
-    {TERMKEY_SYM_KP0, 0x52, '0'},
-    {TERMKEY_SYM_KP1, 0x4F, '1'},
-    {TERMKEY_SYM_KP2, 0x50, '2'},
-    {TERMKEY_SYM_KP3, 0x51, '3'},
-    {TERMKEY_SYM_KP4, 0x4B, '4'},
-    {TERMKEY_SYM_KP5, 0x4C, '5'},
-    {TERMKEY_SYM_KP6, 0x4D, '6'},
-    {TERMKEY_SYM_KP7, 0x47, '7'},
-    {TERMKEY_SYM_KP8, 0x48, '8'},
-    {TERMKEY_SYM_KP9, 0x49, '9'},
-    {TERMKEY_SYM_KPPERIOD, 0x53, '.'},
-    {TERMKEY_SYM_BEGIN, 0x4C, '5'},  // keypad 5 as xterm sends it without application mode
-};
-
-struct SignPadKey {
-  TermKeySym sym;
   uint16_t word;
 };
 
-constexpr SignPadKey kSignPadKeys[] = {
-    {TERMKEY_SYM_KPENTER, pc::kKeyEnter}, {TERMKEY_SYM_KPPLUS, 0x4E2B},
-    {TERMKEY_SYM_KPMINUS, 0x4A2D},        {TERMKEY_SYM_KPMULT, 0x372A},
-    {TERMKEY_SYM_KPDIV, 0x352F},          {TERMKEY_SYM_KPCOMMA, 0x332C},
-    {TERMKEY_SYM_KPEQUALS, 0x0D3D},
+constexpr GreyKey kGreyKeys[] = {
+    {TERMKEY_SYM_HOME, pc::kKeyHome},   {TERMKEY_SYM_FIND, pc::kKeyHome},
+    {TERMKEY_SYM_END, pc::kKeyEnd},     {TERMKEY_SYM_SELECT, pc::kKeyEnd},
+    {TERMKEY_SYM_UP, pc::kKeyUp},       {TERMKEY_SYM_DOWN, pc::kKeyDown},
+    {TERMKEY_SYM_LEFT, pc::kKeyLeft},   {TERMKEY_SYM_RIGHT, pc::kKeyRight},
+    {TERMKEY_SYM_PAGEUP, pc::kKeyPgUp}, {TERMKEY_SYM_PAGEDOWN, pc::kKeyPgDn},
+    {TERMKEY_SYM_INSERT, pc::kKeyIns},  {TERMKEY_SYM_DELETE, pc::kKeyDel},
 };
 
-// The keypad's digits and point: characters with Num Lock (Shift turns it round for the key),
-// cursor keys without it; keypad 5 then gives the read-keystroke service nothing.
+// The keypad's keys by what they type with Num Lock; the keyboard layout has their words.
+struct PadKey {
+  TermKeySym sym;
+  char key;
+};
+
+constexpr PadKey kPadKeys[] = {
+    {TERMKEY_SYM_KP0, '0'},
+    {TERMKEY_SYM_KP1, '1'},
+    {TERMKEY_SYM_KP2, '2'},
+    {TERMKEY_SYM_KP3, '3'},
+    {TERMKEY_SYM_KP4, '4'},
+    {TERMKEY_SYM_KP5, '5'},
+    {TERMKEY_SYM_KP6, '6'},
+    {TERMKEY_SYM_KP7, '7'},
+    {TERMKEY_SYM_KP8, '8'},
+    {TERMKEY_SYM_KP9, '9'},
+    {TERMKEY_SYM_KPPERIOD, '.'},
+    {TERMKEY_SYM_BEGIN, '5'},  // keypad 5 as xterm sends it without application mode
+    {TERMKEY_SYM_KPENTER, '\r'},
+    {TERMKEY_SYM_KPPLUS, '+'},
+    {TERMKEY_SYM_KPMINUS, '-'},
+    {TERMKEY_SYM_KPMULT, '*'},
+    {TERMKEY_SYM_KPDIV, '/'},
+    {TERMKEY_SYM_KPCOMMA, ','},
+    {TERMKEY_SYM_KPEQUALS, '='},
+};
+
+// The keypad's digits and point are characters with Num Lock, and Shift turns it round for the
+// key.
 bool pad_key(const PadKey& key, bool num_lock, int modifiers, pc::KeyEvent* event) {
-  const uint8_t bits = shift_bits_of(modifiers);
   const bool shifted = (modifiers & TERMKEY_KEYMOD_SHIFT) != 0;
-  if (num_lock != shifted)
-    return set(event, pc::make_word(key.scan, static_cast<uint8_t>(key.digit)), bits);
-  if (key.scan == 0x4C) return false;
-  return set(event, pc::make_word(key.scan, 0), bits);
+  const uint16_t w = pc::keypad_key_word(key.key, num_lock != shifted);
+  return w != 0 && set(event, w, shift_bits_of(modifiers));
 }
 
 bool symbol_key(TermKeySym sym, int modifiers, bool num_lock, pc::KeyEvent* event) {
@@ -122,11 +108,11 @@ bool symbol_key(TermKeySym sym, int modifiers, bool num_lock, pc::KeyEvent* even
   switch (sym) {
     case TERMKEY_SYM_BACKSPACE:
     case TERMKEY_SYM_DEL:
-      return set(event, ctrl ? 0x0E7F : pc::kKeyBackspace, bits);
+      return set(event, ctrl ? pc::kKeyCtrlBackspace : pc::kKeyBackspace, bits);
     case TERMKEY_SYM_TAB:
-      return set(event, (modifiers & TERMKEY_KEYMOD_SHIFT) ? 0x0F00 : pc::kKeyTab, bits);
+      return set(event, (modifiers & TERMKEY_KEYMOD_SHIFT) ? pc::kKeyShiftTab : pc::kKeyTab, bits);
     case TERMKEY_SYM_ENTER:
-      return set(event, ctrl ? 0x1C0A : pc::kKeyEnter, bits);
+      return set(event, ctrl ? pc::kKeyCtrlEnter : pc::kKeyEnter, bits);
     case TERMKEY_SYM_ESCAPE:
       return set(event, pc::kKeyEsc, bits);
     case TERMKEY_SYM_SPACE:
@@ -135,13 +121,11 @@ bool symbol_key(TermKeySym sym, int modifiers, bool num_lock, pc::KeyEvent* even
       break;
   }
   for (const GreyKey& key : kGreyKeys) {
-    if (key.sym == sym) return set(event, ctrl && key.ctrl ? key.ctrl : key.normal, bits);
+    if (key.sym == sym)
+      return set(event, ctrl ? pc::ctrl_cursor_key_word(key.word) : key.word, bits);
   }
   for (const PadKey& key : kPadKeys) {
     if (key.sym == sym) return pad_key(key, num_lock, modifiers, event);
-  }
-  for (const SignPadKey& key : kSignPadKeys) {
-    if (key.sym == sym) return set(event, key.word, bits);
   }
   return false;
 }

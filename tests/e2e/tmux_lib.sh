@@ -5,6 +5,9 @@ set -euo pipefail
 command -v tmux >/dev/null || { echo "tmux is not installed: skipped"; exit 77; }
 
 TMX_SOCKET="e2e-$$-${RANDOM}"
+# tallix's menu prompt as it shows, and as an extended regular expression for the screen checks.
+TMX_MENU_PROMPT='Press (c)alculator, (a)scii tables or esc:'
+TMX_MENU_PROMPT_RE='Press \(c\)alculator, \(a\)scii tables or esc:'
 TMX_CONF="${TMPDIR:-/tmp}/$TMX_SOCKET.conf"
 tmx() { tmux -L "$TMX_SOCKET" -f "$TMX_CONF" "$@"; }
 

@@ -66,14 +66,18 @@ void take_settings(const uint8_t* s) {
 
 }  // namespace
 
+// The scratch folder lies under TMPDIR, where the run's caller looks for what it leaves.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char pattern[] = "/tmp/pagino-fuzz-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) std::abort();
-  work_dir = pattern;
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern =
+      std::string(tmp != nullptr && tmp[0] != '\0' ? tmp : "/tmp") + "/pagino-fuzz-XXXXXX";
   // The folder goes when the run ends; a static string would be gone by then, so the path is
   // kept in a buffer of its own.
-  static char made[sizeof pattern];
-  std::memcpy(made, pattern, sizeof pattern);
+  static char made[4096];
+  if (pattern.size() >= sizeof made) std::abort();
+  std::memcpy(made, pattern.c_str(), pattern.size() + 1);
+  if (mkdtemp(made) == nullptr) std::abort();
+  work_dir = made;
   std::atexit([] { std::filesystem::remove_all(made); });
   return 0;
 }

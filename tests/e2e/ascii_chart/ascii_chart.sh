@@ -29,7 +29,7 @@ run_chart() {
   fill_screen
   before=$(screen_rows 20)
   tmx_type_line "./$(basename "$TALLIX")"
-  tmx_wait_for 'Press \(c\)alculator, \(a\)scii tables or esc:' 5 || fail "$what: no menu prompt"
+  tmx_wait_for "$TMX_MENU_PROMPT_RE" 5 || fail "$what: no menu prompt"
   tmx_send a
   tmx_wait_for 'ASCII Tables' 5 || fail "$what: a did not open the chart"
   tmx_send PageDown

@@ -17,7 +17,7 @@ tmx_type_line "clear; echo BEFORE-CALC"
 tmx_wait_for '^BEFORE-CALC$' 5 || fail "the shell did not echo"
 
 tmx_type_line "$tallix"
-tmx_wait_for 'Press \(c\)alculator, \(a\)scii tables or esc:' 5 || fail "no menu prompt"
+tmx_wait_for "$TMX_MENU_PROMPT_RE" 5 || fail "no menu prompt"
 screen_before=$(tmx_screen)
 
 tmx_send c

@@ -11,14 +11,13 @@ tmx_start_in_work keys
 # What tallix writes to the terminal, to count the bells in it.
 tmx pipe-pane -o -t e2e "cat >> $work/output"
 bells() { tr -cd '\a' < "$work/output" | wc -c; }
-prompt_re='Press \(c\)alculator, \(a\)scii tables or esc:'
 
 # A clear screen first, so that the last run's prompt and status are not taken for this one's.
 start_tallix() {
   tmx_type_line clear
   tmx_wait_gone 'STATUS=' 5 || fail "the screen did not clear"
   tmx_type_line "clear; $tallix; echo STATUS=\$?"
-  tmx_wait_for "$prompt_re" 5 || fail "no menu prompt"
+  tmx_wait_for "$TMX_MENU_PROMPT_RE" 5 || fail "no menu prompt"
 }
 
 start_tallix

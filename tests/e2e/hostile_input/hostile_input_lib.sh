@@ -5,7 +5,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=../tmux_lib.sh
 source "$here/../tmux_lib.sh"
 export LC_ALL=C.UTF-8
-prompt_re='Press \(c\)alculator, \(a\)scii tables or esc:'
 
 # A clear screen first, so that the last run's prompt and status are not taken for this one's;
 # then tallix, its status printed after it, and a key from its menu.
@@ -13,7 +12,7 @@ start_tool() {
   tmx_type_line clear
   tmx_wait_gone 'STATUS=' 5 || fail "the screen did not clear"
   tmx_type_line "clear; $tallix; echo STATUS=\$?"
-  tmx_wait_for "$prompt_re" 5 || fail "no menu prompt"
+  tmx_wait_for "$TMX_MENU_PROMPT_RE" 5 || fail "no menu prompt"
   tmx_send "$1"
   tmx_wait_for "$2" 5 || fail "the tool did not open after $1"
 }

@@ -10,7 +10,7 @@ start_calculator() {
   tmx_type_line clear
   tmx_wait_gone 'STATUS=' 5 || fail "the screen did not clear"
   tmx_type_line "clear; $tallix; echo STATUS=\$?"
-  tmx_wait_for "$prompt_re" 5 || fail "no menu prompt"
+  tmx_wait_for "$TMX_MENU_PROMPT_RE" 5 || fail "no menu prompt"
   tmx_send c
   tmx_wait_for 'Dec' 5 || fail "the calculator did not open"
 }

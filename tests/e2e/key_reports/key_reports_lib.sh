@@ -9,4 +9,3 @@ export LC_ALL=C.UTF-8
 
 tmx_start_in_work "$2"
 tmx pipe-pane -o -t e2e "cat >> $work/output"
-prompt_re='Press \(c\)alculator, \(a\)scii tables or esc:'

@@ -11,9 +11,9 @@ tmx_type_line "echo RESIDENT-\"\"READY"
 tmx_wait_for '^RESIDENT-READY$' 5 || fail "the shell under the resident did not answer"
 [[ $(cat "$work/output") == *"$asked"* ]] || fail "the resident did not ask for Esc before Alt keys"
 tmx_send M-t
-tmx_wait_for "$prompt_re" 5 || fail "Alt+t did not bring the menu up"
+tmx_wait_for "$TMX_MENU_PROMPT_RE" 5 || fail "Alt+t did not bring the menu up"
 tmx_send Escape
-tmx_wait_gone "$prompt_re" 5 || fail "Esc did not leave the menu"
+tmx_wait_gone "$TMX_MENU_PROMPT_RE" 5 || fail "Esc did not leave the menu"
 tmx_send C-d
 tmx_wait_for 'STATUS=0' 5 || fail "the resident did not end with its shell"
 output=$(cat "$work/output")

@@ -25,7 +25,7 @@ for screen in "${screens[@]}"; do
     [[ $under == text ]] && command+="cat text.txt; "
     [[ $where == outside ]] && command+="env -u TMUX -u TMUX_PANE "
     tmx_type_line "$command$tallix"
-    tmx_wait_for "$prompt_re" 5 || fail "$what: no menu prompt"
+    tmx_wait_for "$TMX_MENU_PROMPT_RE" 5 || fail "$what: no menu prompt"
     capture "$work/before"
     tmx_send "$key"
     tmx_wait_for "$last" 5 || fail "$what: the tool did not open whole"

@@ -3,7 +3,6 @@
 #   source it with: path/to/tallix path/to/pane_cells [more arguments for the script]
 source "$(dirname "${BASH_SOURCE[0]}")/../pane_size/pane_lib.sh"
 
-prompt_re='Press \(c\)alculator, \(a\)scii tables or esc:'
 # Each tool as its key, the text of its first row and of its last, and its top row, left column,
 # rows and columns on the page.
 calculator="c ▒{30} ░CE.░ 4 48 17 32"

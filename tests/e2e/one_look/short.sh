@@ -22,12 +22,12 @@ for size in "80 24" "80 23" "100 23"; do
       what="${width}x$rows, the cursor on the $cursor row, ${tool%% *}"
       # The last run's prompt goes first, so that the wait below sees this run's.
       tmx_type_line clear
-      tmx_wait_gone "$prompt_re" 5 || fail "$what: the screen was not cleared"
+      tmx_wait_gone "$TMX_MENU_PROMPT_RE" 5 || fail "$what: the screen was not cleared"
       command="clear; "
       [[ $cursor == bottom ]] && command+="cat lines.txt; "
       tmx_type_line "$command$tallix"
-      tmx_wait_for "$prompt_re" 5 || fail "$what: no menu prompt"
-      prompt_row=$(screen_row_of "$prompt_re")
+      tmx_wait_for "$TMX_MENU_PROMPT_RE" 5 || fail "$what: no menu prompt"
+      prompt_row=$(screen_row_of "$TMX_MENU_PROMPT_RE")
       expected_prompt=$([[ $cursor == bottom ]] && echo $((rows - 1)) || echo 0)
       [[ $prompt_row == "$expected_prompt" ]] || fail "$what: the prompt is on row $prompt_row"
       tool_opens_whole "$what" "$tool" "$hidden" "${tool%% *}"

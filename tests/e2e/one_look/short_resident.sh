@@ -30,12 +30,12 @@ for rows in 24 23; do
       tmx_wait_for '^> ?$' 5 || fail "$what: no shell prompt"
       capture "$work/program"
       tmx_send F12
-      tmx_wait_for "$prompt_re" 5 || fail "$what: F12 did not bring the prompt"
+      tmx_wait_for "$TMX_MENU_PROMPT_RE" 5 || fail "$what: F12 did not bring the prompt"
       expected_prompt=$([[ $cursor == bottom ]] && echo $((rows - 1)) || echo 0)
-      [[ $(screen_row_of "$prompt_re") == "$expected_prompt" ]] ||
+      [[ $(screen_row_of "$TMX_MENU_PROMPT_RE") == "$expected_prompt" ]] ||
         fail "$what: the prompt is not on row $expected_prompt"
       tool_opens_whole "$what" "$tool" "$hidden" "${tool%% *}"
-      tmx_wait_gone "$prompt_re" 5 || fail "$what: the prompt stayed"
+      tmx_wait_gone "$TMX_MENU_PROMPT_RE" 5 || fail "$what: the prompt stayed"
       # The program's screen as it was, not a row scrolled by a line end after the prompt.
       poll_until 5 'capture "$work/back"; "$pane_cells" "$work/program" "$work/back" 0 0 0 0 >"$work/report"' ||
         { cat "$work/report" >&2; fail "$what: the program's screen is not as it was"; }
@@ -59,7 +59,7 @@ tmx_screen_has 'xecho' && fail "80x20: the key that took the notice away reached
 tmx_send F12
 tmx_wait_for 'needs 80' 5 || fail "80x20: no notice the second time"
 resize 23
-tmx_wait_for "$prompt_re" 5 || fail "80x23 after the notice: no prompt"
+tmx_wait_for "$TMX_MENU_PROMPT_RE" 5 || fail "80x23 after the notice: no prompt"
 tmx_send c
 tmx_wait_for '░CE ░' 5 || fail "80x23 after the notice: no calculator"
 tmx_send Escape

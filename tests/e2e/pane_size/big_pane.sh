@@ -7,16 +7,15 @@ TMX_WIDTH=120 TMX_HEIGHT=40 tmx_start_in_work pane
 cp "$here/fill_pane.sh" "$work/fill.sh"
 
 cursor_row() { tmx display-message -p -t e2e '#{cursor_y}'; }
-prompt_re='Press \(c\)alculator, \(a\)scii tables or esc:'
 
 for tool in calculator chart; do
   # The last run's prompt must be gone before the new one is waited for.
   tmx_type_line clear
-  tmx_wait_gone "$prompt_re" 5 || fail "$tool: the screen did not clear"
+  tmx_wait_gone "$TMX_MENU_PROMPT_RE" 5 || fail "$tool: the screen did not clear"
   tmx_type_line "clear; bash fill.sh; $tallix"
-  tmx_wait_for "$prompt_re" 5 || fail "$tool: no menu prompt"
+  tmx_wait_for "$TMX_MENU_PROMPT_RE" 5 || fail "$tool: no menu prompt"
   [[ $(cursor_row) == 30 ]] || fail "$tool: the prompt is not on row 30"
-  tmx_screen | sed -n 31p | grep -Eq "^$prompt_re" || fail "$tool: the prompt is not on row 30"
+  tmx_screen | sed -n 31p | grep -Eq "^$TMX_MENU_PROMPT_RE" || fail "$tool: the prompt is not on row 30"
   capture "$work/before"
   tmx_screen > "$work/before.text"
   if [[ $tool == calculator ]]; then

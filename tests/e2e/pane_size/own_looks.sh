@@ -19,15 +19,14 @@ cells_equal() {
   cat "$work/cells" >&2
   return 1
 }
-prompt_re='Press \(c\)alculator, \(a\)scii tables or esc:'
 
 # key, what the face shows, and the face's rows and columns on the page (top left rows columns).
 for tool in "c Dec 4 48 17 32" "a ASCII 4 50 19 30"; do
   read -r key face top left rows columns <<< "$tool"
   tmx_type_line clear
-  tmx_wait_gone "$prompt_re" 5 || fail "$key: the screen did not clear"
+  tmx_wait_gone "$TMX_MENU_PROMPT_RE" 5 || fail "$key: the screen did not clear"
   tmx_type_line "clear; LC_ALL=C.UTF-8 bash fill.sh; $tallix"
-  tmx_wait_for "$prompt_re" 5 || fail "$key: no menu prompt"
+  tmx_wait_for "$TMX_MENU_PROMPT_RE" 5 || fail "$key: no menu prompt"
   capture "$work/before"
   tmx_send "$key"
   tmx_wait_for "$face" 5 || fail "$key: the tool did not open"

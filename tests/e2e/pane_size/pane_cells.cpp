@@ -1,8 +1,11 @@
 // Compares two tmux captures (capture-pane -p -e -N) cell by cell, outside a rectangle: each
 // cell's character and its whole look (every SGR attribute and colour as tmux wrote it); a wide
 // character takes two columns.
-//   usage: pane_cells BEFORE AFTER TOP LEFT ROWS COLUMNS
+//   usage: pane_cells BEFORE AFTER TOP LEFT ROWS COLUMNS [--within TOP LEFT ROWS COLUMNS]
 // Prints the first cells that differ and ends with status 1, or status 0 when all are equal.
+// With --within only the cells inside that second rectangle are compared.
+//   usage: pane_cells --text CAPTURE ROW COLUMN COUNT
+// Prints the characters of COUNT cells of one row from COLUMN on (a blank beyond the row's end).
 //   usage: pane_cells --painted CAPTURE TOP LEFT ROWS COLUMNS
 // Checks one capture instead: every cell inside the rectangle has a colour of its own, foreground
 // and background (the PC's), and none outside it has a background colour (the terminal's own).
@@ -163,31 +166,28 @@ int check_painted(const std::vector<std::vector<Cell>>& capture, const Rectangle
   return wrong == 0 && checked > 0 ? 0 : 1;
 }
 
-}  // namespace
+// The characters of count cells of a row from a column on, and a line feed.
+int print_text(const std::vector<std::vector<Cell>>& capture, int row, int column, int count) {
+  std::string text;
+  for (int c = column; c < column + count; ++c) {
+    const bool shown = row >= 0 && static_cast<size_t>(row) < capture.size() && c >= 0 &&
+                       static_cast<size_t>(c) < capture[row].size();
+    text += shown ? capture[row][c].text : " ";
+  }
+  std::printf("%s\n", text.c_str());
+  return 0;
+}
 
-int main(int argc, char** argv) {
-  if (argc != 7) {
-    std::fprintf(stderr,
-                 "usage: pane_cells BEFORE AFTER TOP LEFT ROWS COLUMNS\n"
-                 "       pane_cells --painted CAPTURE TOP LEFT ROWS COLUMNS\n");
-    return 2;
-  }
-  const int top = std::stoi(argv[3]), left = std::stoi(argv[4]);
-  const int rows = std::stoi(argv[5]), columns = std::stoi(argv[6]);
-  if (std::string(argv[1]) == "--painted") {
-    return check_painted(parse(read_file(argv[2])), Rectangle{top, left, rows, columns});
-  }
-  const auto before = parse(read_file(argv[1]));
-  const auto after = parse(read_file(argv[2]));
+int compare(const std::vector<std::vector<Cell>>& before,
+            const std::vector<std::vector<Cell>>& after, const Rectangle& skipped,
+            const Rectangle& within) {
+  const int top = skipped.top, left = skipped.left, rows = skipped.rows;
   int differences = 0, compared = 0;
   for (size_t row = 0; row < before.size() || row < after.size(); ++row) {
     const size_t width = std::max(row < before.size() ? before[row].size() : 0,
                                   row < after.size() ? after[row].size() : 0);
     for (size_t column = 0; column < width; ++column) {
-      const bool inside = static_cast<int>(row) >= top && static_cast<int>(row) < top + rows &&
-                          static_cast<int>(column) >= left &&
-                          static_cast<int>(column) < left + columns;
-      if (inside) continue;
+      if (skipped.holds(row, column) || !within.holds(row, column)) continue;
       // A cell beyond the row's end shows as a blank in the default look, as one written so.
       const Cell none{" ", look_text(Look{})};
       const Cell& a =
@@ -208,4 +208,37 @@ int main(int argc, char** argv) {
   }
   std::printf("%d cells compared, %d differ\n", compared, differences);
   return differences == 0 && compared > 0 ? 0 : 1;
+}
+
+int usage() {
+  std::fprintf(stderr,
+               "usage: pane_cells BEFORE AFTER TOP LEFT ROWS COLUMNS [--within TOP LEFT ROWS "
+               "COLUMNS]\n"
+               "       pane_cells --painted CAPTURE TOP LEFT ROWS COLUMNS\n"
+               "       pane_cells --text CAPTURE ROW COLUMN COUNT\n");
+  return 2;
+}
+
+Rectangle rectangle_of(char** argv) {
+  return Rectangle{std::stoi(argv[0]), std::stoi(argv[1]), std::stoi(argv[2]), std::stoi(argv[3])};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string mode = argc > 1 ? argv[1] : "";
+  if (mode == "--text") {
+    if (argc != 6) return usage();
+    return print_text(parse(read_file(argv[2])), std::stoi(argv[3]), std::stoi(argv[4]),
+                      std::stoi(argv[5]));
+  }
+  if (argc != 7 && !(argc == 12 && std::string(argv[7]) == "--within")) return usage();
+  const Rectangle rectangle = rectangle_of(argv + 3);
+  if (mode == "--painted") {
+    if (argc != 7) return usage();
+    return check_painted(parse(read_file(argv[2])), rectangle);
+  }
+  const Rectangle everywhere{0, 0, 1 << 20, 1 << 20};
+  return compare(parse(read_file(argv[1])), parse(read_file(argv[2])), rectangle,
+                 argc == 12 ? rectangle_of(argv + 8) : everywhere);
 }

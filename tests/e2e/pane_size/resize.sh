@@ -9,7 +9,7 @@ export LC_ALL=C.UTF-8
 
 tmx_start "${TMPDIR:-/tmp}"
 tmx_type_line "clear; $tallix"
-tmx_wait_for 'Press \(c\)alculator, \(a\)scii tables or esc:' 5 || fail "no menu prompt"
+tmx_wait_for "$TMX_MENU_PROMPT_RE" 5 || fail "no menu prompt"
 tmx_send c
 tmx_wait_for 'Dec' 5 || fail "the calculator did not open"
 

@@ -16,10 +16,9 @@ for ((row = 0; row < 24; row++)); do
   fi
 done
 FILL
-prompt_re='Press \(c\)alculator, \(a\)scii tables or esc:'
 tmx_type_line "clear; bash fill.sh; $tallix"
-tmx_wait_for "$prompt_re" 5 || fail "no menu prompt"
-tmx_screen | sed -n 25p | grep -Eq "^$prompt_re" || fail "the prompt is not on row 24"
+tmx_wait_for "$TMX_MENU_PROMPT_RE" 5 || fail "no menu prompt"
+tmx_screen | sed -n 25p | grep -Eq "^$TMX_MENU_PROMPT_RE" || fail "the prompt is not on row 24"
 capture "$work/before"
 tmx_send c
 calculator_leaves_alone "$work/before" 0 0 "wide characters across the edge"

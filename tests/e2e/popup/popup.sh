@@ -3,10 +3,10 @@
 # it: a tmux client (the "inner" server) runs in a pane of another tmux server, which stands for
 # the user's terminal and shows what the client draws. The inner window is split so that the
 # editor's pane (less with a coloured file) is 88x32 and not at the window's origin.
-#   usage: popup.sh path/to/tallix path/to/tallix.tmux
-tallix=$(realpath "$1")
+#   usage: popup.sh path/to/tallix path/to/tallix.tmux path/to/pane_cells
 plugin=$(realpath "$2")
-source "$(dirname "$0")/../tmux_lib.sh"
+# tallix, pane_cells (which reads the captures' cells), the tmux helpers.
+source "$(dirname "$0")/../pane_size/pane_lib.sh" "$1" "$3"
 # The folder, the inner server and its private folders; this test starts its servers itself.
 source "$(dirname "$0")/plugin_lib.sh"
 
@@ -61,79 +61,11 @@ read -r pane_left pane_top cursor_y < <(pane '#{pane_left} #{pane_top} #{cursor_
 popup_top=$((pane_top + (cursor_y > 24 ? cursor_y - 24 : 0)))
 popup_left=$pane_left
 
-# ---- What the user's terminal shows, cell by cell: "fg=colour bg=colour attributes|glyph".
-# The terminal's default colours count as light grey on black: the PC has no others.
-declare -A cell
-sgr_fg=37 sgr_bg=40 sgr_attrs=
-apply_sgr() {
-  local -a p
-  IFS=';' read -ra p <<<"$1"
-  ((${#p[@]})) || p=(0)
-  local i=0
-  while ((i < ${#p[@]})); do
-    local n=${p[i]:-0}
-    case $n in
-      0) sgr_fg=37 sgr_bg=40 sgr_attrs= ;;
-      1 | 2 | 3 | 4 | 5 | 7 | 8 | 9) sgr_attrs+=$n ;;
-      3[0-7] | 9[0-7]) sgr_fg=$n ;;
-      39) sgr_fg=37 ;;
-      4[0-7] | 10[0-7]) sgr_bg=$n ;;
-      49) sgr_bg=40 ;;
-      38 | 48)
-        local colour
-        if [[ ${p[i + 1]} == 5 ]]; then
-          colour="5:${p[i + 2]}" i=$((i + 2))
-        else
-          colour="2:${p[i + 2]}:${p[i + 3]}:${p[i + 4]}" i=$((i + 4))
-        fi
-        if [[ $n == 38 ]]; then sgr_fg=$colour; else sgr_bg=$colour; fi
-        ;;
-      *) sgr_attrs="${sgr_attrs//${n: -1}/}" ;;  # 22-29 take an attribute away
-    esac
-    i=$((i + 1))
-  done
-}
-# Reads the outer terminal into cell[row,column].
-read_cells() {
-  cell=()
-  sgr_fg=37 sgr_bg=40 sgr_attrs=
-  local row=0 line look
-  while IFS= read -r line; do
-    local i=0 column=0 n=${#line}
-    while ((i < n)); do
-      if [[ ${line:i:2} == $'\e[' ]]; then
-        local params=${line:i+2}
-        params=${params%%m*}
-        apply_sgr "$params"
-        i=$((i + 3 + ${#params}))
-        continue
-      fi
-      if [[ $sgr_attrs == *7* ]]; then look="fg=${sgr_bg#[34]} bg=${sgr_fg#[34]}"; else look="fg=${sgr_fg#[34]} bg=${sgr_bg#[34]}"; fi
-      cell[$row,$column]="$look ${sgr_attrs//7/}|${line:i:1}"
-      column=$((column + 1)) i=$((i + 1))
-    done
-    row=$((row + 1))
-  done < <(tmx capture-pane -p -e -N -t e2e)
-}
-# A cell that was never written: a blank in the default colours.
-blank='fg=7 bg=0 | '
-# Copies cell[] into the named array.
-keep_cells() {
-  local -n into=$1
-  into=()
-  local key
-  for key in "${!cell[@]}"; do into[$key]=${cell[$key]}; done
-}
-
-# The page's text in the outer terminal: row r of the page, columns from..from+count-1.
+# ---- What the user's terminal shows, cell by cell, read by pane_cells from its captures.
+# The page's text in a capture: row r of the page, columns from..from+count-1.
+#   usage: page_text CAPTURE ROW FROM COUNT
 page_text() {
-  local row=$1 from=$2 count=$3 text='' c
-  for ((c = from; c < from + count; c++)); do
-    local key="$((popup_top + row)),$((popup_left + c))"
-    local one=${cell[$key]-$blank}
-    text+=${one#*|}
-  done
-  echo "$text"
+  "$pane_cells" --text "$1" $((popup_top + $2)) $((popup_left + $3)) "$4"
 }
 
 wait_for_page() {
@@ -143,9 +75,7 @@ wait_for_page() {
 count_buffers() { inner list-buffers -F x 2>/dev/null | wc -l; }
 editor_pane_text() { inner capture-pane -p -e -N -t "$editor"; }
 
-read_cells
-declare -A before
-keep_cells before
+capture "$work/before"
 editor_before=$(editor_pane_text)
 
 # ---- The chart key: the chart at once, no prompt; Enter closes it; no buffer.
@@ -171,17 +101,13 @@ client=$(inner list-clients -F '#{client_name}')
 inner display-popup -c "$client" -t "$editor" -B -E -w 80 -h 25 -x '#{popup_pane_left}' \
   -y "#{e|+|:#{popup_pane_top},$((popup_top - pane_top))}" -e TMUX_PANE= "'$tallix'" &
 wait_for_page 'Press \(c\)alculator' "no prompt in the popup"
-read_cells
-prompt='Press (c)alculator, (a)scii tables or esc:'
-[[ $(page_text $((cursor_y - (popup_top - pane_top))) "$cursor_x" ${#prompt}) == "$prompt" ]] ||
+capture "$work/prompt"
+prompt_row=$((cursor_y - (popup_top - pane_top)))
+[[ $(page_text "$work/prompt" "$prompt_row" "$cursor_x" ${#TMX_MENU_PROMPT}) == "$TMX_MENU_PROMPT" ]] ||
   fail "the prompt is not at the editor's cursor ($cursor_x,$cursor_y)"
 for ((r = 0; r < 24; r++)); do
-  [[ $(page_text "$r" 0 80) == "$(
-    for ((c = 0; c < 80; c++)); do
-      one=${before[$((popup_top + r)),$((popup_left + c))]-$blank}
-      printf '%s' "${one#*|}"
-    done
-  )" ]] || fail "page row $r does not show the editor's text under the prompt"
+  [[ $(page_text "$work/prompt" "$r" 0 80) == "$(page_text "$work/before" "$r" 0 80)" ]] ||
+    fail "page row $r does not show the editor's text under the prompt"
 done
 tmx_send Escape
 wait
@@ -197,20 +123,15 @@ in_private_folder c || fail "tallix started as: $(tail -n1 "$started")"
 private_folder=$(tail -n1 "$started")
 private_folder=${private_folder% c}
 tmx_screen_has 'Press \(c\)alculator' && fail "the prompt shows although the calculator key waited"
-read_cells
+capture "$work/face"
 # The display field: page row 5, columns 51-76, the value right-aligned.
-[[ $(page_text 5 51 26) == "$(printf '%26s' 0.0000)" ]] ||
-  fail "the display field is not at page row 5, columns 51-76: '$(page_text 5 51 26)'"
+[[ $(page_text "$work/face" 5 51 26) == "$(printf '%26s' 0.0000)" ]] ||
+  fail "the display field is not at page row 5, columns 51-76: '$(page_text "$work/face" 5 51 26)'"
 # Every cell of the popup around the face (columns 48-79, rows 4-20) is the editor's cell as the
-# terminal showed it before: same glyph, same colours.
-for ((r = 0; r < 25; r++)); do
-  for ((c = 0; c < 80; c++)); do
-    ((r >= 4 && r <= 20 && c >= 48)) && continue
-    key="$((popup_top + r)),$((popup_left + c))"
-    [[ ${cell[$key]-$blank} == "${before[$key]-$blank}" ]] ||
-      fail "page cell ($c,$r) shows '${cell[$key]-$blank}', the editor showed '${before[$key]-$blank}'"
-  done
-done
+# terminal showed it before: same glyph, same look.
+"$pane_cells" "$work/before" "$work/face" $((popup_top + 4)) $((popup_left + 48)) 17 32 \
+  --within "$popup_top" "$popup_left" 25 80 >"$work/cells" ||
+  fail "page cells around the face differ from the editor's: $(cat "$work/cells")"
 
 tmx_send 1 2 '*' 1 2 Enter
 tmx_wait_for '144\.0000' 5 || fail "12*12 Enter did not show 144.0000"

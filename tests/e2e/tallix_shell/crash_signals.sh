@@ -14,7 +14,7 @@ for signal in SEGV BUS ABRT FPE ILL; do
   kill -"$signal" "$(tmx_foreground_pid)"
   tmx_wait_for "STATUS=$((128 + $(kill -l "$signal")))" 5 || fail "SIG$signal did not end tallix"
   expect_screen_back
-  tmx_screen_has "$PROMPT_RE" || fail "after SIG$signal the user's screen is not back"
+  tmx_screen_has "$TMX_MENU_PROMPT_RE" || fail "after SIG$signal the user's screen is not back"
   tmx_expect_sane_tty
 done
 echo PASS

@@ -9,7 +9,7 @@ expect_refusal() {
   tmx_type_line "$command; echo STATUS=\$?"
   tmx_wait_for 'STATUS=1' 5 || fail "$what: no status 1"
   [[ $(tmx_screen | grep -c '^tallix: ') == 1 ]] || fail "$what: not one tallix: line"
-  tmx_screen_has "$PROMPT_RE" && fail "$what: a prompt was printed"
+  tmx_screen_has "$TMX_MENU_PROMPT_RE" && fail "$what: a prompt was printed"
   expect_screen_back
 }
 

@@ -1,11 +1,9 @@
-# What the tallix shell tests share: the tmux helpers, the program under test and its prompt.
+# What the tallix shell tests share: the tmux helpers (the menu prompt with them), the program.
 command -v tmux >/dev/null 2>&1 || { echo "SKIP: tmux is not installed"; exit 77; }
 TALLIX=${1:?the tallix executable}
 # shellcheck source=../tmux_lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../tmux_lib.sh"
 
-PROMPT_TEXT='Press (c)alculator, (a)scii tables or esc:'
-PROMPT_RE='Press \(c\)alculator, \(a\)scii tables or esc:'
 CALCULATOR_RE='Dec'
 
 # Starts the pane with the program's path in $T, and a clear screen.
@@ -18,7 +16,7 @@ shell_start() {
 # Runs tallix in the pane, its status printed after it; waits for the prompt.
 run_to_prompt() {
   tmx_type_line '$T; echo STATUS=$?'
-  tmx_wait_for "$PROMPT_RE" 5 || fail "no prompt"
+  tmx_wait_for "$TMX_MENU_PROMPT_RE" 5 || fail "no prompt"
 }
 
 # From the prompt into the calculator; the calculator draws on the alternate screen.

@@ -6,7 +6,7 @@ shell_start
 run_to_prompt
 kill -TERM "$(tmx_foreground_pid)"
 tmx_wait_for 'STATUS=143' 5 || fail "SIGTERM at the prompt did not end tallix"
-tmx_screen_has "$PROMPT_RE" || fail "the prompt is gone"
+tmx_screen_has "$TMX_MENU_PROMPT_RE" || fail "the prompt is gone"
 expect_screen_back
 
 for signal in TERM INT HUP; do
@@ -22,7 +22,7 @@ for signal in TERM INT HUP; do
     tmx_wait_for "STATUS=$((128 + $(kill -l "$signal")))" 5 || fail "SIG$signal did not end tallix"
   fi
   expect_screen_back
-  tmx_screen_has "$PROMPT_RE" || fail "after SIG$signal the user's screen is not back"
+  tmx_screen_has "$TMX_MENU_PROMPT_RE" || fail "after SIG$signal the user's screen is not back"
 done
 tmx_expect_sane_tty
 echo PASS

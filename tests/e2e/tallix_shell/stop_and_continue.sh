@@ -6,7 +6,7 @@ source "$(dirname "$0")/shell_lib.sh"
 shell_start
 
 tmx_type_line '$T'
-tmx_wait_for "$PROMPT_RE" 5 || fail "no prompt"
+tmx_wait_for "$TMX_MENU_PROMPT_RE" 5 || fail "no prompt"
 open_calculator
 kill -TSTP "$(tmx_foreground_pid)"
 tmx_wait_for 'Stopped' 5 || fail "SIGTSTP did not stop tallix"
@@ -29,7 +29,7 @@ tmx_type_line clear
 tmx_expect_sane_tty
 
 tmx_type_line 'clear; $T'
-tmx_wait_for "$PROMPT_RE" 5 || fail "no prompt"
+tmx_wait_for "$TMX_MENU_PROMPT_RE" 5 || fail "no prompt"
 open_calculator
 kill -STOP "$(tmx_foreground_pid)"
 tmx_wait_for 'Stopped' 5 || fail "SIGSTOP did not stop tallix"

@@ -7,13 +7,13 @@ shell_start
 tmx_type_line 'sleep 0.5; $T; echo STATUS=$?'
 tmx_send c
 poll_until 5 'tmx_screen_has "$CALCULATOR_RE" || tmx_screen_has "STATUS=[0-9]"' || true
-tmx_screen_has "$PROMPT_RE" && fail "a prompt was printed though a key was waiting"
+tmx_screen_has "$TMX_MENU_PROMPT_RE" && fail "a prompt was printed though a key was waiting"
 if tmx_screen_has "$CALCULATOR_RE"; then
   [[ $(tmx_pane_format '#{alternate_on}') == 1 ]] || fail "the calculator is not on the alternate screen"
   tmx_send Escape
 fi
 tmx_wait_for 'STATUS=0' 5 || fail "tallix did not end"
-tmx_screen_has "$PROMPT_RE" && fail "a prompt shows after the end"
+tmx_screen_has "$TMX_MENU_PROMPT_RE" && fail "a prompt shows after the end"
 expect_screen_back
 tmx_expect_sane_tty
 

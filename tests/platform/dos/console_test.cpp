@@ -1,12 +1,14 @@
 // One console key: from a pipe, at the end of input, and from a terminal in raw mode.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "platform/dos/dos_console.h"
@@ -172,20 +174,51 @@ TEST_F(Terminal, AnEndingSignalDuringTheReadPutsTheSettingsBack) {
   EXPECT_TRUE(cooked());
 }
 
-void note_signal(int) {}
+// The child's handler tells the parent through a pipe that it has run.
+int signal_note_fd = -1;
+void note_signal(int) {
+  const char seen = 's';
+  const ssize_t written = write(signal_note_fd, &seen, 1);
+  (void)written;
+}
 
+// Waits (boundedly) until the process sleeps: once raw, the child's one sleep is in its read.
+bool wait_for_sleep(pid_t pid) {
+  const std::string stat_path = "/proc/" + std::to_string(pid) + "/stat";
+  for (int i = 0; i < 2000; ++i) {
+    std::ifstream stat(stat_path);
+    std::string pid_field, name, state;
+    if (stat >> pid_field >> name >> state && state == "S") return true;
+    usleep(1000);
+  }
+  return false;
+}
+
+bool wait_readable(int fd, int timeout_ms) {
+  struct pollfd p = {fd, POLLIN, 0};
+  return poll(&p, 1, timeout_ms) == 1;
+}
+
+// The key is typed only once the handler has run in the middle of the read.
 TEST_F(Terminal, AHandledSignalDuringTheReadDoesNotLoseTheKey) {
+  int notes[2];
+  ASSERT_EQ(pipe(notes), 0);
   pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
+    close(notes[0]);
+    signal_note_fd = notes[1];
     struct sigaction handled = {};
     handled.sa_handler = note_signal;  // no SA_RESTART: the read is interrupted
     sigaction(SIGUSR1, &handled, nullptr);
     child_reads_a_key(slave_);
   }
+  close(notes[1]);
   ASSERT_TRUE(wait_for_raw());
+  ASSERT_TRUE(wait_for_sleep(child));
   kill(child, SIGUSR1);
-  usleep(10000);
+  EXPECT_TRUE(wait_readable(notes[0], 10000)) << "the handler ran";
+  close(notes[0]);
   ASSERT_EQ(write(master_, "q", 1), 1);
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);

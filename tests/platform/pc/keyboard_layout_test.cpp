@@ -107,6 +107,32 @@ TEST(FunctionKeys, EachShiftStateHasItsRow) {
   }
 }
 
+TEST(CursorKeys, CtrlMovesSomeToWordsOfTheirOwn) {
+  const struct {
+    uint16_t word, ctrl;
+  } keys[] = {
+      {kKeyHome, 0x7700}, {kKeyEnd, 0x7500},  {kKeyLeft, 0x7300}, {kKeyRight, 0x7400},
+      {kKeyPgUp, 0x8400}, {kKeyPgDn, 0x7600}, {kKeyUp, kKeyUp},   {kKeyDel, kKeyDel},
+  };
+  for (const auto& key : keys) EXPECT_EQ(ctrl_cursor_key_word(key.word), key.ctrl) << key.word;
+}
+
+TEST(Keypad, DigitsAreCursorKeysWithoutNumLockAndSignsAlwaysType) {
+  const struct {
+    char key;
+    uint16_t num_lock, cursor;
+  } keys[] = {
+      {'7', 0x4737, kKeyHome}, {'0', 0x5230, kKeyIns},       {'.', 0x532E, kKeyDel},
+      {'5', 0x4C35, 0},        {'+', 0x4E2B, 0x4E2B},        {'/', 0x352F, 0x352F},
+      {'=', 0x0D3D, 0x0D3D},   {'\r', kKeyEnter, kKeyEnter}, {'a', 0, 0},
+  };
+  for (const auto& key : keys) {
+    SCOPED_TRACE(key.key);
+    EXPECT_EQ(keypad_key_word(key.key, true), key.num_lock);
+    EXPECT_EQ(keypad_key_word(key.key, false), key.cursor);
+  }
+}
+
 TEST(Headless, TypeScriptsEachCharacterWithItsShift) {
   Headless h;
   h.type("cY+\n");
