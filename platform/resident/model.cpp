@@ -86,6 +86,13 @@ Look look_of(const VTermScreenCell& cell) {
               cell.bg};
 }
 
+// Every write to libvterm: in pieces it takes without overrunning the stack.
+void write_in_pieces(VTerm* vt, const char* bytes, size_t length) {
+  for (size_t at = 0; at < length; at += Model::kLibvtermPiece) {
+    vterm_input_write(vt, bytes + at, std::min(Model::kLibvtermPiece, length - at));
+  }
+}
+
 constexpr int kMouseAndFocusModes[] = {9, 1000, 1001, 1002, 1003, 1004, 1005, 1006, 1015};
 
 void set_private_mode(ProgramModes& modes, int mode, bool on) {
@@ -193,8 +200,9 @@ void Model::feed(const char* bytes, size_t length) {
     pending_starts_clear_ =
         between_sequences_ && modes_.scroll_top == 0 && modes_.scroll_bottom == 0;
   }
-  vterm_input_write(modes_parser_, bytes, length);
-  pending_.append(bytes, length);
+  const size_t before = pending_.size();
+  guard_.feed(bytes, length, &pending_);
+  write_in_pieces(modes_parser_, pending_.data() + before, pending_.size() - before);
   if (pending_.size() >= kBurstBytes) settle();
 }
 
@@ -207,9 +215,9 @@ void Model::settle() const {
   if (pending_starts_clear_) skip = plain_scrolled_away(pending_, 2 * rows_ + 2, &looks);
   if (skip > 0) {
     looks += '\r';
-    vterm_input_write(vt_, looks.data(), looks.size());
+    write_in_pieces(vt_, looks.data(), looks.size());
   }
-  vterm_input_write(vt_, pending_.data() + skip, pending_.size() - skip);
+  write_in_pieces(vt_, pending_.data() + skip, pending_.size() - skip);
   between_sequences_ = ends_between_sequences(pending_, between_sequences_);
   pending_.clear();
 }

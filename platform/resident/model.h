@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/resident/vterm_guard.h"
 #include "platform/term/screen_seed.h"
 
 struct VTerm;
@@ -52,6 +53,9 @@ class Model {
 
   // What waits before the model is looked at.
   static constexpr size_t kBurstBytes = 1 << 18;
+  // The most that libvterm gets in one write: its screen takes stack for the rest of a write at
+  // every run of text (four bytes a byte), so a write of megabytes would overrun the stack.
+  static constexpr size_t kLibvtermPiece = 1 << 12;
 
   // The screen as tmux's `capture-pane -p -e -N` gives a pane: one line of UTF-8 per row, the
   // looks as SGR sequences whose state carries from row to row.
@@ -73,6 +77,7 @@ class Model {
   VTermScreen* screen_ = nullptr;
   VTermState* state_ = nullptr;
   VTerm* modes_parser_ = nullptr;
+  VtermGuard guard_;  // in front of both
   int rows_ = 0, columns_ = 0;
   bool alternate_ = false;
   ProgramModes modes_;
