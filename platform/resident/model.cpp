@@ -225,9 +225,24 @@ void Model::settle() const {
 void Model::resize(int rows, int columns) {
   settle();
   if (rows <= 0 || columns <= 0 || (rows == rows_ && columns == columns_)) return;
+  const VTermPos cursor{cursor_row(), cursor_column()};
+  // Margins below the new last row go, as a terminal drops them on a resize: libvterm keeps
+  // them, and moves a negative count of rows (out of bounds) on a line feed under them.
+  const bool drop_margins = modes_.scroll_top > rows || modes_.scroll_bottom > rows;
+  if (drop_margins) {
+    static const char kWholeScreen[] = "\x1b[r";
+    write_in_pieces(vt_, kWholeScreen, sizeof kWholeScreen - 1);
+    modes_.scroll_top = modes_.scroll_bottom = 0;
+  }
   rows_ = rows;
   columns_ = columns;
   vterm_set_size(vt_, rows, columns);
+  if (drop_margins) {
+    // Setting the margins sent the cursor home; it goes back where it was (or as near as fits).
+    const std::string place =
+        "\x1b[" + std::to_string(cursor.row + 1) + ";" + std::to_string(cursor.col + 1) + "H";
+    write_in_pieces(vt_, place.data(), place.size());
+  }
 }
 
 int Model::cursor_row() const {

@@ -122,8 +122,10 @@ void append_in_sequences(const std::string& introducer, const Body& body, char f
     const size_t length = looks ? look_item_length(body.fields, i) : 1;
     std::string item;
     int item_count = 0;
-    for (size_t j = i; j < i + length; ++j) {
-      const std::string field = first_arguments(body.fields[j], VtermGuard::kMaxArguments);
+    // An item too long for one sequence (a field of colons) keeps what fits.
+    for (size_t j = i; j < i + length && item_count < VtermGuard::kMaxArguments; ++j) {
+      const std::string field =
+          first_arguments(body.fields[j], VtermGuard::kMaxArguments - item_count);
       item += (j > i ? ";" : "") + field;
       item_count += arguments_of(field);
     }
@@ -184,6 +186,8 @@ void VtermGuard::feed(const char* bytes, size_t length, std::string* out) {
       take_escape(byte, out);
     } else if (state_ == State::csi) {
       take_csi(byte, out);
+    } else if (state_ == State::dcs) {
+      take_dcs(byte, out);
     } else {
       take_discarded(byte, out);
     }
@@ -210,6 +214,9 @@ void VtermGuard::take_escape(unsigned char byte, std::string* out) {
     held_ += static_cast<char>(byte);
     introducer_ = held_.size();
     state_ = State::csi;
+  } else if (byte == 'P' && held_.size() == 1) {
+    held_.clear();
+    state_ = State::dcs;
   } else if (intermediate(byte) && held_.size() < kMaxHeld) {
     held_ += static_cast<char>(byte);
   } else if (inner_control(byte)) {
@@ -263,6 +270,22 @@ void VtermGuard::take_discarded(unsigned char byte, std::string* out) {
     *out += static_cast<char>(byte);
     state_ = State::text;
   } else if (inner_control(byte)) {
+    *out += static_cast<char>(byte);
+  }
+}
+
+// libvterm ends a string at a Bel or an Esc (the Esc \ of its end, or any other sequence), and
+// leaves it at a Can or a Sub; it acts on other controls inside it.
+void VtermGuard::take_dcs(unsigned char byte, std::string* out) {
+  if (byte == kEsc) {
+    held_.assign(1, static_cast<char>(kEsc));
+    state_ = State::escape;
+  } else if (byte == kCan || byte == kSub) {
+    *out += static_cast<char>(byte);
+    state_ = State::text;
+  } else if (byte == 0x07) {
+    state_ = State::text;
+  } else if (byte < 0x20) {
     *out += static_cast<char>(byte);
   }
 }

@@ -5,9 +5,10 @@
 // table: CSI 1;1;...;1 m with 17 of them, 17 empty fields or a 17-argument H crash it, and so
 // does any CSI that begins after an Esc, inside a string (OSC, DCS) or after an Esc's
 // intermediate, and with controls or Del among its arguments. Its numbers are a long that
-// overflows past 18 digits, and a value from 2^31 on reads as its flag bits. Its other tables
-// are bounded (leaders, intermediates, a DCS's command), and it takes strings in fragments, so
-// a title megabytes long costs it nothing.
+// overflows past 18 digits, and a value from 2^31 on reads as its flag bits. A status request
+// (DCS $ q) that it does not know, of two letters or more, makes it format its answer from
+// memory it never set, and crash. Its other tables are bounded (leaders, intermediates, a DCS's
+// command), and it takes strings in fragments, so a title megabytes long costs it nothing.
 //
 // Such a sequence is done as a terminal with a fixed table of arguments does it, in pieces
 // libvterm takes: the looks (SGR) and the modes (SM, RM, DECSET, DECRST) are lists whose items
@@ -15,7 +16,9 @@
 // a colour's 38;2;r;g;b never cut in two; any other sequence keeps its first 16 arguments and
 // loses the rest, as xterm's does past its own table. A number larger than kMaxNumber counts as
 // kMaxNumber: no screen is that large. A sequence longer than kMaxHeld is no sequence a program
-// means: it is dropped whole.
+// means: it is dropped whole. A DCS string is dropped whole too, the controls inside it kept:
+// all that libvterm does with one is answer a request, and the model's answers go nowhere (the
+// user's terminal answers the program).
 #pragma once
 
 #include <cstddef>
@@ -39,11 +42,13 @@ class VtermGuard {
     escape,      // after an Esc and its intermediates, held_ holds them
     csi,         // inside a control sequence, held_ holds it from its Esc
     discarding,  // inside a sequence too long to hold: dropped up to its final byte
+    dcs,         // inside a DCS string: dropped up to its end
   };
   size_t take_text(const char* bytes, size_t length, std::string* out);
   void take_escape(unsigned char byte, std::string* out);
   void take_csi(unsigned char byte, std::string* out);
   void take_discarded(unsigned char byte, std::string* out);
+  void take_dcs(unsigned char byte, std::string* out);
 
   State state_ = State::text;
   std::string held_;

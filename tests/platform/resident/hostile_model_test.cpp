@@ -52,6 +52,9 @@ TEST(ResidentHostileModel, SequencesWithMoreParametersThanLibvtermKeepsActAsOnAT
        0, 1},
       {"a number too large for a long", "\x1b[" + repeated("9", 40) + "Cx",
        std::string(79, ' ') + "x", 0, 79},
+      {"a status request that libvterm does not know", "\x1bP$qmm\x1b\\x\x1bP$qxyz\ay", "xy", 0, 2},
+      {"17 SGR parameters after a DCS string they end", "\x1bPab\x1b[" + repeated("1;", 16) + "1mx",
+       "\x1b[0;1mx\x1b[0m", 0, 1},
       {"a number past libvterm's flag bits", "\x1b[2147483648Cx", std::string(79, ' ') + "x", 0,
        79},
   };
@@ -100,6 +103,27 @@ TEST(ResidentHostileModel, MegabytesWithoutALineFeedAreTakenInBoundedPieces) {
     resident::Model model(25, 80);
     model.feed(c.bytes.data(), c.bytes.size());
     EXPECT_EQ(without_trailing_blanks(first_row(model)), c.row) << c.what;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A terminal made one row high while the program has margins lower down: libvterm keeps the
+// margins and scrolls a negative count of rows at the next line feed.
+TEST(ResidentHostileModel, MarginsThatNoLongerFitGoOnAResize) {
+  const struct { int rows, columns; } sizes[] = {{1, 1}, {1, 80}, {2, 80}, {3, 40}};
+  for (const auto& size : sizes) {
+    resident::Model model(25, 80);
+    const std::string margins = "\x1b[3;20r\x1b[10;1Ha";
+    model.feed(margins.data(), margins.size());
+    model.resize(size.rows, size.columns);
+    model.resize(25, 80);
+    const std::string lines = std::string(30, '\n') + "b";
+    model.feed(lines.data(), lines.size());
+    EXPECT_EQ(model.cursor_row(), 24) << size.rows << "x" << size.columns;
+    EXPECT_EQ(model.modes().scroll_top, 0);
   }
 }
 
