@@ -19,13 +19,11 @@
 #include "platform/resident/pop_up.h"
 #include "platform/resident/relay.h"
 #include "platform/term/screen_seed.h"
+#include "platform/term/signals.h"
 
 namespace resident {
 
 namespace {
-
-// Signals to tallix that are the program's: passed on to it.
-constexpr int kPassedSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 
 int g_wake_fd = -1;
 volatile sig_atomic_t g_child_changed = 0, g_resized = 0, g_continued = 0;
@@ -61,6 +59,13 @@ void install_handlers() {
   sigaction(SIGCONT, &action, nullptr);
   for (const int s : kPassedSignals) sigaction(s, &action, nullptr);
 }
+
+// What a crash of tallix leaves the terminal with, besides its modes as found: the program, hung
+// up, cannot switch off what it asked the terminal for, so the keys, the paste and the reports
+// are back as a shell expects them, the pen plain and the cursor shown, on a line of its own.
+constexpr char kCrashLeave[] =
+    "\x1b[0m\x1b[?25h\x1b[?1l\x1b>\x1b[?2004l\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1004l"
+    "\x1b[?1006l\x1b[?1015l\x1b[>4m\r\n";
 
 // Raw bytes both ways: the program's own terminal does the line discipline, the user's passes
 // everything as it comes.
@@ -164,6 +169,9 @@ int run(const Options& options, const Menu& menu) {
   const int out_fd = own_fd >= 0 ? own_fd : STDOUT_FILENO;
   const termios raw = raw_modes(found);
   tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+  // A crash (in libvterm, say) still gives the terminal back; the ending signals are the program's.
+  tty::install_crash_handlers(tty::TerminalModes{STDIN_FILENO, out_fd, found});
+  tty::set_terminal_sequences(kCrashLeave, "");
 
   Model model(size.ws_row, size.ws_col);
   std::string typed_ahead;
@@ -171,7 +179,8 @@ int run(const Options& options, const Menu& menu) {
   KeyMatcher matcher(key);
   matcher.push(typed_ahead.data(), typed_ahead.size());
   Relay relay(Relay::Fds{in_fd, out_fd, child.master, wake_fds[0]}, &matcher, &model);
-  PopUpContext context{&relay, &model, &key, out_fd, child.master, found, raw, options.paste};
+  PopUpContext context{&relay,    &model, &key, out_fd,       child.master,
+                       child.pid, found,  raw,  options.paste};
   int wait_status = 0;
   bool ended = false;
   while (!ended) {
@@ -207,6 +216,7 @@ int run(const Options& options, const Menu& menu) {
   relay.drain_program();
   relay.flush();
   tcsetattr(STDIN_FILENO, TCSADRAIN, &found);
+  tty::remove_crash_handlers();
   close(child.master);
   if (own_fd >= 0) close(own_fd);
   return exit_status_of(wait_status);
