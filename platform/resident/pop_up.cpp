@@ -23,14 +23,16 @@ namespace {
 const char kPasteFile[] = "paste.cal";
 
 // A folder of the user's own for the menu's files, so that paste.cal is the one the calculator
-// wrote in this pop-up; "" when none can be made.
+// wrote in this pop-up; "" when none can be made. A place that is set but cannot take one (a
+// runtime folder left from a session that is gone) counts as unset: the next one is tried.
 std::string private_folder() {
-  const char* base = std::getenv("XDG_RUNTIME_DIR");
-  if (base == nullptr || *base == '\0') base = std::getenv("TMPDIR");
-  if (base == nullptr || *base == '\0') base = "/tmp";
-  std::string path = std::string(base) + "/tallix-XXXXXX";
-  if (mkdtemp(path.data()) == nullptr) return {};
-  return path;
+  const char* const bases[] = {std::getenv("XDG_RUNTIME_DIR"), std::getenv("TMPDIR"), "/tmp"};
+  for (const char* base : bases) {
+    if (base == nullptr || *base == '\0') continue;
+    std::string path = std::string(base) + "/tallix-XXXXXX";
+    if (mkdtemp(path.data()) != nullptr) return path;
+  }
+  return {};
 }
 
 bool read_file(const char* path, std::string* text) {
@@ -123,8 +125,8 @@ void pop_up(const PopUpContext& context, const Menu& menu) {
   relay.flush();
 
   tcsetattr(STDIN_FILENO, TCSADRAIN, &context.found);
-  HeldOutput held(context.master);
-  const MenuResult result = run_menu(PopUp{model, *context.key}, menu);
+  HeldOutput held(context.master, context.program);
+  const MenuResult result = run_menu(PopUp{model, *context.key, held.program_ended_fd()}, menu);
   const std::string output = held.stop();
   tcsetattr(STDIN_FILENO, TCSADRAIN, &context.raw);
 
@@ -145,8 +147,11 @@ void pop_up(const PopUpContext& context, const Menu& menu) {
   }
   relay.to_terminal(back + model.restore(!(own_alternate && resized)));
   relay.program_output(output.data(), output.size());
-  if (result.key_again && !context.key->empty()) relay.to_program(context.key->front());
-  if (context.paste && result.pasted) {
+  const bool program_gone = held.program_closed();
+  if (result.key_again && !context.key->empty() && !program_gone) {
+    relay.to_program(context.key->front());
+  }
+  if (context.paste && result.pasted && !program_gone) {
     relay.to_program(paste_bytes(result.paste_file, model.modes().bracketed_paste));
   }
   relay.flush();
