@@ -93,6 +93,12 @@ void write_in_pieces(VTerm* vt, const char* bytes, size_t length) {
   }
 }
 
+// libvterm puts a wide character's right half past the edge of a screen one column wide: the
+// model is never narrower than two columns (a terminal that narrow shows no menu anyway).
+int model_columns(int columns) {
+  return std::max(columns, 2);
+}
+
 constexpr int kMouseAndFocusModes[] = {9, 1000, 1001, 1002, 1003, 1004, 1005, 1006, 1015};
 
 void set_private_mode(ProgramModes& modes, int mode, bool on) {
@@ -175,15 +181,15 @@ const VTermParserCallbacks kModeCallbacks = {ModelCallbacks::text,
 
 }  // namespace
 
-Model::Model(int rows, int columns) : rows_(rows), columns_(columns) {
-  vt_ = vterm_new(rows, columns);
+Model::Model(int rows, int columns) : rows_(rows), columns_(model_columns(columns)) {
+  vt_ = vterm_new(rows_, columns_);
   vterm_set_utf8(vt_, 1);
   screen_ = vterm_obtain_screen(vt_);
   state_ = vterm_obtain_state(vt_);
   vterm_screen_set_callbacks(screen_, &kScreenCallbacks, this);
   vterm_screen_enable_altscreen(screen_, 1);
   vterm_screen_reset(screen_, 1);
-  modes_parser_ = vterm_new(rows, columns);
+  modes_parser_ = vterm_new(rows_, columns_);
   vterm_set_utf8(modes_parser_, 1);
   vterm_parser_set_callbacks(modes_parser_, &kModeCallbacks, this);
 }
@@ -224,7 +230,9 @@ void Model::settle() const {
 
 void Model::resize(int rows, int columns) {
   settle();
-  if (rows <= 0 || columns <= 0 || (rows == rows_ && columns == columns_)) return;
+  if (rows <= 0 || columns <= 0) return;
+  columns = model_columns(columns);
+  if (rows == rows_ && columns == columns_) return;
   const VTermPos cursor{cursor_row(), cursor_column()};
   // Margins below the new last row go, as a terminal drops them on a resize: libvterm keeps
   // them, and moves a negative count of rows (out of bounds) on a line feed under them.

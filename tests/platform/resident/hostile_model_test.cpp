@@ -128,3 +128,18 @@ TEST(ResidentHostileModel, MarginsThatNoLongerFitGoOnAResize) {
 }
 
 }  // namespace
+
+namespace {
+
+// libvterm puts a wide character's right half past the edge of a screen one column wide.
+TEST(ResidentHostileModel, AWideCharacterOnAScreenOneColumnWide) {
+  const std::string wide = "a\xe4\xb8\xad\xe4\xb8\xad\r\n\xe4\xb8\xad";
+  for (const bool resized : {false, true}) {
+    resident::Model model(resized ? 25 : 3, resized ? 80 : 1);
+    if (resized) model.resize(3, 1);
+    model.feed(wide.data(), wide.size());
+    EXPECT_FALSE(model.capture().empty()) << resized;
+  }
+}
+
+}  // namespace
