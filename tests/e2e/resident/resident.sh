@@ -1,13 +1,7 @@
 # tallix --resident in a tmux pane that stands for the user's terminal: inside, TMUX is unset, so
 # tallix knows the screen only from the bytes that pass through it.
 #   usage: resident.sh path/to/tallix case
-tallix=$(realpath "$1")
-case_name=$2
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../tmux_lib.sh"
-export LC_ALL=C.UTF-8
-
-PROMPT='Press \(c\)alculator, \(a\)scii tables or esc:'
+source "$(cd "$(dirname "$0")" && pwd)/resident_lib.sh" "$@"
 
 tmx_start_in_work resident
 
@@ -33,12 +27,6 @@ trim_blank_rows() {
 
 cursor() { tmx_pane_format '#{cursor_x},#{cursor_y}'; }
 
-# Waits until tallix runs its program, and so has the terminal; the caller's pid is tallix's.
-wait_for_resident() {
-  poll_until 5 'pid=$(tmx_foreground_pid)
-    [[ -n "$pid" && "$(cat "/proc/$pid/comm" 2>/dev/null)" == tallix ]] &&
-      [[ -n "$(ps -o pid= --ppid "$pid")" ]]'
-}
 
 # Waits until the pane, cells and looks, is the one given.
 wait_for_cells() {

@@ -2,13 +2,7 @@
 # while the menu is up, a runtime folder that is gone, and a storm of hostile output from the
 # program with pop-ups in between. A tmux pane stands for the user's terminal (TMUX unset inside).
 #   usage: robustness.sh path/to/tallix case
-tallix=$(realpath "$1")
-case_name=$2
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../tmux_lib.sh"
-export LC_ALL=C.UTF-8
-
-PROMPT='Press \(c\)alculator, \(a\)scii tables or esc:'
+source "$(cd "$(dirname "$0")" && pwd)/resident_lib.sh" "$@"
 
 tmx_start_in_work robustness
 # A program of the test's own that outlives tallix (as one that ignores SIGHUP would) goes too.
@@ -20,13 +14,10 @@ run_resident() {
   tmx_type_line "ulimit -c 0; env -u TMUX -u TMUX_PANE $* ; echo STATUS=\$?"
 }
 
-# The pid of tallix once it runs its program: the shell's child, or that child's (under sh).
+# The pid of tallix once it runs its program.
 resident_pid() {
   local pid=""
-  poll_until 5 'pid=$(tmx_foreground_pid)
-    [[ "$(cat "/proc/$pid/comm" 2>/dev/null)" == tallix ]] || read -r pid _ < <(ps -o pid= --ppid "$pid")
-    [[ -n "$pid" && "$(cat "/proc/$pid/comm" 2>/dev/null)" == tallix ]] &&
-      [[ -n "$(ps -o pid= --ppid "$pid")" ]]' || fail "tallix did not start its program"
+  wait_for_resident || fail "tallix did not start its program"
   echo "$pid"
 }
 
