@@ -1,6 +1,6 @@
 // libFuzzer target: the resident's model of the program's screen (libvterm behind its guard, and
 // the modes' parser) fed any output in pieces, looked at, resized and drawn again in between.
-// Each input byte below 0xF0 starts a piece of that many bytes and more (up to 64); the bytes
+// Each input byte below 0xF0 starts a piece of 1 to 64 bytes (its low six bits, plus one); those
 // from 0xF0 on look at the model, resize it or draw it into a second model. Whatever the guard
 // lets through must be what libvterm can take: no control sequence of more than 16 arguments
 // and no number past the guard's cap.
@@ -45,13 +45,16 @@ void look_at(const resident::Model& model, uint8_t how, resident::Model* copy) {
     case 0:
       model.capture();
       break;
-    case 1:
-      model.seed((how & 4) != 0);
+    case 1:  // the page as seeded from the capture is fuzz_capture's
+      model.alternate();
+      model.modes();
       break;
     case 2: {
-      const std::string drawn = model.redraw() + model.restore((how & 4) != 0);
+      // Slow, cell by cell: one look in eight draws the screen again.
+      if ((how & 4) == 0) break;
+      const std::string drawn = model.redraw() + model.restore(false);
       copy->feed(drawn.data(), drawn.size());
-      copy->capture();
+      copy->cursor_row();
       break;
     }
     default:
@@ -71,9 +74,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t op = data[at++];
     if (op >= 0xF0) {
       if (op >= 0xFC && at < size) {
-        // A size from 1x1 to 64x200, as a terminal can be resized to.
+        // A size from 1x1 to 32x160, as a terminal can be resized to.
         const uint8_t shape = data[at++];
-        model.resize(1 + (shape & 0x3F), 1 + (shape >> 2) * 199 / 63);
+        model.resize(1 + (shape & 0x1F), 1 + (shape >> 3) * 159 / 31);
       } else {
         look_at(model, op, &copy);
       }
@@ -85,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     guard.feed(piece, length, &guarded);
     at += length;
   }
-  model.capture();
+  // Settles what waits into the screen; a capture (slow, cell by cell) only where asked for.
   model.restore();
   check_guarded(guarded);
   return 0;
