@@ -149,6 +149,18 @@ void append_cut(const std::string& introducer, const Body& body, char final, std
   *out += introducer + body.leader + arguments + body.rest + final;
 }
 
+// A repeat (REP, CSI n b) of nothing: libvterm repeats its last character by that character's
+// width, and before any character, or after one of no width, it loops for ever. It is let
+// through right after a character of plain ASCII (as a program writes it: ncurses sends the
+// character, then the repeat), and dropped anywhere else.
+bool repeat(const std::string& sequence, size_t introducer) {
+  if (introducer != 2 || sequence.back() != 'b') return false;
+  for (size_t i = introducer; i + 1 < sequence.size(); ++i) {
+    if (!parameter(static_cast<unsigned char>(sequence[i]))) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void append_guarded_csi(const std::string& sequence, size_t introducer, std::string* out) {
@@ -177,8 +189,10 @@ void append_guarded_csi(const std::string& sequence, size_t introducer, std::str
 
 void VtermGuard::feed(const char* bytes, size_t length, std::string* out) {
   for (size_t i = 0; i < length;) {
+    const size_t before = out->size();
     if (state_ == State::text) {
       i += take_text(bytes + i, length - i, out);
+      if (out->size() > before) after_ascii_ = out->back() >= 0x20 && out->back() <= 0x7E;
       continue;
     }
     const unsigned char byte = static_cast<unsigned char>(bytes[i++]);
@@ -191,6 +205,7 @@ void VtermGuard::feed(const char* bytes, size_t length, std::string* out) {
     } else {
       take_discarded(byte, out);
     }
+    if (out->size() > before) after_ascii_ = false;
   }
 }
 
@@ -235,7 +250,7 @@ void VtermGuard::take_escape(unsigned char byte, std::string* out) {
 void VtermGuard::take_csi(unsigned char byte, std::string* out) {
   if (final_byte(byte)) {
     held_ += static_cast<char>(byte);
-    append_guarded_csi(held_, introducer_, out);
+    if (after_ascii_ || !repeat(held_, introducer_)) append_guarded_csi(held_, introducer_, out);
     held_.clear();
     state_ = State::text;
   } else if (byte >= 0x20 && byte <= 0x3F) {

@@ -18,7 +18,8 @@
 // kMaxNumber: no screen is that large. A sequence longer than kMaxHeld is no sequence a program
 // means: it is dropped whole. A DCS string is dropped whole too, the controls inside it kept:
 // all that libvterm does with one is answer a request, and the model's answers go nowhere (the
-// user's terminal answers the program).
+// user's terminal answers the program). A repeat (REP) goes through only right after a plain
+// ASCII character: libvterm loops for ever on one with nothing of a width before it.
 #pragma once
 
 #include <cstddef>
@@ -52,7 +53,8 @@ class VtermGuard {
 
   State state_ = State::text;
   std::string held_;
-  size_t introducer_ = 0;  // the length of held_'s Esc, intermediates and [
+  size_t introducer_ = 0;     // the length of held_'s Esc, intermediates and [
+  bool after_ascii_ = false;  // the last byte out is text, a character of plain ASCII
 };
 
 // The control sequence in `sequence` (Esc, any intermediates, [, its body and final byte) as
