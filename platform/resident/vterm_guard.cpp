@@ -223,13 +223,14 @@ size_t VtermGuard::take_text(const char* bytes, size_t length, std::string* out)
   return before + 1;
 }
 
-// libvterm begins a control sequence at an Esc's [ even after intermediates (Esc ( [).
+// libvterm begins a control sequence at an Esc's [, and a DCS string at its P, even after
+// intermediates (Esc ( [, Esc . P).
 void VtermGuard::take_escape(unsigned char byte, std::string* out) {
   if (byte == '[') {
     held_ += static_cast<char>(byte);
     introducer_ = held_.size();
     state_ = State::csi;
-  } else if (byte == 'P' && held_.size() == 1) {
+  } else if (byte == 'P') {
     held_.clear();
     state_ = State::dcs;
   } else if (intermediate(byte) && held_.size() < kMaxHeld) {

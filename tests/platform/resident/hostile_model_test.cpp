@@ -53,6 +53,7 @@ TEST(ResidentHostileModel, SequencesWithMoreParametersThanLibvtermKeepsActAsOnAT
       {"a number too large for a long", "\x1b[" + repeated("9", 40) + "Cx",
        std::string(79, ' ') + "x", 0, 79},
       {"a status request that libvterm does not know", "\x1bP$qmm\x1b\\x\x1bP$qxyz\ay", "xy", 0, 2},
+      {"the same request after an intermediate", "\x1b.P$qmm\x1b\\x", "x", 0, 1},
       {"17 SGR parameters after a DCS string they end", "\x1bPab\x1b[" + repeated("1;", 16) + "1mx",
        "\x1b[0;1mx\x1b[0m", 0, 1},
       {"a repeat before any character", "\x1b[5bx", "x", 0, 1},
