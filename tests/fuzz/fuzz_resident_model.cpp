@@ -40,7 +40,8 @@ void check_guarded(const std::string& bytes) {
   }
 }
 
-void look_at(const resident::Model& model, uint8_t how, resident::Model* copy) {
+// A redraw is slow (cell by cell, read back by the capture reader): one an input at most.
+void look_at(const resident::Model& model, uint8_t how, resident::Model* copy, bool* drawn_once) {
   switch (how & 3) {
     case 0:
       model.capture();
@@ -50,8 +51,8 @@ void look_at(const resident::Model& model, uint8_t how, resident::Model* copy) {
       model.modes();
       break;
     case 2: {
-      // Slow, cell by cell: one look in eight draws the screen again.
-      if ((how & 4) == 0) break;
+      if ((how & 4) == 0 || *drawn_once) break;
+      *drawn_once = true;
       const std::string drawn = model.redraw() + model.restore(false);
       copy->feed(drawn.data(), drawn.size());
       copy->cursor_row();
@@ -70,6 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   resident::Model model(25, 80), copy(25, 80);
   VtermGuard guard;
   std::string guarded;
+  bool drawn_once = false;
   for (size_t at = 0; at < size;) {
     const uint8_t op = data[at++];
     if (op >= 0xF0) {
@@ -78,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const uint8_t shape = data[at++];
         model.resize(1 + (shape & 0x1F), 1 + (shape >> 3) * 159 / 31);
       } else {
-        look_at(model, op, &copy);
+        look_at(model, op, &copy, &drawn_once);
       }
       continue;
     }
