@@ -224,7 +224,7 @@ size_t VtermGuard::take_text(const char* bytes, size_t length, std::string* out)
 }
 
 // libvterm begins a control sequence at an Esc's [, and a DCS string at its P, even after
-// intermediates (Esc ( [, Esc . P).
+// intermediates (Esc ( [, Esc . P) and bytes from 80h on, which it passes over there.
 void VtermGuard::take_escape(unsigned char byte, std::string* out) {
   if (byte == '[') {
     held_ += static_cast<char>(byte);
@@ -235,7 +235,7 @@ void VtermGuard::take_escape(unsigned char byte, std::string* out) {
     state_ = State::dcs;
   } else if (intermediate(byte) && held_.size() < kMaxHeld) {
     held_ += static_cast<char>(byte);
-  } else if (inner_control(byte)) {
+  } else if (inner_control(byte) || byte >= 0x80) {
     *out += static_cast<char>(byte);
   } else if (byte == kEsc) {
     *out += held_;

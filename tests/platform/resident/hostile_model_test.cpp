@@ -48,6 +48,8 @@ TEST(ResidentHostileModel, SequencesWithMoreParametersThanLibvtermKeepsActAsOnAT
       {"1000 arguments of H", "\x1b[3;4" + repeated(";7", 998) + "H", "", 2, 3},
       {"1000 SGR parameters joined by colons: bold with its parts left out",
        "\x1b[" + repeated("1:", 999) + "1mx", "\x1b[0;1mx\x1b[0m", 0, 1},
+      {"17 SGR parameters after an Esc and a byte it passes over (and shows as a stand-in)",
+       "\x1b\xa2[" + repeated("1;", 16) + "1mx", "\xef\xbf\xbd\x1b[0;1mx\x1b[0m", 0, 2},
       {"17 leaders and parameters of a private mode", "\x1b[?" + repeated("12;", 16) + "12hx", "x",
        0, 1},
       {"a number too large for a long", "\x1b[" + repeated("9", 40) + "Cx",
