@@ -154,7 +154,8 @@ void append_cut(const std::string& introducer, const Body& body, char final, std
 // through right after a character of plain ASCII (as a program writes it: ncurses sends the
 // character, then the repeat), and dropped anywhere else.
 bool repeat(const std::string& sequence, size_t introducer) {
-  if (introducer != 2 || sequence.back() != 'b') return false;
+  // An Esc's intermediates before the [ do not keep libvterm from taking it as one.
+  if (sequence.back() != 'b') return false;
   for (size_t i = introducer; i + 1 < sequence.size(); ++i) {
     if (!parameter(static_cast<unsigned char>(sequence[i]))) return false;
   }
