@@ -105,6 +105,7 @@ void set_private_mode(ProgramModes& modes, int mode, bool on) {
   if (mode == 1) modes.cursor_keys = on;
   if (mode == 25) modes.cursor_hidden = !on;
   if (mode == 2004) modes.bracketed_paste = on;
+  if (mode == 47 || mode == 1047 || mode == 1049) modes.alternate_screen = on;
   if (std::find(std::begin(kMouseAndFocusModes), std::end(kMouseAndFocusModes), mode) ==
       std::end(kMouseAndFocusModes)) {
     return;

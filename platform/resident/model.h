@@ -24,6 +24,7 @@ struct ProgramModes {
   bool keypad = false;                    // DECKPAM: the keypad sends its own sequences
   bool bracketed_paste = false;           // 2004
   bool cursor_hidden = false;             // 25 reset
+  bool alternate_screen = false;          // 47, 1047 or 1049 set: what a crash must leave
   std::vector<int> reports;               // mouse and focus reports on, in the order they were set
   int scroll_top = 0, scroll_bottom = 0;  // 1-based; 0: the whole screen
   int modified_keys = 0;                  // xterm's modifyOtherKeys (CSI > 4 ; n m); 0: off

@@ -62,7 +62,9 @@ void install_handlers() {
 
 // What a crash of tallix leaves the terminal with, besides its modes as found: the program, hung
 // up, cannot switch off what it asked the terminal for, so the keys, the paste and the reports
-// are back as a shell expects them, the pen plain and the cursor shown, on a line of its own.
+// are back as a shell expects them, the pen plain and the cursor shown, on a line of its own,
+// and the normal screen back where the program was on the alternate one.
+constexpr char kLeaveAlternate[] = "\x1b[?1049l";
 constexpr char kCrashLeave[] =
     "\x1b[0m\x1b[?25h\x1b[?1l\x1b>\x1b[?2004l\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1004l"
     "\x1b[?1006l\x1b[?1015l\x1b[>4m\r\n";
@@ -79,6 +81,13 @@ termios raw_modes(const termios& found) {
 
 // A descriptor of the user's terminal of tallix's own, so that it can be made non-blocking
 // without changing the one the shell shares.
+// The crash's leave bytes follow the program onto the alternate screen and back.
+void follow_for_crash(const ProgramModes& modes, bool* alternate) {
+  if (modes.alternate_screen == *alternate) return;
+  *alternate = modes.alternate_screen;
+  tty::set_terminal_sequences(std::string(*alternate ? kLeaveAlternate : "") + kCrashLeave, "");
+}
+
 int own_terminal_fd() {
   const char* in_name = ttyname(STDIN_FILENO);
   const char* out_name = ttyname(STDOUT_FILENO);
@@ -182,9 +191,10 @@ int run(const Options& options, const Menu& menu) {
   PopUpContext context{&relay,    &model, &key, out_fd,       child.master,
                        child.pid, found,  raw,  options.paste};
   int wait_status = 0;
-  bool ended = false;
+  bool ended = false, alternate = false;
   while (!ended) {
     const Relay::Event event = relay.step(-1);
+    follow_for_crash(model.modes(), &alternate);
     if (event == Relay::Event::key) {
       pop_up(context, menu);
       g_resized = 1;  // the menu had the resizes: the size is looked at again

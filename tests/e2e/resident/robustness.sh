@@ -29,16 +29,18 @@ open_calculator() {
 }
 
 # A crash gives the terminal back as found: its tty modes (read at once by a plain sh, which,
-# unlike bash, puts back none of its own) and none of the program's modes left on. The crash is
-# a SIGSEGV sent from outside, which runs the same handler as a fault of tallix's own; under the
-# sanitizers their report ends it.
+# unlike bash, puts back none of its own), the normal screen, and none of the program's modes
+# on. The crash is a SIGSEGV sent from outside, which runs the same handler as a fault of
+# tallix's own; under the sanitizers their report ends it.
 case_crash() {
-  printf '%s\n' "printf '\\033[?1000h\\033[?1h\\033[?25lMODES-ON\\n'" 'exec cat' > "$work/modes.sh"
+  printf '%s\n' "printf '\\033[?1049h\\033[?1000h\\033[?1h\\033[?25lMODES-ON\\n'" 'exec cat' \
+    > "$work/modes.sh"
   printf '%s\n' "$tallix --resident bash $work/modes.sh" 'echo STATUS=$?' \
     "stty -a > $work/stty-after" > "$work/run.sh"
   tmx_type_line "ulimit -c 0; env -u TMUX -u TMUX_PANE sh $work/run.sh"
   tmx_wait_for '^MODES-ON$' 5 || fail "the program did not start"
-  [[ "$(tmx_pane_format '#{mouse_standard_flag}#{keypad_cursor_flag}#{cursor_flag}')" == 110 ]] ||
+  local modes='#{alternate_on}#{mouse_standard_flag}#{keypad_cursor_flag}#{cursor_flag}'
+  [[ "$(tmx_pane_format "$modes")" == 1110 ]] ||
     fail "the program's modes did not reach the terminal"
   local pid
   pid=$(resident_pid)
@@ -47,7 +49,7 @@ case_crash() {
   poll_until 5 '[[ -s $work/stty-after ]]' || fail "the modes after the crash were not read"
   grep -Eq '(^|[^-])icanon' "$work/stty-after" || fail "icanon is off after the crash"
   grep -Eq '(^|[^-])echo( |$)' "$work/stty-after" || fail "echo is off after the crash"
-  [[ "$(tmx_pane_format '#{mouse_standard_flag}#{keypad_cursor_flag}#{cursor_flag}')" == 001 ]] ||
+  [[ "$(tmx_pane_format "$modes")" == 0001 ]] ||
     fail "the program's modes are still on after the crash"
 }
 

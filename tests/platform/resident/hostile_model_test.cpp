@@ -83,14 +83,17 @@ TEST(ResidentHostileModel, SequencesWithMoreParametersThanLibvtermKeepsActAsOnAT
 // The modes' parser gets every mode of a long list, as the screen does.
 TEST(ResidentHostileModel, ALongListOfModesSetsEachOfThem) {
   resident::Model model(25, 80);
-  const std::string modes = "\x1b[?" + repeated("7;", 20) + "1;1000;2004;1006h";
+  const std::string modes = "\x1b[?" + repeated("7;", 20) + "1;1000;2004;1006;1049h";
   model.feed(modes.data(), modes.size());
+  EXPECT_TRUE(model.modes().alternate_screen);
   EXPECT_TRUE(model.modes().cursor_keys);
   EXPECT_TRUE(model.modes().bracketed_paste);
   EXPECT_EQ(model.modes().reports, (std::vector<int>{1000, 1006}));
   const std::string cut = "\x1b[?" + repeated("7;", 20) + "2004l";
   model.feed(cut.data(), cut.size());
   EXPECT_FALSE(model.modes().bracketed_paste);
+  model.feed("\x1b[?1049l", 8);
+  EXPECT_FALSE(model.modes().alternate_screen);
 }
 
 // Text without a line feed, megabytes of it, as a build's progress line writes it, reaches
