@@ -234,8 +234,9 @@ void VtermGuard::take_escape(unsigned char byte, std::string* out) {
   } else if (byte == 'P') {
     held_.clear();
     state_ = State::dcs;
-  } else if (intermediate(byte) && held_.size() < kMaxHeld) {
-    held_ += static_cast<char>(byte);
+  } else if (intermediate(byte)) {
+    // libvterm keeps a few and passes over the rest, the Esc still open.
+    if (held_.size() < kMaxHeld) held_ += static_cast<char>(byte);
   } else if (inner_control(byte) || byte >= 0x80) {
     *out += static_cast<char>(byte);
   } else if (byte == kEsc) {

@@ -50,6 +50,8 @@ TEST(ResidentHostileModel, SequencesWithMoreParametersThanLibvtermKeepsActAsOnAT
        "\x1b[" + repeated("1:", 999) + "1mx", "\x1b[0;1mx\x1b[0m", 0, 1},
       {"17 SGR parameters after an Esc and a byte it passes over (and shows as a stand-in)",
        "\x1b\xa2[" + repeated("1;", 16) + "1mx", "\xef\xbf\xbd\x1b[0;1mx\x1b[0m", 0, 2},
+      {"17 SGR parameters after an Esc and more intermediates than can be held (no looks then)",
+       "\x1b" + std::string(5000, ' ') + "[" + repeated("1;", 16) + "1mx", "x", 0, 1},
       {"17 leaders and parameters of a private mode", "\x1b[?" + repeated("12;", 16) + "12hx", "x",
        0, 1},
       {"a number too large for a long", "\x1b[" + repeated("9", 40) + "Cx",
