@@ -240,7 +240,8 @@ void VtermGuard::take_escape(unsigned char byte, std::string* out) {
   } else if (inner_control(byte) || byte >= 0x80) {
     *out += static_cast<char>(byte);
   } else if (byte == kEsc) {
-    *out += held_;
+    // A new Esc drops the one before, in libvterm too; sent on, that one would stay open there
+    // if what this one begins is left out.
     held_.assign(1, static_cast<char>(kEsc));
   } else {
     *out += held_;

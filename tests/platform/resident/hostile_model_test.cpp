@@ -61,6 +61,7 @@ TEST(ResidentHostileModel, SequencesWithMoreParametersThanLibvtermKeepsActAsOnAT
       {"17 SGR parameters after a DCS string they end", "\x1bPab\x1b[" + repeated("1;", 16) + "1mx",
        "\x1b[0;1mx\x1b[0m", 0, 1},
       {"a repeat before any character", "\x1b[5bx", "x", 0, 1},
+      {"a repeat after an Esc and a second one", "\x1b\x1b[5b\xa2[5bx", "\xef\xbf\xbd[5bx", 0, 5},
       {"a repeat after an Esc's intermediate", "\x1b [5bx", "x", 0, 1},
       {"a repeat after a plain letter", "ab\x1b[3b", "abbbb", 0, 5},
       {"a repeat after a character of no width", "\xe2\x80\x8b\x1b[3bx", "x", 0, 1},
