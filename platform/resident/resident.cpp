@@ -79,8 +79,6 @@ termios raw_modes(const termios& found) {
   return modes;
 }
 
-// A descriptor of the user's terminal of tallix's own, so that it can be made non-blocking
-// without changing the one the shell shares.
 // The crash's leave bytes follow the program onto the alternate screen and back.
 void follow_for_crash(const ProgramModes& modes, bool* alternate) {
   if (modes.alternate_screen == *alternate) return;
@@ -88,6 +86,8 @@ void follow_for_crash(const ProgramModes& modes, bool* alternate) {
   tty::set_terminal_sequences(std::string(*alternate ? kLeaveAlternate : "") + kCrashLeave, "");
 }
 
+// A descriptor of the user's terminal of tallix's own, so that it can be made non-blocking
+// without changing the one the shell shares.
 int own_terminal_fd() {
   const char* in_name = ttyname(STDIN_FILENO);
   const char* out_name = ttyname(STDOUT_FILENO);
