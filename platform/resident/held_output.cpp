@@ -37,9 +37,8 @@ HeldOutput::HeldOutput(int fd, pid_t program) : fd_(fd), program_(program) {
   if (pipe2(stop_fds_, O_CLOEXEC) != 0) return;  // nothing held: the output waits in the pty
   if (pipe2(ended_fds_, O_CLOEXEC | O_NONBLOCK) != 0) ended_fds_[0] = ended_fds_[1] = -1;
   const sigset_t set = passed_set();
-  if (pthread_sigmask(SIG_BLOCK, &set, &old_mask_) == 0) {
-    signal_fd_ = signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK);
-  }
+  blocked_ = pthread_sigmask(SIG_BLOCK, &set, &old_mask_) == 0;
+  if (blocked_) signal_fd_ = signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK);
   thread_ = std::thread([this] { read_until_stopped(); });
 }
 
@@ -97,7 +96,8 @@ std::string HeldOutput::stop() {
     thread_.join();
     if (signal_fd_ >= 0) close(signal_fd_);
     signal_fd_ = -1;
-    pthread_sigmask(SIG_SETMASK, &old_mask_, nullptr);
+    if (blocked_) pthread_sigmask(SIG_SETMASK, &old_mask_, nullptr);
+    blocked_ = false;
   }
   close_pair(stop_fds_);
   std::string held;

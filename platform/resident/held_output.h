@@ -41,7 +41,8 @@ class HeldOutput {
   int ended_fds_[2] = {-1, -1};
   int signal_fd_ = -1;
   sigset_t old_mask_{};
-  bool passed_ = false;  // a signal went to the program
+  bool blocked_ = false;  // the signals are held off this thread until stop
+  bool passed_ = false;   // a signal went to the program
   bool program_closed_ = false;
   std::thread thread_;
   std::string held_;
