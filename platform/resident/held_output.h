@@ -7,6 +7,7 @@
 // program up. When the program ends after one of them, the menu is told to close.
 #pragma once
 
+#include <signal.h>
 #include <sys/types.h>
 
 #include <string>
