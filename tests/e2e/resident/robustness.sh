@@ -148,11 +148,13 @@ AWK
   done
 }
 
-# Whether the prompt is on the screen: it stands where the storm left the cursor, and may wrap.
+# Whether the prompt is on the screen: it stands where the model has the cursor, and may go on
+# at the start of the next row, or run past the edge where the storm's random bytes left the
+# terminal and the model counting columns apart. The rows are read whole and joined.
 prompt_shown() {
   local screen
-  screen=$(tmx capture-pane -p -J -t e2e)
-  grep -q 'Press (c)alculator' <<<"$screen"
+  screen=$(tmx capture-pane -p -N -t e2e | tr -d '\n')
+  grep -Eq 'Press \(c\)alculator|\(c\)alculator, \(a\)scii tables' <<<"$screen"
 }
 
 case_hostile_output_storm() {
@@ -171,6 +173,7 @@ case_hostile_output_storm() {
     popups=$((popups + 1))
     ((popups < 30)) || fail "the storm did not end"
   done
+  echo "pop-ups over the storm: $popups"
   tmx_type_line "echo STORM-\"\"OVER"
   tmx_wait_for '^STORM-OVER$' 5 || fail "the shell under tallix did not answer after the storm"
   tmx_type_line "exit"
