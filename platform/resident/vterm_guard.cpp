@@ -10,6 +10,9 @@ namespace {
 
 constexpr unsigned char kEsc = 0x1B;
 constexpr unsigned char kCan = 0x18, kSub = 0x1A;  // end any sequence, as on a terminal
+// In place of a sequence left out: its Esc would have ended a string (a title) that it stood
+// in, and a string terminator (ST) does so too, and nothing else.
+constexpr char kInPlaceOfOne[] = "\x1b\\";
 
 bool intermediate(unsigned char byte) {
   return byte >= 0x20 && byte <= 0x2F;
@@ -174,7 +177,10 @@ void append_guarded_csi(const std::string& sequence, size_t introducer, std::str
   // Anything but intermediates after the arguments makes the sequence one that libvterm does
   // nothing with: nothing of it is lost when it is left out.
   for (const char c : body.rest) {
-    if (!intermediate(static_cast<unsigned char>(c))) return;
+    if (!intermediate(static_cast<unsigned char>(c))) {
+      *out += kInPlaceOfOne;
+      return;
+    }
   }
   const std::string start = sequence.substr(0, introducer);
   const bool plain = introducer == 2 && body.rest.empty();
@@ -193,7 +199,8 @@ void VtermGuard::feed(const char* bytes, size_t length, std::string* out) {
     const size_t before = out->size();
     if (state_ == State::text) {
       i += take_text(bytes + i, length - i, out);
-      if (out->size() > before) after_ascii_ = out->back() >= 0x20 && out->back() <= 0x7E;
+      if (out->size() > before) note_text(out->data() + before, out->size() - before);
+      if (state_ == State::escape) in_string_ = false;  // an Esc ends any string
       continue;
     }
     const unsigned char byte = static_cast<unsigned char>(bytes[i++]);
@@ -208,6 +215,24 @@ void VtermGuard::feed(const char* bytes, size_t length, std::string* out) {
     }
     if (out->size() > before) after_ascii_ = false;
   }
+}
+
+// Whether the text just sent ends in a character of plain ASCII that libvterm printed: the text
+// of a string (a title) is no character on the screen, up to the Bel, Can or Sub that ends it.
+void VtermGuard::note_text(const char* text, size_t length) {
+  size_t start = 0;
+  if (in_string_) {
+    while (start < length && text[start] != 0x07 && text[start] != kCan && text[start] != kSub) {
+      ++start;
+    }
+    if (start == length) {
+      after_ascii_ = false;
+      return;
+    }
+    in_string_ = false;
+    ++start;
+  }
+  after_ascii_ = start < length && text[length - 1] >= 0x20 && text[length - 1] <= 0x7E;
 }
 
 // Text goes out as it stands up to the next Esc, which is held.
@@ -248,18 +273,25 @@ void VtermGuard::take_escape(unsigned char byte, std::string* out) {
     *out += static_cast<char>(byte);
     held_.clear();
     state_ = State::text;
+    // An OSC, SOS, PM or APC string: what follows is its text, not the screen's.
+    in_string_ = std::strchr("]X^_", static_cast<char>(byte)) != nullptr;
   }
 }
 
 void VtermGuard::take_csi(unsigned char byte, std::string* out) {
   if (final_byte(byte)) {
     held_ += static_cast<char>(byte);
-    if (after_ascii_ || !repeat(held_, introducer_)) append_guarded_csi(held_, introducer_, out);
+    if (after_ascii_ || !repeat(held_, introducer_)) {
+      append_guarded_csi(held_, introducer_, out);
+    } else {
+      *out += kInPlaceOfOne;
+    }
     held_.clear();
     state_ = State::text;
   } else if (byte >= 0x20 && byte <= 0x3F) {
     held_ += static_cast<char>(byte);
     if (held_.size() > kMaxHeld) {
+      *out += kInPlaceOfOne;
       held_.clear();
       state_ = State::discarding;
     }
@@ -274,6 +306,7 @@ void VtermGuard::take_csi(unsigned char byte, std::string* out) {
       held_.assign(1, static_cast<char>(kEsc));
       state_ = State::escape;
     } else {
+      if (byte >= 0x80) *out += kInPlaceOfOne;
       *out += static_cast<char>(byte);
     }
   }

@@ -19,7 +19,9 @@
 // means: it is dropped whole. A DCS string is dropped whole too, the controls inside it kept:
 // all that libvterm does with one is answer a request, and the model's answers go nowhere (the
 // user's terminal answers the program). A repeat (REP) goes through only right after a plain
-// ASCII character: libvterm loops for ever on one with nothing of a width before it.
+// ASCII character on the screen (not in a title): libvterm loops for ever on one with nothing of
+// a width before it. A control sequence left out leaves a string terminator in its place, which
+// ends a string it stood in as its Esc would have.
 #pragma once
 
 #include <cstddef>
@@ -50,11 +52,13 @@ class VtermGuard {
   void take_csi(unsigned char byte, std::string* out);
   void take_discarded(unsigned char byte, std::string* out);
   void take_dcs(unsigned char byte, std::string* out);
+  void note_text(const char* text, size_t length);
 
   State state_ = State::text;
   std::string held_;
   size_t introducer_ = 0;     // the length of held_'s Esc, intermediates and [
   bool after_ascii_ = false;  // the last byte out is text, a character of plain ASCII
+  bool in_string_ = false;    // the text now going out is a string's (an OSC's, say)
 };
 
 // The control sequence in `sequence` (Esc, any intermediates, [, its body and final byte) as

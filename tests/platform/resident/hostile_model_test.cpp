@@ -62,6 +62,8 @@ TEST(ResidentHostileModel, SequencesWithMoreParametersThanLibvtermKeepsActAsOnAT
        "\x1b[0;1mx\x1b[0m", 0, 1},
       {"a repeat before any character", "\x1b[5bx", "x", 0, 1},
       {"a repeat after an Esc and a second one", "\x1b\x1b[5b\xa2[5bx", "\xef\xbf\xbd[5bx", 0, 5},
+      {"a repeat after the text of a title", "\x1b]0;title\x1b[5bx", "x", 0, 1},
+      {"a repeat after a title and a letter", "\x1b]0;title\ab\x1b[2b", "bbb", 0, 3},
       {"a repeat after an Esc's intermediate", "\x1b [5bx", "x", 0, 1},
       {"a repeat after a plain letter", "ab\x1b[3b", "abbbb", 0, 5},
       {"a repeat after a character of no width", "\xe2\x80\x8b\x1b[3bx", "x", 0, 1},
