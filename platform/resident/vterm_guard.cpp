@@ -10,6 +10,11 @@ namespace {
 
 constexpr unsigned char kEsc = 0x1B;
 constexpr unsigned char kCan = 0x18, kSub = 0x1A;  // end any sequence, as on a terminal
+constexpr unsigned char kC2 = 0xC2;                // the first byte of U+0080 to U+00BF in UTF-8
+bool c1_second(char byte) {
+  const unsigned char c = static_cast<unsigned char>(byte);
+  return c >= 0x80 && c <= 0x9F;
+}
 // In place of a sequence left out: its Esc would have ended a string (a title) that it stood
 // in, and a string terminator (ST) does so too, and nothing else.
 constexpr char kInPlaceOfOne[] = "\x1b\\";
@@ -238,15 +243,49 @@ void VtermGuard::note_text(const char* text, size_t length) {
 // Text goes out as it stands up to the next Esc, which is held.
 size_t VtermGuard::take_text(const char* bytes, size_t length, std::string* out) {
   const void* esc = std::memchr(bytes, kEsc, length);
-  if (esc == nullptr) {
-    out->append(bytes, length);
-    return length;
-  }
-  const size_t before = static_cast<size_t>(static_cast<const char*>(esc) - bytes);
-  out->append(bytes, before);
+  const size_t before =
+      esc == nullptr ? length : static_cast<size_t>(static_cast<const char*>(esc) - bytes);
+  append_without_c1(bytes, before, out);
+  if (esc == nullptr) return length;
   held_.assign(1, static_cast<char>(kEsc));
   state_ = State::escape;
   return before + 1;
+}
+
+// A byte sent on by itself: from 80h on, libvterm's decoder takes it as text.
+void VtermGuard::append_byte(unsigned char byte, std::string* out) {
+  const char c = static_cast<char>(byte);
+  append_without_c1(&c, 1, out);
+}
+
+// The C1 controls written as UTF-8 characters (U+0080 to U+009F) are no text: libvterm gives
+// them a width of -1, and in insert mode moves a negative count of cells (out of bounds) for
+// one. They are left out, as a terminal shows nothing for them. Their first byte (C2h) waits
+// for the next byte of text, since libvterm's decoder joins the two over controls and over
+// whole sequences between them.
+void VtermGuard::append_without_c1(const char* bytes, size_t length, std::string* out) {
+  size_t i = 0;
+  while (i < length) {
+    if (held_c2_) {
+      while (i < length && (static_cast<unsigned char>(bytes[i]) < 0x20 || bytes[i] == 0x7F)) {
+        *out += bytes[i++];
+      }
+      if (i == length) return;
+      held_c2_ = false;
+      if (c1_second(bytes[i])) {
+        ++i;
+        continue;
+      }
+      *out += static_cast<char>(kC2);
+    }
+    const void* found = std::memchr(bytes + i, kC2, length - i);
+    const size_t at =
+        found == nullptr ? length : static_cast<size_t>(static_cast<const char*>(found) - bytes);
+    out->append(bytes + i, at - i);
+    if (found == nullptr) return;
+    held_c2_ = true;
+    i = at + 1;
+  }
 }
 
 // libvterm begins a control sequence at an Esc's [, and a DCS string at its P, even after
@@ -263,7 +302,7 @@ void VtermGuard::take_escape(unsigned char byte, std::string* out) {
     // libvterm keeps a few and passes over the rest, the Esc still open.
     if (held_.size() < kMaxHeld) held_ += static_cast<char>(byte);
   } else if (inner_control(byte) || byte >= 0x80) {
-    *out += static_cast<char>(byte);
+    append_byte(byte, out);
   } else if (byte == kEsc) {
     // A new Esc drops the one before, in libvterm too; sent on, that one would stay open there
     // if what this one begins is left out.
@@ -307,7 +346,7 @@ void VtermGuard::take_csi(unsigned char byte, std::string* out) {
       state_ = State::escape;
     } else {
       if (byte >= 0x80) *out += kInPlaceOfOne;
-      *out += static_cast<char>(byte);
+      append_byte(byte, out);
     }
   }
 }
@@ -319,7 +358,7 @@ void VtermGuard::take_discarded(unsigned char byte, std::string* out) {
     held_.assign(1, static_cast<char>(kEsc));
     state_ = State::escape;
   } else if (byte == kCan || byte == kSub || byte >= 0x80) {
-    *out += static_cast<char>(byte);
+    append_byte(byte, out);
     state_ = State::text;
   } else if (inner_control(byte)) {
     *out += static_cast<char>(byte);

@@ -21,7 +21,9 @@
 // user's terminal answers the program). A repeat (REP) goes through only right after a plain
 // ASCII character on the screen (not in a title): libvterm loops for ever on one with nothing of
 // a width before it. A control sequence left out leaves a string terminator in its place, which
-// ends a string it stood in as its Esc would have.
+// ends a string it stood in as its Esc would have. The C1 controls written as UTF-8 characters
+// (U+0080 to U+009F) are left out of the text: libvterm gives them a width of -1, and moves a
+// negative count of cells for one in insert mode.
 #pragma once
 
 #include <cstddef>
@@ -53,12 +55,15 @@ class VtermGuard {
   void take_discarded(unsigned char byte, std::string* out);
   void take_dcs(unsigned char byte, std::string* out);
   void note_text(const char* text, size_t length);
+  void append_without_c1(const char* bytes, size_t length, std::string* out);
+  void append_byte(unsigned char byte, std::string* out);
 
   State state_ = State::text;
   std::string held_;
   size_t introducer_ = 0;     // the length of held_'s Esc, intermediates and [
   bool after_ascii_ = false;  // the last byte out is text, a character of plain ASCII
   bool in_string_ = false;    // the text now going out is a string's (an OSC's, say)
+  bool held_c2_ = false;      // a C2h of the text waits: it may begin a C1 control
 };
 
 // The control sequence in `sequence` (Esc, any intermediates, [, its body and final byte) as

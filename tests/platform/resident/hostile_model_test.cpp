@@ -62,6 +62,18 @@ TEST(ResidentHostileModel, SequencesWithMoreParametersThanLibvtermKeepsActAsOnAT
        "\x1b[0;1mx\x1b[0m", 0, 1},
       {"a repeat before any character", "\x1b[5bx", "x", 0, 1},
       {"a repeat after an Esc and a second one", "\x1b\x1b[5b\xa2[5bx", "\xef\xbf\xbd[5bx", 0, 5},
+      {"a C1 control as a character in insert mode",
+       "\x1b[4h\xc2\x90"
+       "1\xc2\x9fx",
+       "1x", 0, 2},
+      {"the same with a control and a sequence inside it",
+       "\x1b[4h\xc2\x01\x1b[m\x90"
+       "1",
+       "1", 0, 1},
+      {"the same after a sequence that a high byte ends",
+       "\x1b[4h\x1b[1\xc2\x90"
+       "1",
+       "1", 0, 1},
       {"a repeat after the text of a title", "\x1b]0;title\x1b[5bx", "x", 0, 1},
       {"a repeat after a title and a letter", "\x1b]0;title\ab\x1b[2b", "bbb", 0, 3},
       {"a repeat after an Esc's intermediate", "\x1b [5bx", "x", 0, 1},
