@@ -59,6 +59,7 @@ bool resident_menu(pc::MachineKind kind, const resident::PopUp& pop_up) {
   tty::Terminal terminal("tallix");
   terminal.use_source(resident::model_source(pop_up.model));
   terminal.leave_prompt_on(pop_up.key);
+  terminal.end_input_on(pop_up.program_ended_fd);
   std::string why;
   if (!terminal.open(kind, &why)) return false;
   terminal.start_machine();

@@ -1,6 +1,7 @@
 // The program that runs under tallix, on a pseudo-terminal of its own.
 #pragma once
 
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/types.h>
 #include <termios.h>
@@ -9,6 +10,9 @@
 #include <vector>
 
 namespace resident {
+
+// Signals to tallix that are the program's: passed on to it, whether the menu is up or not.
+constexpr int kPassedSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 
 struct Child {
   pid_t pid = -1;

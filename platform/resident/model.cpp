@@ -119,12 +119,26 @@ void append_cell_text(std::string& out, const VTermScreenCell& cell) {
 // The page's rows a tool draws on: the calculator's face and the chart lie within them.
 constexpr int kFirstToolRow = 4, kLastToolRow = 22;
 
+// Every write to libvterm: in pieces it takes without overrunning the stack.
+void write_in_pieces(VTerm* vt, const char* bytes, size_t length) {
+  for (size_t at = 0; at < length; at += Model::kLibvtermPiece) {
+    vterm_input_write(vt, bytes + at, std::min(Model::kLibvtermPiece, length - at));
+  }
+}
+
+// libvterm puts a wide character's right half past the edge of a screen one column wide: the
+// model is never narrower than two columns (a terminal that narrow shows no menu anyway).
+int model_columns(int columns) {
+  return std::max(columns, 2);
+}
+
 constexpr int kMouseAndFocusModes[] = {9, 1000, 1001, 1002, 1003, 1004, 1005, 1006, 1015};
 
 void set_private_mode(ProgramModes& modes, int mode, bool on) {
   if (mode == 1) modes.cursor_keys = on;
   if (mode == 25) modes.cursor_hidden = !on;
   if (mode == 2004) modes.bracketed_paste = on;
+  if (mode == 47 || mode == 1047 || mode == 1049) modes.alternate_screen = on;
   if (std::find(std::begin(kMouseAndFocusModes), std::end(kMouseAndFocusModes), mode) ==
       std::end(kMouseAndFocusModes)) {
     return;
@@ -225,18 +239,18 @@ const VTermParserCallbacks kModeCallbacks = {ModelCallbacks::text,
 
 }  // namespace
 
-Model::Model(int rows, int columns) : rows_(rows), columns_(columns) {
-  vt_ = vterm_new(rows, columns);
+Model::Model(int rows, int columns) : rows_(rows), columns_(model_columns(columns)) {
+  vt_ = vterm_new(rows_, columns_);
   vterm_set_utf8(vt_, 1);
   screen_ = vterm_obtain_screen(vt_);
   state_ = vterm_obtain_state(vt_);
   vterm_screen_set_callbacks(screen_, &kScreenCallbacks, this);
   vterm_screen_enable_altscreen(screen_, 1);
-  known_.assign(static_cast<size_t>(rows) * static_cast<size_t>(columns), 0);
+  known_.assign(static_cast<size_t>(rows_) * static_cast<size_t>(columns_), 0);
   vterm_screen_reset(screen_, 1);
   // The terminal's screen is the user's until the program writes on it.
   std::fill(known_.begin(), known_.end(), 0);
-  modes_parser_ = vterm_new(rows, columns);
+  modes_parser_ = vterm_new(rows_, columns_);
   vterm_set_utf8(modes_parser_, 1);
   vterm_parser_set_callbacks(modes_parser_, &kModeCallbacks, this);
 }
@@ -253,8 +267,13 @@ void Model::feed(const char* bytes, size_t length) {
     pending_starts_clear_ =
         between_sequences_ && modes_.scroll_top == 0 && modes_.scroll_bottom == 0;
   }
-  vterm_input_write(modes_parser_, bytes, length);
-  pending_.append(bytes, length);
+  // The colours of the 16 in their extended form are marked first: the guard then keeps the
+  // rewritten looks within what libvterm takes.
+  std::string marked;
+  sgr_forms_.rewrite(bytes, length, &marked);
+  const size_t before = pending_.size();
+  guard_.feed(marked.data(), marked.size(), &pending_);
+  write_in_pieces(modes_parser_, pending_.data() + before, pending_.size() - before);
   if (pending_.size() >= kBurstBytes) settle();
 }
 
@@ -275,19 +294,35 @@ void Model::settle() const {
 }
 
 void Model::write_screen(const char* bytes, size_t length) const {
-  std::string rewritten;
-  sgr_forms_.rewrite(bytes, length, &rewritten);
-  vterm_input_write(vt_, rewritten.data(), rewritten.size());
+  write_in_pieces(vt_, bytes, length);
 }
 
 void Model::resize(int rows, int columns) {
   settle();
-  if (rows <= 0 || columns <= 0 || (rows == rows_ && columns == columns_)) return;
+  if (rows <= 0 || columns <= 0) return;
+  columns = model_columns(columns);
+  if (rows == rows_ && columns == columns_) return;
+  const VTermPos cursor{cursor_row(), cursor_column()};
+  // Margins below the new last row go, as a terminal drops them on a resize: libvterm keeps
+  // them, and moves a negative count of rows (out of bounds) on a line feed under them.
+  const bool drop_margins = modes_.scroll_top > rows || modes_.scroll_bottom > rows;
+  if (drop_margins) {
+    static const char kWholeScreen[] = "\x1b[r";
+    write_in_pieces(vt_, kWholeScreen, sizeof kWholeScreen - 1);
+    modes_.scroll_top = modes_.scroll_bottom = 0;
+  }
   rows_ = rows;
   columns_ = columns;
   // The terminal moves its rows on a resize by rules of its own: every cell is forgotten.
   known_.assign(static_cast<size_t>(rows) * static_cast<size_t>(columns), 0);
   vterm_set_size(vt_, rows, columns);
+  if (drop_margins) {
+    // Setting the margins sent the cursor home; it goes back where it was (or as near as fits).
+    const std::string place =
+        "\x1b[" + std::to_string(cursor.row + 1) + ";" + std::to_string(cursor.col + 1) + "H";
+    write_in_pieces(vt_, place.data(), place.size());
+  }
+  // libvterm's own damage from the resize is no cell the program wrote.
   std::fill(known_.begin(), known_.end(), 0);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/resident/sgr_forms.h"
+#include "platform/resident/vterm_guard.h"
 #include "platform/term/screen_seed.h"
 
 struct VTerm;
@@ -24,6 +25,7 @@ struct ProgramModes {
   bool keypad = false;                    // DECKPAM: the keypad sends its own sequences
   bool bracketed_paste = false;           // 2004
   bool cursor_hidden = false;             // 25 reset
+  bool alternate_screen = false;          // 47, 1047 or 1049 set: what a crash must leave
   std::vector<int> reports;               // mouse and focus reports on, in the order they were set
   int scroll_top = 0, scroll_bottom = 0;  // 1-based; 0: the whole screen
   int modified_keys = 0;                  // xterm's modifyOtherKeys (CSI > 4 ; n m); 0: off
@@ -53,6 +55,9 @@ class Model {
 
   // What waits before the model is looked at.
   static constexpr size_t kBurstBytes = 1 << 18;
+  // The most that libvterm gets in one write: its screen takes stack for the rest of a write at
+  // every run of text (four bytes a byte), so a write of megabytes would overrun the stack.
+  static constexpr size_t kLibvtermPiece = 1 << 12;
 
   // The screen as tmux's `capture-pane -p -e -N` gives a pane: one line of UTF-8 per row, the
   // looks as SGR sequences whose state carries from row to row.
@@ -94,6 +99,7 @@ class Model {
   VTermScreen* screen_ = nullptr;
   VTermState* state_ = nullptr;
   VTerm* modes_parser_ = nullptr;
+  VtermGuard guard_;  // in front of both
   int rows_ = 0, columns_ = 0;
   bool alternate_ = false;
   ProgramModes modes_;

@@ -31,13 +31,17 @@ constexpr int kCursorAnswerMs = 300;
 
 }  // namespace
 
+// A folder of the user's own for the menu's files, so that paste.cal is the one the calculator
+// wrote in this pop-up; "" when none can be made. A place that is set but cannot take one (a
+// runtime folder left from a session that is gone) counts as unset: the next one is tried.
 std::string private_folder() {
-  const char* base = std::getenv("XDG_RUNTIME_DIR");
-  if (base == nullptr || *base == '\0') base = std::getenv("TMPDIR");
-  if (base == nullptr || *base == '\0') base = "/tmp";
-  std::string path = std::string(base) + "/tallix-XXXXXX";
-  if (mkdtemp(path.data()) == nullptr) return {};
-  return path;
+  const char* const bases[] = {std::getenv("XDG_RUNTIME_DIR"), std::getenv("TMPDIR"), "/tmp"};
+  for (const char* base : bases) {
+    if (base == nullptr || *base == '\0') continue;
+    std::string path = std::string(base) + "/tallix-XXXXXX";
+    if (mkdtemp(path.data()) != nullptr) return path;
+  }
+  return {};
 }
 
 namespace {
@@ -178,7 +182,7 @@ void pop_up(const PopUpContext& context, const Menu& menu) {
   relay.to_terminal((own_alternate ? caps.enter_alternate + model.redraw() : "") + model.restore());
   relay.flush();
 
-  HeldOutput held(context.master);
+  HeldOutput held(context.master, context.program);
   bool menu_opens = big_enough(size_before);
   if (!menu_opens && notice_until_big_enough(context, caps, &size_before)) {
     // The program and the model take the new size; the menu's prompt stands on its screen.
@@ -189,7 +193,9 @@ void pop_up(const PopUpContext& context, const Menu& menu) {
   }
   const int resizes_before = tty::resizes_seen();
   tcsetattr(STDIN_FILENO, TCSADRAIN, &context.found);
-  const MenuResult result = menu_opens ? run_menu(PopUp{model, *context.key}, menu) : MenuResult{};
+  const MenuResult result =
+      menu_opens ? run_menu(PopUp{model, *context.key, held.program_ended_fd()}, menu)
+                 : MenuResult{};
   const std::string output = held.stop();
   tcsetattr(STDIN_FILENO, TCSADRAIN, &context.raw);
 
@@ -216,8 +222,11 @@ void pop_up(const PopUpContext& context, const Menu& menu) {
   }
   relay.to_terminal(back + model.restore());
   relay.program_output(output.data(), output.size());
-  if (result.key_again && !context.key->empty()) relay.to_program(context.key->front());
-  if (context.paste && result.pasted) {
+  const bool program_gone = held.program_closed();
+  if (result.key_again && !context.key->empty() && !program_gone) {
+    relay.to_program(context.key->front());
+  }
+  if (context.paste && result.pasted && !program_gone) {
     relay.to_program(paste_bytes(result.paste_file, model.modes().bracketed_paste));
   }
   relay.flush();

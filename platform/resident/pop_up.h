@@ -21,6 +21,7 @@ struct PopUpContext {
   const std::vector<std::string>* key;
   int terminal_fd;
   int master;
+  pid_t program;
   termios found, raw;  // the user's terminal's modes as found, and as the pass-through has them
   bool paste;
   int input_fd;  // where the user's keys come from

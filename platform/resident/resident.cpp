@@ -19,14 +19,12 @@
 #include "platform/resident/pop_up.h"
 #include "platform/resident/relay.h"
 #include "platform/term/screen_seed.h"
+#include "platform/term/signals.h"
 #include "platform/term/system_io.h"
 
 namespace resident {
 
 namespace {
-
-// Signals to tallix that are the program's: passed on to it.
-constexpr int kPassedSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 
 int g_wake_fd = -1;
 volatile sig_atomic_t g_child_changed = 0, g_resized = 0, g_continued = 0;
@@ -63,6 +61,15 @@ void install_handlers() {
   for (const int s : kPassedSignals) sigaction(s, &action, nullptr);
 }
 
+// What a crash of tallix leaves the terminal with, besides its modes as found: the program, hung
+// up, cannot switch off what it asked the terminal for, so the keys, the paste and the reports
+// are back as a shell expects them, the pen plain and the cursor shown, on a line of its own,
+// and the normal screen back where the program was on the alternate one.
+constexpr char kLeaveAlternate[] = "\x1b[?1049l";
+constexpr char kCrashLeave[] =
+    "\x1b[0m\x1b[?25h\x1b[?1l\x1b>\x1b[?2004l\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1004l"
+    "\x1b[?1006l\x1b[?1015l\x1b[>4m\r\n";
+
 // Raw bytes both ways: the program's own terminal does the line discipline, the user's passes
 // everything as it comes.
 termios raw_modes(const termios& found) {
@@ -71,6 +78,13 @@ termios raw_modes(const termios& found) {
   modes.c_cc[VMIN] = 1;
   modes.c_cc[VTIME] = 0;
   return modes;
+}
+
+// The crash's leave bytes follow the program onto the alternate screen and back.
+void follow_for_crash(const ProgramModes& modes, bool* alternate) {
+  if (modes.alternate_screen == *alternate) return;
+  *alternate = modes.alternate_screen;
+  tty::set_terminal_sequences(std::string(*alternate ? kLeaveAlternate : "") + kCrashLeave, "");
 }
 
 // A descriptor of the user's terminal of tallix's own, so that it can be made non-blocking
@@ -168,6 +182,10 @@ int run(const Options& options, const Menu& menu) {
   tcsetattr(STDIN_FILENO, TCSANOW, &raw);
   const KeyModes key_modes_set = key_modes(options.key, std::getenv("TERM"));
   tty::write_fully(out_fd, key_modes_set.on.data(), key_modes_set.on.size());
+  // A crash (in libvterm, say) still gives the terminal back, the key modes asked for with it;
+  // the ending signals are the program's.
+  tty::install_crash_handlers(tty::TerminalModes{STDIN_FILENO, out_fd, found});
+  tty::set_terminal_sequences(std::string(kCrashLeave) + key_modes_set.off, "");
 
   Model model(size.ws_row, size.ws_col);
   std::string typed_ahead;
@@ -175,12 +193,13 @@ int run(const Options& options, const Menu& menu) {
   KeyMatcher matcher(key);
   matcher.push(typed_ahead.data(), typed_ahead.size());
   Relay relay(Relay::Fds{in_fd, out_fd, child.master, wake_fds[0]}, &matcher, &model);
-  PopUpContext context{&relay, &model, &key,          out_fd, child.master,
-                       found,  raw,    options.paste, in_fd};
+  PopUpContext context{&relay,    &model, &key, out_fd,        child.master,
+                       child.pid, found,  raw,  options.paste, in_fd};
   int wait_status = 0;
-  bool ended = false;
+  bool ended = false, alternate = false;
   while (!ended) {
     const Relay::Event event = relay.step(-1);
+    follow_for_crash(model.modes(), &alternate);
     if (event == Relay::Event::key) {
       pop_up(context, menu);
       g_resized = 1;  // the menu had the resizes: the size is looked at again
@@ -214,6 +233,7 @@ int run(const Options& options, const Menu& menu) {
   relay.flush();
   tty::write_fully(out_fd, key_modes_set.off.data(), key_modes_set.off.size());
   tcsetattr(STDIN_FILENO, TCSADRAIN, &found);
+  tty::remove_crash_handlers();
   if (child.master >= 0) close(child.master);
   if (own_fd >= 0) close(own_fd);
   return exit_status_of(wait_status);

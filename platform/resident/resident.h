@@ -23,6 +23,7 @@ bool parse_options(int argc, char** argv, Options* options, std::string* why);
 struct PopUp {
   const Model& model;                   // the program's screen
   const std::vector<std::string>& key;  // the key's sequences: at the prompt it leaves the menu
+  int program_ended_fd = -1;            // readable when the menu must close: the program has ended
 };
 // Runs the menu over the model's screen, in the current directory; true when the user pressed
 // the key again at the prompt, so that it goes to the program.

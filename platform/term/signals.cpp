@@ -29,6 +29,11 @@ TerminalModes g_modes;
 int g_wake_fd = -1;
 std::string g_leave, g_enter;
 bool g_installed = false;
+// install_crash_handlers is in force under whatever install_signal_handlers puts over it: its
+// modes and leave bytes come back when those are removed.
+bool g_crash_only = false;
+TerminalModes g_crash_modes;
+std::string g_crash_leave;
 volatile sig_atomic_t g_resized = 0, g_resumed = 0;
 volatile sig_atomic_t g_resize_count = 0;  // every resize while the handlers were in place
 // The stop handler has taken the terminal over again; the SIGCONT that follows has nothing to do.
@@ -226,7 +231,7 @@ void install(int signal_number, void (*handler)(int)) {
 
 // A fault that overran the stack still finds room for its handler (on a stack of its own, unless
 // one was set up already, as a sanitizer does).
-void install_crash_handlers() {
+void install_crash_handling(bool keep_previous) {
   static char stack[64 * 1024];
   stack_t alternate{};
   if (sigaltstack(nullptr, &alternate) == 0 && (alternate.ss_flags & SS_DISABLE)) {
@@ -236,7 +241,8 @@ void install_crash_handlers() {
     sigaltstack(&alternate, nullptr);
   }
   for (const int s : kCrashSignals) {
-    sigaction(s, nullptr, &g_previous[s]);
+    // The handler found under our own is the one the crash goes on to.
+    if (!keep_previous) sigaction(s, nullptr, &g_previous[s]);
     struct sigaction action {};
     action.sa_handler = on_crash;
     action.sa_mask = handled_set();
@@ -309,7 +315,7 @@ void install_signal_handlers(const TerminalModes& modes, int wake_fd) {
   install_saving(SIGTSTP, on_stop);
   install_saving(SIGCONT, on_continue);
   install_saving(SIGWINCH, on_resize);
-  install_crash_handlers();
+  install_crash_handling(g_crash_only);
   g_installed = true;
 }
 
@@ -320,18 +326,42 @@ void remove_signal_handlers() {
   sigaction(SIGTSTP, &g_previous[SIGTSTP], nullptr);
   sigaction(SIGCONT, &g_previous[SIGCONT], nullptr);
   sigaction(SIGWINCH, &g_previous[SIGWINCH], nullptr);
-  for (const int s : kCrashSignals) sigaction(s, &g_previous[s], nullptr);
   g_installed = false;
   g_wake_fd = -1;
   g_leave.clear();
   g_enter.clear();
   g_leave_argv[0] = nullptr;
+  if (g_crash_only) {
+    install_crash_handling(true);
+    g_modes = g_crash_modes;
+    g_leave = g_crash_leave;
+    return;
+  }
+  for (const int s : kCrashSignals) sigaction(s, &g_previous[s], nullptr);
+}
+
+void install_crash_handlers(const TerminalModes& modes) {
+  SignalBlock block;
+  if (g_installed) return;
+  g_modes = g_crash_modes = modes;
+  install_crash_handling(g_crash_only);
+  g_crash_only = true;
+}
+
+void remove_crash_handlers() {
+  SignalBlock block;
+  if (!g_crash_only || g_installed) return;
+  for (const int s : kCrashSignals) sigaction(s, &g_previous[s], nullptr);
+  g_crash_only = false;
+  g_leave.clear();
+  g_crash_leave.clear();
 }
 
 void set_terminal_sequences(const std::string& leave, const std::string& enter) {
   SignalBlock block;
   g_leave = leave;
   g_enter = enter;
+  if (g_crash_only && !g_installed) g_crash_leave = leave;
 }
 
 int resizes_seen() {

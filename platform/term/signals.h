@@ -24,6 +24,13 @@ struct TerminalModes {
 void install_signal_handlers(const TerminalModes& modes, int wake_fd);
 void remove_signal_handlers();
 
+// The crash handlers alone, for a caller that holds the terminal in modes of its own while the
+// ending signals are its own business (tallix --resident passes them on to its program): a crash
+// still writes the leave bytes and restores `modes.found`. Handlers installed meanwhile take
+// over; once they are removed, a crash gives the terminal back as these say again.
+void install_crash_handlers(const TerminalModes& modes);
+void remove_crash_handlers();
+
 // The bytes that give the terminal back (leave) and take it over again after a stop (enter),
 // for the current state. Set them whenever that state changes.
 void set_terminal_sequences(const std::string& leave, const std::string& enter);

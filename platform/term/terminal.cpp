@@ -410,14 +410,18 @@ void Terminal::screen_unknown() {
 
 // Reads what the terminal has, waiting up to timeout_ms (-1: as long as it takes) for it.
 Terminal::Input Terminal::wait_input(int timeout_ms) {
-  pollfd fds[2] = {{in_fd_, POLLIN, 0}, {wake_fds_[0], POLLIN, 0}};
-  const int ready = poll(fds, 2, timeout_ms);
+  pollfd fds[3] = {{in_fd_, POLLIN, 0}, {wake_fds_[0], POLLIN, 0}, {end_input_fd_, POLLIN, 0}};
+  const int ready = poll(fds, 3, timeout_ms);
   if (ready < 0 && errno == EINTR) return Input::woken;
   if (ready < 0) {
     end_of_input_ = true;
     return Input::end;
   }
   if (ready == 0) return Input::timeout;
+  if (fds[2].revents != 0) {
+    end_of_input_ = true;
+    return Input::end;
+  }
   if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
     char buffer[4096];
     const ssize_t n = read(in_fd_, buffer, sizeof buffer);

@@ -52,6 +52,9 @@ class Terminal : public pc::FrontEnd {
     prompt_leave_keys_ = std::move(sequences);
   }
   bool prompt_left_by_key() const { return prompt_left_by_key_; }
+  // Input also ends, as if the terminal had closed, once this descriptor is readable (-1: never):
+  // tallix --resident's program has ended under the menu.
+  void end_input_on(int fd) { end_input_fd_ = fd; }
 
   // Starts the machine with this front end; its page and cursor become the screen read at open.
   void start_machine();
@@ -136,6 +139,7 @@ class Terminal : public pc::FrontEnd {
   // own cells, and leaving draws back only those.
   bool draws_in_place_ = false;
   bool prompt_left_by_key_ = false;
+  int end_input_fd_ = -1;
 };
 
 }  // namespace tty

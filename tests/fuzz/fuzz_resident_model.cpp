@@ -1,44 +1,97 @@
-// libFuzzer target: any bytes a program writes, fed to the resident's model in two writes with a
-// look between them. The model gives back a capture of exactly its rows, a seed, and a redraw
-// that a second model takes without complaint; the colour forms' rewriting never loses a byte
-// that is not part of an SGR.
+// libFuzzer target: the resident's model of the program's screen (libvterm behind its guard, and
+// the modes' parser) fed any output in pieces, looked at, resized and drawn again in between.
+// Each input byte below 0xF0 starts a piece of 1 to 64 bytes (its low six bits, plus one); those
+// from 0xF0 on look at the model, resize it or draw it into a second model. Whatever the guard
+// lets through must be what libvterm can take: no control sequence of more than 16 arguments
+// and no number past the guard's cap.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
 #include "platform/resident/model.h"
-#include "platform/resident/sgr_forms.h"
+#include "platform/resident/vterm_guard.h"
 
 namespace {
 
-size_t count(const std::string& text, char c) {
-  size_t n = 0;
-  for (const char byte : text) n += byte == c ? 1 : 0;
-  return n;
+using resident::VtermGuard;
+
+// Checks every control sequence in what the guard let through (the guard cuts none in two).
+void check_guarded(const std::string& bytes) {
+  for (size_t at = bytes.find('\x1b'); at != std::string::npos; at = bytes.find('\x1b', at + 1)) {
+    size_t i = at + 1;
+    while (i < bytes.size() && bytes[i] >= 0x20 && bytes[i] <= 0x2F) ++i;
+    if (i >= bytes.size() || bytes[i] != '[') continue;
+    ++i;
+    while (i < bytes.size() && bytes[i] >= 0x3C && bytes[i] <= 0x3F) ++i;
+    int arguments = 1;
+    long number = 0;
+    for (; i < bytes.size(); ++i) {
+      const char c = bytes[i];
+      if (c >= '0' && c <= '9') {
+        number = number * 10 + (c - '0');
+        if (number > VtermGuard::kMaxNumber) __builtin_trap();
+      } else if (c == ';' || c == ':') {
+        number = 0;
+        if (++arguments > VtermGuard::kMaxArguments) __builtin_trap();
+      } else if ((c & 0xE0) != 0 && c != 0x7F) {
+        break;  // the arguments end here; an inner control does not end them
+      }
+    }
+  }
+}
+
+// A redraw is slow (cell by cell, read back by the capture reader): one an input at most.
+void look_at(const resident::Model& model, uint8_t how, resident::Model* copy, bool* drawn_once) {
+  switch (how & 3) {
+    case 0:
+      model.capture();
+      break;
+    case 1:  // the page as seeded from the capture is fuzz_capture's
+      model.alternate();
+      model.modes();
+      break;
+    case 2: {
+      if ((how & 4) == 0 || *drawn_once) break;
+      *drawn_once = true;
+      const std::string drawn = model.redraw() + model.restore(false);
+      copy->feed(drawn.data(), drawn.size());
+      copy->cursor_row();
+      break;
+    }
+    default:
+      model.cursor_row();
+      model.cursor_column();
+      break;
+  }
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string bytes(reinterpret_cast<const char*>(data), size);
-  resident::Model model(25, 80);
-  const size_t half = size / 2;
-  model.feed(bytes.data(), half);
-  model.cursor_row();
-  model.feed(bytes.data() + half, size - half);
-  const std::string capture = model.capture();
-  if (count(capture, '\n') != 25) std::abort();
-  model.seed(false);
-  model.seed(true);
-  resident::Model copy(25, 80);
-  const std::string redraw = model.redraw() + model.restore();
-  copy.feed(redraw.data(), redraw.size());
-  if (count(copy.capture(), '\n') != 25) std::abort();
-  // Without an escape there is nothing to rewrite.
-  resident::SgrForms forms;
-  std::string out;
-  forms.rewrite(bytes.data(), size, &out);
-  if (bytes.find('\x1b') == std::string::npos && out != bytes) std::abort();
+  resident::Model model(25, 80), copy(25, 80);
+  VtermGuard guard;
+  std::string guarded;
+  bool drawn_once = false;
+  for (size_t at = 0; at < size;) {
+    const uint8_t op = data[at++];
+    if (op >= 0xF0) {
+      if (op >= 0xFC && at < size) {
+        // A size from 1x1 to 32x160, as a terminal can be resized to.
+        const uint8_t shape = data[at++];
+        model.resize(1 + (shape & 0x1F), 1 + (shape >> 3) * 159 / 31);
+      } else {
+        look_at(model, op, &copy, &drawn_once);
+      }
+      continue;
+    }
+    const size_t length = std::min<size_t>(1 + (op & 0x3F), size - at);
+    const char* piece = reinterpret_cast<const char*>(data + at);
+    model.feed(piece, length);
+    guard.feed(piece, length, &guarded);
+    at += length;
+  }
+  // Settles what waits into the screen; a capture (slow, cell by cell) only where asked for.
+  model.restore();
+  check_guarded(guarded);
   return 0;
 }

@@ -1,13 +1,7 @@
 # tallix --resident in a tmux pane that stands for the user's terminal: inside, TMUX is unset, so
 # tallix knows the screen only from the bytes that pass through it.
 #   usage: resident.sh path/to/tallix case
-tallix=$(realpath "$1")
-case_name=$2
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../tmux_lib.sh"
-export LC_ALL=C.UTF-8
-
-PROMPT='Press \(c\)alculator, \(a\)scii tables or esc:'
+source "$(cd "$(dirname "$0")" && pwd)/resident_lib.sh" "$@"
 
 tmx_start_in_work resident
 
@@ -32,6 +26,7 @@ trim_blank_rows() {
 }
 
 cursor() { tmx_pane_format '#{cursor_x},#{cursor_y}'; }
+
 
 # Waits until the pane, cells and looks, is the one given.
 wait_for_cells() {
@@ -180,9 +175,7 @@ case_exit_status() {
   tmx_type_line "clear"
   start_resident cat
   local pid=""
-  poll_until 5 'pid=$(tmx_foreground_pid)
-    [[ -n "$pid" && "$(cat "/proc/$pid/comm" 2>/dev/null)" == tallix ]] &&
-      [[ -n "$(ps -o pid= --ppid "$pid")" ]]' || true
+  wait_for_resident || true
   [[ "$(cat "/proc/$pid/comm" 2>/dev/null)" == tallix ]] || fail "tallix did not start"
   kill -TERM "$pid"
   tmx_wait_for '^STATUS=143$' 5 || fail "SIGTERM to tallix did not end the program with it"
@@ -194,6 +187,10 @@ case_exit_status() {
 case_signal_under_menu() {
   mkdir -m 700 "$work/run"
   tmx_type_line "env -u TMUX -u TMUX_PANE XDG_RUNTIME_DIR=$work/run $tallix --resident cat; echo STATUS=\$?"
+  # F12 typed before tallix has the terminal would be echoed where the program's screen starts,
+  # and the status would follow it on that line once the program ends.
+  local pid=""
+  wait_for_resident || fail "tallix did not start"
   tmx_send F12
   tmx_wait_for "$PROMPT" 5 || fail "F12 did not bring the prompt"
   tmx_send c
@@ -201,7 +198,6 @@ case_signal_under_menu() {
   tmx_send 7 p Enter
   poll_until 5 '[[ -n "$(find "$work/run" -name paste.cal)" ]]' ||
     fail "the calculator wrote no paste.cal in a private folder: $(find "$work/run")"
-  local pid
   pid=$(tmx_foreground_pid)
   [[ "$(cat "/proc/$pid/comm" 2>/dev/null)" == tallix ]] || fail "tallix is not in the foreground"
   kill -TERM "$pid"
