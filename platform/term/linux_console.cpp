@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/term/attributes.h"
 #include "platform/term/cp437.h"
 
 namespace tty {
@@ -114,6 +115,20 @@ bool read_linux_console(int tty_fd, SeedScreen* seed, std::array<char32_t, 256>*
   }
   if (!map.empty()) stand_in_for_missing(map, glyphs);
   return true;
+}
+
+void keep_console_looks(SeedScreen* seed) {
+  seed->original.resize(pc::kTextColumns, pc::kTextRows);
+  for (int i = 0; i < pc::kTextCells; ++i) {
+    const uint8_t ch = seed->page[i * 2], attr = seed->page[i * 2 + 1];
+    const bool blank = ch == 0x00 || ch == 0x20 || ch == 0xFF;
+    ScreenCell& cell = seed->original.cells[i];
+    cell.text.clear();
+    append_utf8(cell.text, seed->glyphs[blank ? 0x20 : ch]);
+    // The console's eight colours, its bright foregrounds as bold: the look it gives back as the
+    // same attribute byte.
+    cell.look = cell_look_of(look_of(attr, Display::colour8));
+  }
 }
 
 bool parse_vcsa(const uint8_t* data, size_t length, uint16_t hi_font_mask,

@@ -24,6 +24,10 @@ bool parse_vcsa(const uint8_t* data, size_t length, uint16_t hi_font_mask,
 // *glyphs whose character the font lacks becomes a stand-in (the console would leave it out and
 // put the rest of the row one column off): the font's U+FFFD, or '?'.
 bool read_linux_console(int tty_fd, SeedScreen* seed, std::array<char32_t, 256>* glyphs);
+// The page's cells as the console shows them, into seed->original: each cell the tool leaves
+// alone keeps the console's own colours while the tool is up, even on the monochrome machine,
+// whose looks are for the cells the tool writes. A blank's character is drawn as a space.
+void keep_console_looks(SeedScreen* seed);
 // The console's /dev/vcsa as it stands (header and cells), and written back: the screen and the
 // cursor exactly as they were.
 bool read_console_cells(int tty_fd, std::vector<uint8_t>* bytes);

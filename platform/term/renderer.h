@@ -64,8 +64,8 @@ class Renderer {
   // The cursor's visibility is unknown.
   void forget_cursor();
   // Each cell of the page as the terminal showed it (80x25): a cell never written is drawn in its
-  // own text and look, a wide character whole across its two cells. Without them (a page read
-  // with its PC attributes, as the Linux console's) every cell is drawn in the PC's colours.
+  // own text and look, a wide character whole across its two cells. Without them every cell is
+  // drawn in the PC's colours.
   void keep_original(const ScreenCopy& cells);
 
  private:

@@ -19,8 +19,8 @@ struct SeedScreen {
   int cursor_row = 0, cursor_column = 0;
   int top_row = 0;   // the terminal row that is the page's row 0
   ScreenCopy whole;  // the whole screen where it could be read cell by cell (tmux)
-  // The page's 80x25 cells as the terminal showed them, where they could be read (tmux): drawn so
-  // while the page still holds what the seed put there.
+  // The page's 80x25 cells as the terminal showed them, where they could be read (tmux, the Linux
+  // console): drawn so while the page still holds what the seed put there.
   ScreenCopy original;
   // The terminal the program runs on is a tmux popup over the screen read: it starts blank.
   bool in_popup = false;

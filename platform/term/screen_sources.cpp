@@ -64,12 +64,15 @@ class PaneUnderPopup : public ScreenSource {
 };
 
 // The Linux console: its cells through /dev/vcsa, and back through it byte for byte on leaving
-// (the cursor with them).
+// (the cursor with them). While the tool is up, the cells it does not write keep the console's
+// own colours (on the monochrome machine too).
 class LinuxConsole : public ScreenSource {
  public:
   bool usable(const SourceContext& context) const override { return isatty(context.tty_fd) != 0; }
   bool read(const SourceContext& context, SeedScreen* seed) override {
-    return read_linux_console(context.tty_fd, seed, &seed->glyphs);
+    if (!read_linux_console(context.tty_fd, seed, &seed->glyphs)) return false;
+    keep_console_looks(seed);
+    return true;
   }
   void keep(const SourceContext& context) override {
     if (!read_console_cells(context.tty_fd, &cells_)) cells_.clear();

@@ -603,6 +603,8 @@ void Terminal::console_output(const char* text, size_t length) {
     teletype_.height = height_;
     wide_teletype(text, length, seed_->glyphs, &teletype_, &page, &seed_->whole);
     pc::load_text_page(page);
+    // Loading the page stores to every cell: the teletype's cells are told by their values here.
+    pc::forget_writes();
     const pc::CursorState at = page_cursor(teletype_);
     pc::set_cursor_position(at.row, at.column);
   }
@@ -615,11 +617,14 @@ void Terminal::console_output(const char* text, size_t length) {
 }
 
 // The cells the teletype wrote before any drawing show as the terminal drew them, in its own
-// default look: so they stay while a tool is up.
+// default look: so they stay while a tool is up. A space written over a space counts as well:
+// the terminal drew it in its own look, whatever look the cell had before.
 void Terminal::note_teletype(const pc::TextPage& before, const pc::TextPage& after) {
   if (seed_->original.width != pc::kTextColumns || seed_->original.height != pc::kTextRows) return;
+  const pc::WrittenCells& written = pc::written_cells();
   for (int i = 0; i < pc::kTextCells; ++i) {
-    if (before[i * 2] == after[i * 2] && before[i * 2 + 1] == after[i * 2 + 1]) continue;
+    const bool same = before[i * 2] == after[i * 2] && before[i * 2 + 1] == after[i * 2 + 1];
+    if (same && !written[i]) continue;
     seed_->page[i * 2] = after[i * 2];
     seed_->page[i * 2 + 1] = after[i * 2 + 1];
     ScreenCell& cell = seed_->original.cells[i];

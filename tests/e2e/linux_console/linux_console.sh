@@ -11,7 +11,8 @@
 #  - the chart's frame and its 256 codes against the console font, F1's names of the control
 #    codes on page 0 and back;
 #  - on 80x50 the calculator and the chart again, every cell outside the page unchanged;
-#    TALLIX_MACHINE=mono draws its face without a hue and puts the console back.
+#  - TALLIX_MACHINE=mono (on both consoles) draws its face without a hue, every cell beside the face
+#    keeps its character and colours while it is up, and Esc puts the console back.
 # Skipped only where QEMU is not installed. The kernel is fetched once into a cache folder; when it
 # cannot be had the test fails.
 #   usage: linux_console.sh path/to/tallix path/to/vt_tool
@@ -191,6 +192,12 @@ mono_machine() {
     fail "the rows above the page lost their colours"
   guest_key 7 shift-equal 5 ret
   wait_screen '12\.0000' || fail "7 + 5 Enter did not show 12.0000 on the monochrome machine"
+  # The cells the tool does not write keep the console's own colours: every cell beside the face
+  # (columns 48-79 with its margins), character and attribute, as the menu showed it; the prompt's
+  # blanks too, which the console drew in its own look.
+  g 'vt_tool dump 1 open'
+  guest_run "vt_tool same prompt open $((page_top + 4)) 17 48 32" > "$work/beside" ||
+    { cat "$work/beside" >&2; fail "cells beside the monochrome face changed"; }
   leave "the monochrome calculator"
 }
 
@@ -208,6 +215,7 @@ calculator_in_colour
 hex_takes_ctrl_keys
 chart_pages
 menu_ctrl_c
+mono_machine
 guest_stop
 
 boot vga=0x0F01

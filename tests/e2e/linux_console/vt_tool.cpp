@@ -4,8 +4,9 @@
 //   vt_tool paint N ROWS COLUMNS  resizes it and paints known text and colours, cursor on ROWS-2
 //                                 (the page's top, where tallix samples, at ROWS-26 or 0)
 //   vt_tool dump N FILE           saves /dev/vcsaN; text N prints its characters
-//   vt_tool same A B TOP ROWS [seen]  compares two dumps outside rows TOP..TOP+ROWS-1, columns
-//                                 0-79 (seen: a blank's foreground does not count)
+//   vt_tool same A B TOP ROWS [LEFT COLUMNS] [seen]  compares two dumps outside rows
+//                                 TOP..TOP+ROWS-1, columns 0-79 (or LEFT..LEFT+COLUMNS-1; seen: a
+//                                 blank's foreground does not count)
 //   vt_tool attr N COLUMN ROW     prints a cell's attribute (hex)
 //   vt_tool count N ATTR          prints how many cells show the attribute (hex)
 //   vt_tool hues N TOP ROWS [LEFT COLUMNS]  prints how many cells of rows TOP..TOP+ROWS-1,
@@ -156,7 +157,15 @@ bool cells_differ(const Screen& a, const Screen& b, int column, int row, bool as
   return attr_a != attr_b;
 }
 
-int same(const char* a_path, const char* b_path, int top, int rows, bool as_seen) {
+// The cells a comparison leaves out: rows top..top+rows-1, columns left..left+columns-1.
+struct Area {
+  int top = 0, rows = 0, left = 0, columns = 80;
+  bool holds(int column, int row) const {
+    return row >= top && row < top + rows && column >= left && column < left + columns;
+  }
+};
+
+int same(const char* a_path, const char* b_path, const Area& left_out, bool as_seen) {
   const Screen a = screen_of(read_all(a_path)), b = screen_of(read_all(b_path));
   if (a.rows == 0 || a.rows != b.rows || a.columns != b.columns) {
     std::printf("the dumps differ in size\n");
@@ -165,7 +174,7 @@ int same(const char* a_path, const char* b_path, int top, int rows, bool as_seen
   int differences = 0, compared = 0;
   for (int row = 0; row < a.rows; ++row) {
     for (int column = 0; column < a.columns; ++column) {
-      if (row >= top && row < top + rows && column < 80) continue;
+      if (left_out.holds(column, row)) continue;
       ++compared;
       if (cells_differ(a, b, column, row, as_seen) && ++differences <= 5) {
         std::printf("row %d column %d: %02X/%02X then %02X/%02X\n", row, column, a.ch(column, row),
@@ -175,6 +184,19 @@ int same(const char* a_path, const char* b_path, int top, int rows, bool as_seen
   }
   std::printf("%d cells compared, %d differ\n", compared, differences);
   return differences == 0 ? 0 : 1;
+}
+
+// vt_tool same A B TOP ROWS [LEFT COLUMNS] [seen]
+int same_command(int argc, char** argv) {
+  const bool as_seen = std::strcmp(argv[argc - 1], "seen") == 0;
+  const int numbers = argc - 4 - (as_seen ? 1 : 0);
+  if (numbers != 2 && numbers != 4) return 2;
+  Area area{std::atoi(argv[4]), std::atoi(argv[5])};
+  if (numbers == 4) {
+    area.left = std::atoi(argv[6]);
+    area.columns = std::atoi(argv[7]);
+  }
+  return same(argv[2], argv[3], area, as_seen);
 }
 
 int glyphs(int n, int count, char** bytes) {
@@ -300,8 +322,9 @@ int main(int argc, char** argv) {
     return data.size() > 4 ? 0 : 1;
   }
   if (command == "text" && argc == 3) return text(n);
-  if (command == "same" && (argc == 6 || (argc == 7 && std::strcmp(argv[6], "seen") == 0))) {
-    return same(argv[2], argv[3], std::atoi(argv[4]), std::atoi(argv[5]), argc == 7);
+  if (command == "same" && argc >= 6 && argc <= 9) {
+    const int status = same_command(argc, argv);
+    if (status != 2) return status;
   }
   if (command == "attr" && argc == 5) {
     const Screen s = screen_of(read_all(vcsa_path(n)));

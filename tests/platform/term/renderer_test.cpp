@@ -10,6 +10,7 @@
 
 #include "platform/pc/text_page.h"
 #include "platform/term/cp437.h"
+#include "platform/term/linux_console.h"
 #include "platform/term/screen_copy.h"
 #include "platform/term/screen_seed.h"
 
@@ -456,6 +457,46 @@ TEST(RendererWrites, EveryCellATookWroteTakesThePcsColoursAndTheRestTheirOwn) {
 }
 
 // A cell that becomes written with the value it already held changes its look: it is sent again.
+// The Linux console's cells, read from its /dev/vcsa in colour: on either machine the cells the
+// tool leaves alone keep the console's colours, bright and blinking ones too; the cell it writes
+// takes the machine's look (the monochrome adapter's reverse, or the PC's black on grey).
+TEST(RendererOriginals, ConsoleCellsTheToolLeavesKeepTheirColoursOnEitherMachine) {
+  std::vector<uint8_t> vcsa{25, 80, 0, 24};
+  for (int i = 0; i < pc::kTextCells; ++i) {
+    static constexpr uint8_t kAttributes[] = {0x17, 0x4E, 0xC3, 0x07, 0x00, 0x70, 0x01, 0x2F};
+    const uint8_t attr = kAttributes[i % 8];
+    vcsa.push_back(i % 3 == 0 ? ' ' : static_cast<uint8_t>('A' + i % 26));
+    vcsa.push_back(attr);
+  }
+  SeedScreen seed;
+  ASSERT_TRUE(parse_vcsa(vcsa.data(), vcsa.size(), 0, nullptr, &seed));
+  keep_console_looks(&seed);
+  const int tools_cell = 5 * pc::kTextColumns + 10;
+  for (const Display display : {Display::mono, Display::colour8}) {
+    SCOPED_TRACE(display == Display::mono ? "monochrome" : "colour");
+    Renderer renderer(ansi_caps(display));
+    renderer.keep_original(seed.original);
+    Page page = seed.page;
+    page[tools_cell * 2] = 'x';
+    page[tools_cell * 2 + 1] = 0x70;
+    pc::WrittenCells written;
+    written.set(tools_cell);
+    ModelTerminal model;
+    model.feed(renderer.render(page.data(), written, hidden_cursor()));
+    for (int i = 0; i < pc::kTextCells; ++i) {
+      SCOPED_TRACE(testing::Message() << "cell " << i % pc::kTextColumns << "," << i / 80);
+      const ModelTerminal::Cell& cell = model.at(i / pc::kTextColumns, i % pc::kTextColumns);
+      if (i == tools_cell) {
+        EXPECT_EQ(cell.glyph, U'x');
+        EXPECT_EQ(cell.look, look_of(0x70, display));
+        continue;
+      }
+      ASSERT_EQ(cell.glyph, static_cast<char32_t>(vcsa[4 + i * 2]));
+      ASSERT_EQ(cell.look, look_of(vcsa[5 + i * 2], Display::colour8));
+    }
+  }
+}
+
 TEST(RendererWrites, AWriteOfTheSameValueIsDrawnAgainInThePcsColours) {
   const LightScreen light;
   Renderer renderer(ansi_caps(Display::colour16));
