@@ -27,10 +27,11 @@ tmx_wait_for '^IN-SCREEN=[0-9]+\.e2e' 5 || fail "screen did not start"
 # goes blank where it is on. The hardcopy is taken once screen has answered the cursor report
 # asked after the switch, so the switch has been taken by then.
 tmx_type_line "alt_probe() { printf '\\e[?1049h\\e[6n'; read -rs -d R; screen -X hardcopy \"\$1\"; printf '\\e[?1049l'; }"
-probes=0
+# Each probe writes a file of its own (it runs in a command substitution, where a count would not
+# carry over): an earlier probe's file, or one that screen is writing again, is never read.
 altscreen_state() {
-  probes=$((probes + 1))
-  local file="$work/probe.$probes" rows
+  local file rows
+  file=$(mktemp -u "$work/probe.XXXXXX")
   rows=$(tmx_pane_format '#{pane_height}')
   tmx_type_line "alt_probe $file"
   poll_until 5 "[[ \$(wc -l < '$file' 2>/dev/null || echo 0) -ge $rows ]]" || fail "no hardcopy came"
