@@ -322,8 +322,21 @@ void Model::resize(int rows, int columns) {
         "\x1b[" + std::to_string(cursor.row + 1) + ";" + std::to_string(cursor.col + 1) + "H";
     write_in_pieces(vt_, place.data(), place.size());
   }
+  bring_cursor_onto_screen();
   // libvterm's own damage from the resize is no cell the program wrote.
   std::fill(known_.begin(), known_.end(), 0);
+}
+
+// libvterm, made shorter, scrolls away the rows above the last one written below the new bottom
+// and moves the cursor up with them, even a cursor above those rows: it ends above the screen,
+// where text is lost, and text in insert mode makes libvterm erase cells of a row that is not
+// there. The cursor goes down onto the first row (in the margins under origin mode), as the end
+// of any control sequence would clamp it; its column stays.
+void Model::bring_cursor_onto_screen() {
+  const int row = cursor_row();
+  if (row >= 0) return;
+  const std::string down = "\x1b[" + std::to_string(-row) + "B";
+  write_in_pieces(vt_, down.data(), down.size());
 }
 
 void Model::mark_known(int top, int bottom, int left, int right) {

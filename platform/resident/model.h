@@ -93,6 +93,7 @@ class Model {
   int used_columns(int row) const;
   void append_row(int row, int end, std::string* look, std::string* out) const;
   void settle() const;
+  void bring_cursor_onto_screen();
   void write_screen(const char* bytes, size_t length) const;
 
   VTerm* vt_ = nullptr;

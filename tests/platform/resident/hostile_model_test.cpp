@@ -170,3 +170,48 @@ TEST(ResidentHostileModel, AWideCharacterOnAScreenOneColumnWide) {
 }
 
 }  // namespace
+
+namespace {
+
+// libvterm, made shorter, scrolls away the rows above the last one written below the new bottom,
+// and moves the cursor up with them: a cursor higher up than that goes above the screen, where
+// the next text is lost, or crashes it in insert mode. The cursor stays on the screen's first
+// row. (Any control sequence would bring it back, so the text comes straight after the resize.)
+TEST(ResidentHostileModel, ACursorAboveTheRowsAShrinkScrollsAwayStaysOnTheScreen) {
+  const std::string written_below = "\x1b[10;1Ha\x1b[H";
+  const struct {
+    const char* what;
+    std::string before;  // fed before the resize
+    int rows, columns;   // the size it makes
+    std::string after;
+    const char* row;  // the first row afterwards, trailing blanks cut (none: not looked at)
+    int cursor_row, cursor_column;
+  } cases[] = {
+      {"a letter", written_below, 2, 80, "b", "b", 0, 1},
+      {"a letter in insert mode", "\x1b[4h" + written_below, 2, 80, "b", "b", 0, 1},
+      {"two bytes of no known form in insert mode", "\x1b[4h" + written_below, 2, 80, "\xdd\xdd>",
+       "\xef\xbf\xbd\xef\xbf\xbd>", 0, 3},
+      {"a wide character in insert mode", "\x1b[4h" + written_below, 2, 80, "\xe4\xb8\xad",
+       "\xe4\xb8\xad", 0, 2},
+      {"a line feed and a letter", written_below, 2, 80, "\nb", "", 1, 1},
+      {"the alternate screen left, then text of no known form on a screen 2x1",
+       std::string("\x1b[3;20'\x1b[10;1Ha?1049l\x1b"
+                   "99\0\xdd\0\x1b[?1049l\x1b"
+                   "99\xb4\0\0\0\0h",
+                   39),
+       2, 1, ">\xdd\xdd", nullptr, 1, 1},
+  };
+  for (const auto& c : cases) {
+    resident::Model model(25, 80);
+    model.feed(c.before.data(), c.before.size());
+    model.resize(c.rows, c.columns);
+    model.feed(c.after.data(), c.after.size());
+    if (c.row != nullptr) {
+      EXPECT_EQ(without_trailing_blanks(first_row(model)), c.row) << c.what;
+    }
+    EXPECT_EQ(model.cursor_row(), c.cursor_row) << c.what;
+    EXPECT_EQ(model.cursor_column(), c.cursor_column) << c.what;
+  }
+}
+
+}  // namespace
