@@ -286,15 +286,11 @@ void Model::settle() const {
   if (pending_starts_clear_) skip = plain_scrolled_away(pending_, 2 * rows_ + 2, &looks);
   if (skip > 0) {
     looks += '\r';
-    write_screen(looks.data(), looks.size());
+    write_in_pieces(vt_, looks.data(), looks.size());
   }
-  write_screen(pending_.data() + skip, pending_.size() - skip);
+  write_in_pieces(vt_, pending_.data() + skip, pending_.size() - skip);
   between_sequences_ = ends_between_sequences(pending_, between_sequences_);
   pending_.clear();
-}
-
-void Model::write_screen(const char* bytes, size_t length) const {
-  write_in_pieces(vt_, bytes, length);
 }
 
 void Model::resize(int rows, int columns) {

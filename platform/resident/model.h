@@ -94,7 +94,6 @@ class Model {
   void append_row(int row, int end, std::string* look, std::string* out) const;
   void settle() const;
   void bring_cursor_onto_screen();
-  void write_screen(const char* bytes, size_t length) const;
 
   VTerm* vt_ = nullptr;
   VTermScreen* screen_ = nullptr;
